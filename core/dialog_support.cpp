@@ -1,0 +1,121 @@
+#include "core/dialog_support.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QScreen>
+
+namespace twips {
+
+namespace {
+double pixels_per_twip() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 96.0;
+    return dpi / 1440.0;
+}
+}  // namespace
+
+int to_pixels(int twips) { return qRound(twips * pixels_per_twip()); }
+int from_pixels(int pixels) { return qRound(pixels / pixels_per_twip()); }
+QRect rect(int left, int top, int width, int height) {
+    return QRect(to_pixels(left), to_pixels(top), to_pixels(width), to_pixels(height));
+}
+
+}  // namespace twips
+
+namespace {
+
+// Runs a window's activation step once per activation: on show, on the window system's
+// activation, or when run_activation_step() is called, whichever comes first.
+class activation_filter : public QObject {
+public:
+    activation_filter(QWidget* window, std::function<void()> step)
+        : QObject(window), step_(std::move(step)) {
+        setObjectName(QStringLiteral("activation_filter"));
+    }
+
+    void run() {
+        done_ = true;
+        step_();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent()) return false;
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::WindowActivate:
+                if (!done_) run();
+                break;
+            case QEvent::WindowDeactivate:
+            case QEvent::Hide:
+                done_ = false;
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> step_;
+    bool done_ = false;
+};
+
+activation_filter* find_filter(QWidget* window) {
+    return window ? window->findChild<activation_filter*>(QStringLiteral("activation_filter"),
+                                                          Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+}  // namespace
+
+void set_activation_step(QWidget* window, std::function<void()> step) {
+    delete find_filter(window);
+    window->installEventFilter(new activation_filter(window, std::move(step)));
+}
+
+void run_activation_step(QWidget* window) {
+    if (activation_filter* filter = find_filter(window)) filter->run();
+}
+
+busy_pointer::busy_pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+busy_pointer::~busy_pointer() { QApplication::restoreOverrideCursor(); }
+
+modal_dialog::modal_dialog(QWidget* parent, const QString& name, const QString& caption,
+                           int width_twips, int height_twips)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setModal(true);
+    setFixedSize(twips::to_pixels(width_twips), twips::to_pixels(height_twips));
+    set_activation_step(this, [this] { activate(); });
+}
+
+void modal_dialog::place(QWidget* control, int left, int top, int width, int height) {
+    control->setParent(this);
+    control->setGeometry(twips::rect(left, top, width, height));
+}
+
+void modal_dialog::showEvent(QShowEvent* event) {
+    closed_by_box_ = false;
+    QDialog::showEvent(event);
+}
+
+void modal_dialog::closeEvent(QCloseEvent* event) {
+    closed_by_box_ = true;
+    QDialog::closeEvent(event);
+}
+
+void modal_dialog::reject() {
+    closed_by_box_ = true;
+    QDialog::reject();
+}
+
+int exec_child(QDialog* child, QWidget* owner) {
+    const int result = child->exec();
+    run_activation_step(owner);
+    return result;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// What every window of the editor shares: sizes in twips, activation steps, the modal showing
+// of dialogs, and the kept/discarded lifetime.
+//
+// Activation steps run each time a window becomes the active window. So that this does not
+// depend on whether the window system re-activates an owner after a modal dialog closes,
+// exec_child() runs the owner's step itself right after the child has closed; the window
+// system's own activation event then finds the step already done and skips it.
+
+#include <QDialog>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+
+namespace twips {
+int to_pixels(int twips);
+int from_pixels(int pixels);
+QRect rect(int left, int top, int width, int height);
+}  // namespace twips
+
+// Installs step as the activation step of window.
+void set_activation_step(QWidget* window, std::function<void()> step);
+// Runs window's activation step now (when it has one).
+void run_activation_step(QWidget* window);
+
+// The hourglass pointer, for as long as the guard lives.
+class busy_pointer {
+public:
+    busy_pointer();
+    ~busy_pointer();
+    busy_pointer(const busy_pointer&) = delete;
+    busy_pointer& operator=(const busy_pointer&) = delete;
+};
+
+// A fixed-size modal dialog without minimise and maximise buttons. It remembers whether it
+// was closed by its title-bar close box, which discards it without OK or Cancel running.
+class modal_dialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // name: the window's objectName; width and height: inside size in twips.
+    modal_dialog(QWidget* parent, const QString& name, const QString& caption, int width_twips,
+                 int height_twips);
+
+    bool closed_by_box() const { return closed_by_box_; }
+    // Hides the dialog after OK or Cancel (a kept dialog keeps its fields).
+    void finish() { accept(); }
+
+    // Places a child control at a twips rectangle.
+    void place(QWidget* control, int left, int top, int width, int height);
+
+protected:
+    // The dialog's activation step; runs when it is shown and whenever it becomes active again.
+    virtual void activate() {}
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void reject() override;  // Escape counts as the close box
+
+private:
+    bool closed_by_box_ = false;
+};
+
+// Shows child modally over owner, then runs owner's activation step. Returns exec()'s result.
+int exec_child(QDialog* child, QWidget* owner);
+
+// A dialog that is kept between showings (hidden after OK or Cancel) unless the close box
+// discarded it; then the next showing builds it afresh.
+template <typename Dialog>
+class kept_dialog {
+public:
+    using factory = std::function<Dialog*(QWidget*)>;
+    kept_dialog() : make_([](QWidget* parent) { return new Dialog(parent); }) {}
+    explicit kept_dialog(factory make) : make_(std::move(make)) {}
+
+    Dialog& get(QWidget* parent) {
+        if (!dialog_) dialog_ = make_(parent);
+        return *dialog_;
+    }
+    Dialog* existing() const { return dialog_.data(); }
+
+    // Shows it modally over owner; afterwards discards it if the close box was used.
+    int exec(QWidget* owner) {
+        Dialog& dialog = get(owner);
+        const int result = exec_child(&dialog, owner);
+        if (dialog_ && dialog_->closed_by_box()) discard();
+        return result;
+    }
+    void discard() {
+        delete dialog_.data();
+        dialog_.clear();
+    }
+
+private:
+    factory make_;
+    QPointer<Dialog> dialog_;
+};
+
+// Shows a discarded dialog: built afresh, shown modally over owner, deleted afterwards.
+template <typename Dialog, typename... Args>
+int exec_discarded(QWidget* owner, Args&&... args) {
+    std::unique_ptr<Dialog> dialog(new Dialog(owner, std::forward<Args>(args)...));
+    return exec_child(dialog.get(), owner);
+}

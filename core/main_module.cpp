@@ -1,0 +1,98 @@
+#include "core/main_module.h"
+
+#include <QAbstractButton>
+#include <QDir>
+
+#include "core/page_editor.h"
+#include "core/text_codec.h"
+
+namespace main_module {
+namespace {
+
+template <typename Array>
+void clear_array(Array& array) {
+    array.fill({});
+}
+
+}  // namespace
+
+QString working_directory() {
+    static const QString directory = QDir::currentPath();
+    return directory;
+}
+
+QString default_temp_path() {
+    const QString directory = working_directory();
+    return directory.endsWith(QLatin1Char('/')) ? directory + QStringLiteral("zk~htmtemp.htm")
+                                                : directory + QStringLiteral("/zk~htmtemp.htm");
+}
+
+void initialise() {
+    splash_shown = false;
+    page_count = 1;
+    current_page = 1;
+    clear_array(page_text);
+    clear_array(page_caret);
+    clear_array(page_name);
+    clear_array(page_temp_path);
+    clear_array(page_file_path);
+    clear_array(undo_depth);
+    for (auto& level : undo_text) clear_array(level);
+    for (auto& level : undo_caret) clear_array(level);
+    page_name[1] = QStringLiteral("Untitled");
+    undo_depth[1] = 1;
+    crlf = QByteArrayLiteral("\r\n");
+    page_temp_path[1] = default_temp_path();
+
+    open_tag.clear();
+    close_tag.clear();
+    text_with_tags.clear();
+
+    browser_list_path.clear();
+    browser_file_path.clear();
+    browser_count = 0;
+    clear_array(browser_name);
+    clear_array(browser_path);
+    default_browser_name.clear();
+    default_browser_path.clear();
+    browser_cancelled = 0;
+
+    save_cancelled = 0;
+    url_result.clear();
+    url_done = 0;
+    url_cancelled = 0;
+    local_file_result.clear();
+    picked_color.clear();
+    picked_red = picked_green = picked_blue = 0;
+
+    rowfirst_row_sizes.clear();
+    rowfirst_row_count = 0;
+    clear_array(rowfirst_col_sizes);
+    clear_array(rowfirst_col_count);
+    for (auto* table : {&rowfirst_source, &rowfirst_name, &rowfirst_scrolling, &rowfirst_noresize,
+                        &colfirst_source, &colfirst_name, &colfirst_scrolling, &colfirst_noresize}) {
+        for (auto& row : *table) clear_array(row);
+    }
+    colfirst_col_sizes.clear();
+    colfirst_col_count = 0;
+    clear_array(colfirst_row_sizes);
+    clear_array(colfirst_row_count);
+}
+
+QString page_caption(int page) {
+    return QStringLiteral("Web Page") + text_codec::number_with_blank(page) + QStringLiteral(" - ") +
+           page_name[page];
+}
+
+void store_page() {
+    page_text[current_page] = editor->text_bytes();
+    page_caret[current_page] = editor->selection_start();
+}
+
+void show_page() {
+    if (page_button) page_button->setText(page_caption(current_page));
+    editor->set_text_bytes(page_text[current_page]);
+    if (page_caret[current_page] != no_caret) editor->set_selection_start(page_caret[current_page]);
+}
+
+}  // namespace main_module

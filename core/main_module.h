@@ -1,0 +1,116 @@
+#pragma once
+
+// The editor's shared state: one set of variables that lives for the whole run and that every
+// window reads and writes directly. Arrays are 1-based like the page numbers the user sees
+// (slot 0 is never used).
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+class page_editor;
+class QAbstractButton;
+
+namespace main_module {
+
+inline constexpr int max_pages = 100;
+inline constexpr int undo_levels = 22;  // levels 1..20 are used; 21 and 22 exist but stay empty
+inline constexpr int max_undo_depth = 20;
+inline constexpr int max_browsers = 20;
+inline constexpr int max_frame_parts = 100;
+inline constexpr qsizetype no_caret = -1;  // page_caret after New: the slot holds no position
+
+template <typename T>
+using page_array = std::array<T, max_pages + 1>;
+
+// --- project and pages -------------------------------------------------------------------
+inline int page_count = 1;
+inline int current_page = 1;
+
+inline page_array<QByteArray> page_text;
+inline page_array<qsizetype> page_caret{};
+inline page_array<QString> page_name;
+inline page_array<QString> page_temp_path;
+inline page_array<QString> page_file_path;  // empty: not saved since the last change
+inline page_array<int> undo_depth{};
+inline std::array<page_array<QByteArray>, undo_levels + 1> undo_text;  // [level][page]
+inline std::array<page_array<qsizetype>, undo_levels + 1> undo_caret{};
+
+// --- pending tag pair and shared texts ---------------------------------------------------
+inline QByteArray open_tag;
+inline QByteArray close_tag;
+inline QByteArray crlf;
+inline bool splash_shown = false;
+inline QByteArray text_with_tags;  // the page with its tags while they are hidden
+
+// --- browsers ----------------------------------------------------------------------------
+inline QString browser_list_path;  // <working directory>/zk~allbrowsers.zk
+inline QString browser_file_path;  // <working directory>/zk~browser.zk
+inline int browser_count = 0;
+inline std::array<QByteArray, max_browsers + 1> browser_name;  // fields as stored, blanks kept
+inline std::array<QByteArray, max_browsers + 1> browser_path;
+inline QByteArray default_browser_name;
+inline QByteArray default_browser_path;
+inline int browser_cancelled = 0;
+
+// --- hand-over between dialogs -------------------------------------------------------------
+inline int save_cancelled = 0;
+inline QString url_result;
+inline int url_done = 0;
+inline int url_cancelled = 0;
+inline QString local_file_result;
+inline QString picked_color;
+inline int picked_red = 0;
+inline int picked_green = 0;
+inline int picked_blue = 0;
+
+// --- frames wizard -----------------------------------------------------------------------
+template <typename T>
+using frame_list = std::array<T, max_frame_parts + 1>;
+template <typename T>
+using frame_table = std::array<frame_list<T>, max_frame_parts + 1>;  // [first][second]
+
+inline QString rowfirst_row_sizes;
+inline int rowfirst_row_count = 0;
+inline frame_list<QString> rowfirst_col_sizes;
+inline frame_list<int> rowfirst_col_count{};
+inline frame_table<QString> rowfirst_source;
+inline frame_table<QString> rowfirst_name;
+inline frame_table<QString> rowfirst_scrolling;
+inline frame_table<QString> rowfirst_noresize;
+
+inline QString colfirst_col_sizes;
+inline int colfirst_col_count = 0;
+inline frame_list<QString> colfirst_row_sizes;
+inline frame_list<int> colfirst_row_count{};
+inline frame_table<QString> colfirst_source;
+inline frame_table<QString> colfirst_name;
+inline frame_table<QString> colfirst_scrolling;
+inline frame_table<QString> colfirst_noresize;
+
+// --- the editor --------------------------------------------------------------------------
+// Text1 of the main window; set when the main window is built.
+inline page_editor* editor = nullptr;
+
+// The process's working directory at start-up; never changes afterwards.
+QString working_directory();
+// <working directory>/zk~htmtemp.htm
+QString default_temp_path();
+
+// Start-up initialisation: a project of one empty page named "Untitled". Also resets every
+// other shared value, so tests can start from a fresh state. Does not touch the browser files
+// (the browsers library loads them).
+void initialise();
+
+// The editor's text and caret into the current page's slot.
+void store_page();
+// The current page's slot into the editor, and the page button caption.
+void show_page();
+
+// "Web Page N - name", the caption form of show_page and the page list.
+QString page_caption(int page);
+
+// The page button (Command2); set by the main window.
+inline QAbstractButton* page_button = nullptr;
+
+}  // namespace main_module

@@ -1,0 +1,40 @@
+#include "core/message_box.h"
+
+#include <QApplication>
+
+namespace message_box {
+namespace {
+
+responder& current_responder() {
+    static responder answer;
+    return answer;
+}
+
+}  // namespace
+
+QMessageBox::StandardButton show_message(const QString& text, const QString& title,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::Icon icon) {
+    const request box{text, title.isEmpty() ? QStringLiteral("Elvarin") : title, buttons, icon};
+    if (current_responder()) return current_responder()(box);
+    QMessageBox message(box.icon, box.title, box.text, box.buttons, QApplication::activeWindow());
+    message.setObjectName(QStringLiteral("message_box"));
+    return static_cast<QMessageBox::StandardButton>(message.exec());
+}
+
+QMessageBox::StandardButton warn(const QString& text, const QString& title) {
+    return show_message(text, title, QMessageBox::Ok, QMessageBox::Warning);
+}
+
+bool ask(const QString& text, const QString& title) {
+    return show_message(text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) ==
+           QMessageBox::Yes;
+}
+
+void inform(const QString& text, const QString& title) {
+    show_message(text, title, QMessageBox::Ok, QMessageBox::Information);
+}
+
+void set_responder(responder answer) { current_responder() = std::move(answer); }
+
+}  // namespace message_box

@@ -1,0 +1,266 @@
+#include "core/page_editor.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "core/text_codec.h"
+#include "core/undo_history.h"
+
+namespace {
+
+using sci = QsciScintillaBase;
+
+// Editing commands that would change the text behind the undo history's back, or that take
+// the menu's shortcuts away. Only cursor movement, selection and deletion keys stay bound.
+bool is_removed_command(QsciCommand::Command command) {
+    switch (command) {
+        case QsciCommand::LineDelete:
+        case QsciCommand::LineCut:
+        case QsciCommand::LineCopy:
+        case QsciCommand::LineTranspose:
+        case QsciCommand::LineDuplicate:
+        case QsciCommand::SelectAll:
+        case QsciCommand::MoveSelectedLinesUp:
+        case QsciCommand::MoveSelectedLinesDown:
+        case QsciCommand::SelectionDuplicate:
+        case QsciCommand::SelectionLowerCase:
+        case QsciCommand::SelectionUpperCase:
+        case QsciCommand::SelectionCut:
+        case QsciCommand::SelectionCopy:
+        case QsciCommand::Paste:
+        case QsciCommand::EditToggleOvertype:
+        case QsciCommand::Undo:
+        case QsciCommand::Redo:
+        case QsciCommand::ReverseLines:
+        case QsciCommand::Tab:
+        case QsciCommand::Backtab:
+        case QsciCommand::Formfeed:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_backspace_or_enter(int key) {
+    return key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Printable text of a key press: what the editor inserts itself, as page bytes.
+QString printable_text(const QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return {};
+    const QString text = event->text();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return {};
+    }
+    return text;
+}
+
+QFont editor_font() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    if (!QFontDatabase::families().contains(font.family())) {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    }
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+}  // namespace
+
+page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
+    setObjectName(QStringLiteral("Text1"));
+    setUtf8(false);
+    SendScintilla(sci::SCI_SETCODEPAGE, 0L);
+    setEolMode(QsciScintilla::EolWindows);
+    setEolVisibility(false);
+    SendScintilla(sci::SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(sci::SCI_SETMULTIPLESELECTION, 0L);
+    SendScintilla(sci::SCI_SETADDITIONALSELECTIONTYPING, 0L);
+    SendScintilla(sci::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 0L);
+    setWrapMode(QsciScintilla::WrapNone);
+    setMarginWidth(0, 0);
+    setMarginWidth(1, 0);
+    setAutoIndent(false);
+    setBraceMatching(QsciScintilla::NoBraceMatch);
+    setTabWidth(8);
+    const QFont font = editor_font();
+    setFont(font);
+    SendScintilla(sci::SCI_STYLESETFONT, sci::STYLE_DEFAULT, font.family().toLatin1().constData());
+    SendScintilla(sci::SCI_STYLESETSIZEFRACTIONAL, sci::STYLE_DEFAULT,
+                  long(font.pointSizeF() * 100));
+    const QColor light_yellow(255, 255, 192);
+    setPaper(light_yellow);
+    SendScintilla(sci::SCI_STYLESETBACK, sci::STYLE_DEFAULT, light_yellow);
+    SendScintilla(sci::SCI_STYLECLEARALL);
+    setCaretLineVisible(false);
+    // The selection stays visible when the editor loses the focus.
+    SendScintilla(sci::SCI_SETSELALPHA, 256L);
+    SendScintilla(sci::SCI_HIDESELECTION, 0L);
+    setSelectionBackgroundColor(QColor(0, 0, 128));
+    setSelectionForegroundColor(Qt::white);
+    resetSelectionForegroundColor();
+    setScrollWidthTracking(true);
+    setScrollWidth(1);
+    // Text is moved only by commands that take an undo snapshot.
+    viewport()->setAcceptDrops(false);
+    setAcceptDrops(false);
+    remove_clashing_key_bindings();
+    installEventFilter(this);
+    viewport()->installEventFilter(this);
+}
+
+void page_editor::remove_clashing_key_bindings() {
+    for (QsciCommand* command : standardCommands()->commands()) {
+        if (is_removed_command(command->command())) {
+            command->setKey(0);
+            command->setAlternateKey(0);
+        }
+    }
+}
+
+QByteArray page_editor::text_bytes() const {
+    const qsizetype length = text_length();
+    if (length == 0) return {};
+    const char* data = static_cast<const char*>(SendScintillaPtrResult(sci::SCI_GETCHARACTERPOINTER));
+    return QByteArray(data, length);
+}
+
+qsizetype page_editor::text_length() const { return SendScintilla(sci::SCI_GETLENGTH); }
+
+void page_editor::set_text_bytes(const QByteArray& text) {
+    SendScintilla(sci::SCI_CLEARALL);
+    if (!text.isEmpty()) {
+        SendScintilla(sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+                      text.constData());
+    }
+    SendScintilla(sci::SCI_SETEMPTYSELECTION, 0L);
+    SendScintilla(sci::SCI_SCROLLCARET);
+}
+
+qsizetype page_editor::selection_start() const { return SendScintilla(sci::SCI_GETSELECTIONSTART); }
+
+qsizetype page_editor::selection_length() const {
+    return SendScintilla(sci::SCI_GETSELECTIONEND) - SendScintilla(sci::SCI_GETSELECTIONSTART);
+}
+
+QByteArray page_editor::selected_bytes() const {
+    const qsizetype start = selection_start();
+    const qsizetype length = selection_length();
+    if (length == 0) return {};
+    const char* data = static_cast<const char*>(
+        reinterpret_cast<void*>(SendScintilla(sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start),
+                                              static_cast<long>(length))));
+    return QByteArray(data, length);
+}
+
+void page_editor::set_selection_start(qsizetype position) {
+    position = std::clamp<qsizetype>(position, 0, text_length());
+    SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+}
+
+void page_editor::select_range(qsizetype start, qsizetype length) {
+    const qsizetype end = std::clamp<qsizetype>(start + length, 0, text_length());
+    start = std::clamp<qsizetype>(start, 0, end);
+    SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
+}
+
+void page_editor::replace_selection(const QByteArray& text) {
+    const qsizetype start = selection_start();
+    const qsizetype end = start + selection_length();
+    SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+    SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+    SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + text.size()));
+    SendScintilla(sci::SCI_SCROLLCARET);
+}
+
+void page_editor::show_caret() { SendScintilla(sci::SCI_SCROLLCARET); }
+
+void page_editor::type_text(const QByteArray& text) {
+    replace_selection(text);
+}
+
+bool page_editor::handle_key_press(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Delete) {
+        if (locked_) return true;
+        undo_history::key_hook_delete();
+        return false;
+    }
+    const QString printable = printable_text(event);
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        if (locked_) return true;
+        undo_history::key_hook_character();
+        type_text(QByteArray("\t"));
+        return true;
+    }
+    if (is_backspace_or_enter(key)) {
+        if (locked_) return true;
+        undo_history::key_hook_character();
+        return false;
+    }
+    if (!printable.isEmpty()) {
+        if (locked_) return true;
+        undo_history::key_hook_character();
+        type_text(text_codec::from_qstring(printable));
+        return true;
+    }
+    if (!event->text().isEmpty() && event->text().at(0).unicode() != 0x7f) {
+        // A control character (Ctrl+B and the like): the editor inserts nothing, but it is
+        // still a typed character for the undo history.
+        if (locked_) return true;
+        undo_history::key_hook_character();
+    }
+    return false;
+}
+
+bool page_editor::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            if (watched == this) return handle_key_press(static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::KeyRelease:
+            if (watched == this) undo_history::key_hook_release();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // Middle-click pastes the X11 selection without an undo snapshot: not here.
+            if (watched == viewport() &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QsciScintilla::eventFilter(watched, event);
+}
+
+void page_editor::inputMethodEvent(QInputMethodEvent* event) {
+    // Composed text (dead keys, input methods) enters the page like typed text. The preedit
+    // string is not shown inside the page.
+    const QString committed = event->commitString();
+    if (!committed.isEmpty() && !locked_) {
+        undo_history::key_hook_character();
+        type_text(text_codec::from_qstring(committed));
+    }
+    event->accept();
+}
+
+void page_editor::contextMenuEvent(QContextMenuEvent* event) {
+    if (context_actions_.isEmpty()) {
+        event->accept();
+        return;
+    }
+    QMenu menu(this);
+    menu.addActions(context_actions_);
+    menu.exec(event->globalPos());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Text1: the editor that shows the current page. It holds 8-bit text exactly as given (every
+// byte value, every kind of line break) and addresses it by byte offsets, a CR LF pair counting
+// two. Keystrokes pass through the key hooks of the undo history before the editor acts on
+// them.
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QByteArray>
+#include <QList>
+
+class QAction;
+
+class page_editor : public QsciScintilla {
+    Q_OBJECT
+
+public:
+    explicit page_editor(QWidget* parent = nullptr);
+
+    QByteArray text_bytes() const;
+    qsizetype text_length() const;
+    // Replaces the whole text; the caret goes to the start with nothing selected.
+    void set_text_bytes(const QByteArray& text);
+
+    qsizetype selection_start() const;
+    qsizetype selection_length() const;
+    QByteArray selected_bytes() const;
+    // Puts the caret at position (clamped to the text), nothing selected.
+    void set_selection_start(qsizetype position);
+    void select_range(qsizetype start, qsizetype length);
+    // Replaces the selection (or inserts at the caret) with text; the caret ends behind it.
+    void replace_selection(const QByteArray& text);
+
+    // While locked, typed characters, Backspace and Delete are swallowed; commands still
+    // change the text.
+    void set_locked(bool locked) { locked_ = locked; }
+    bool locked() const { return locked_; }
+
+    // Scrolls so that the caret can be seen.
+    void show_caret();
+
+    // The actions offered by the editor's context menu (the Edit menu's commands).
+    void set_context_actions(const QList<QAction*>& actions) { context_actions_ = actions; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    void remove_clashing_key_bindings();
+    bool handle_key_press(class QKeyEvent* event);
+    void type_text(const QByteArray& text);
+
+    bool locked_ = false;
+    QList<QAction*> context_actions_;
+};

@@ -1,0 +1,54 @@
+#include "core/undo_history.h"
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+
+namespace undo_history {
+
+using namespace main_module;
+
+void push_undo(int page) {
+    commands::set_enabled(QStringLiteral("undo"), true);
+    const QByteArray text = editor->text_bytes();
+    const qsizetype caret = editor->selection_start();
+    if (undo_depth[page] < max_undo_depth) {
+        ++undo_depth[page];
+    } else {
+        for (int level = 1; level < max_undo_depth; ++level) {
+            undo_text[level][page] = std::move(undo_text[level + 1][page]);
+            undo_caret[level][page] = undo_caret[level + 1][page];
+        }
+    }
+    undo_text[undo_depth[page]][page] = text;
+    undo_caret[undo_depth[page]][page] = caret;
+    page_text[page] = text;
+}
+
+void undo() {
+    const int page = current_page;
+    if (undo_depth[page] > 1) {
+        const int depth = undo_depth[page];
+        editor->set_text_bytes(undo_text[depth][page]);
+        editor->set_selection_start(undo_caret[depth][page]);
+        page_text[page] = undo_text[depth][page];
+        page_caret[page] = undo_caret[depth][page];
+        --undo_depth[page];
+    }
+    if (undo_depth[page] == 1) commands::set_enabled(QStringLiteral("undo"), false);
+}
+
+void key_hook_character() { push_undo(current_page); }
+
+void key_hook_delete() { push_undo(current_page); }
+
+void key_hook_release() {
+    page_file_path[current_page].clear();
+    store_page();
+}
+
+void update_undo_command() {
+    commands::set_enabled(QStringLiteral("undo"), undo_depth[current_page] > 1);
+}
+
+}  // namespace undo_history

@@ -1,0 +1,202 @@
+#include "main_window/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "browsers/browser_files.h"
+#include "core/commands.h"
+#include "core/dialog_support.h"
+#include "core/file_io.h"
+#include "core/main_module.h"
+#include "core/message_box.h"
+#include "core/page_editor.h"
+#include "core/text_codec.h"
+#include "core/tag_engine.h"
+#include "core/undo_history.h"
+#include "main_window/help_window.h"
+#include "main_window/menu_tree.h"
+#include "main_window/page_management.h"
+#include "main_window/splash.h"
+
+// The icon, the splash picture and the help page live in the library's resources.
+static void load_resources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+
+// The model's window measures, in twips.
+constexpr int inside_width = 9270;
+constexpr int inside_height = 5595;
+constexpr int decoration_height = 920;  // title bar, menu bar and borders of the outer height
+constexpr int smallest_outer_height = 2000;
+
+QFont button_font() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(13.5);
+    return font;
+}
+
+QPushButton* make_button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void cut() {
+    page_editor* editor = main_module::editor;
+    QApplication::clipboard()->setText(text_codec::to_qstring(editor->selected_bytes()));
+    editor->replace_selection({});
+}
+
+void copy() {
+    QApplication::clipboard()->setText(
+        text_codec::to_qstring(main_module::editor->selected_bytes()));
+}
+
+void paste() {
+    main_module::open_tag = text_codec::from_qstring(QApplication::clipboard()->text());
+    main_module::close_tag.clear();
+    wrap_tag_pair();
+}
+
+}  // namespace
+
+main_window::main_window(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                              Qt::CustomizeWindowHint) {
+    load_resources();
+    setObjectName(QStringLiteral("Main_Window"));
+    setWindowTitle(QStringLiteral("Elvarin HTML Editor"));
+    setWindowIcon(QIcon(QStringLiteral(":/elvarin/icon.svg")));
+    main_module::initialise();
+    browser_files::load_at_start_up();
+
+    auto* inside = new QWidget(this);
+    inside->setObjectName(QStringLiteral("inside"));
+    inside->setAutoFillBackground(true);
+    QPalette grey = inside->palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    inside->setPalette(grey);
+    setCentralWidget(inside);
+
+    editor_ = new page_editor(inside);
+    back_ = make_button(inside, QStringLiteral("Command1"), QStringLiteral("<<  Back  <<"));
+    page_ = make_button(inside, QStringLiteral("Command2"), QString());
+    next_ = make_button(inside, QStringLiteral("Command3"), QStringLiteral(">>  Next  >>"));
+    back_->setFont(button_font());
+    next_->setFont(button_font());
+    main_module::editor = editor_;
+    main_module::page_button = page_;
+
+    menu_tree::build(menuBar(), this);
+    register_commands();
+    editor_->set_context_actions({commands::action(QStringLiteral("undo")),
+                                  commands::action(QStringLiteral("cut")),
+                                  commands::action(QStringLiteral("copy")),
+                                  commands::action(QStringLiteral("paste"))});
+    page_management::connect_buttons(this);
+
+    inside->setFixedWidth(twips::to_pixels(inside_width));
+    inside->setMinimumHeight(twips::to_pixels(smallest_outer_height - decoration_height));
+    resize(twips::to_pixels(inside_width), twips::to_pixels(inside_height) + menuBar()->sizeHint().height());
+    move(twips::to_pixels(120), twips::to_pixels(1095));
+    set_activation_step(this, [this] { activate(); });
+    apply_layout();
+    editor_->setFocus();
+}
+
+main_window::~main_window() {
+    if (main_module::editor == editor_) main_module::editor = nullptr;
+    if (main_module::page_button == page_) main_module::page_button = nullptr;
+    commands::forget_actions();
+}
+
+main_window::layout main_window::layout_for_height(int outer_height_twips) {
+    const int height = std::max(outer_height_twips, smallest_outer_height);
+    return {height, height - 1460, height - 1370};
+}
+
+void main_window::apply_layout() {
+    const int outer = twips::from_pixels(centralWidget()->height()) + decoration_height;
+    const layout sizes = layout_for_height(outer);
+    editor_->setGeometry(0, 0, twips::to_pixels(9255), twips::to_pixels(sizes.text_height));
+    const int top = twips::to_pixels(sizes.buttons_top);
+    back_->setGeometry(0, top, twips::to_pixels(2415), twips::to_pixels(375));
+    page_->setGeometry(twips::to_pixels(2400), top, twips::to_pixels(4455), twips::to_pixels(375));
+    next_->setGeometry(twips::to_pixels(6840), top, twips::to_pixels(2415), twips::to_pixels(375));
+}
+
+void main_window::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized()) apply_layout();
+}
+
+void main_window::activate() {
+    using namespace main_module;
+    const QString name = page_name[current_page].isEmpty() ? QStringLiteral("Untitled")
+                                                            : page_name[current_page];
+    page_->setText(QStringLiteral("Web Page") + text_codec::number_with_blank(current_page) +
+                   QStringLiteral(" - ") + name);
+    if (!splash_shown) {
+        // Shown once the window is up, not from inside its show event.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (main_module::splash_shown) return;
+                main_module::splash_shown = true;
+                splash::show_start_up(this);
+                run_activation_step(this);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void main_window::register_commands() {
+    commands::register_handler(QStringLiteral("exit"), [this] { close(); });
+    commands::register_handler(QStringLiteral("undo"), [] { undo_history::undo(); });
+    commands::register_handler(QStringLiteral("cut"), [] { cut(); });
+    commands::register_handler(QStringLiteral("copy"), [] { copy(); });
+    commands::register_handler(QStringLiteral("paste"), [] { paste(); });
+    commands::register_handler(QStringLiteral("helptopics"), [this] {
+        QCoreApplication::postEvent(this,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            this, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+    });
+    commands::register_handler(QStringLiteral("about"), [this] { splash::show_about(this); });
+    if (QMenu* file = findChild<QMenu*>(QStringLiteral("file"))) {
+        connect(file, &QMenu::aboutToShow, this, [] {
+            if (const commands::handler opened = commands::find_handler(QStringLiteral("file_menu_opened")))
+                opened();
+        });
+    }
+    page_management::register_commands(this);
+}
+
+void main_window::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        help_window::show_topic(this, 1);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void main_window::closeEvent(QCloseEvent* event) {
+    if (!message_box::ask(QStringLiteral("Are you sure you want to exit Elvarin?"),
+                          QStringLiteral("Exit Elvarin"))) {
+        event->ignore();
+        return;
+    }
+    for (int page = 1; page <= main_module::page_count; ++page) {
+        file_io::remove_file(main_module::page_temp_path[page]);
+    }
+    browser_files::write_list_file();
+    event->accept();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// Main_Window: the editor Text1 with the Back, page and Next buttons under it, and the menu
+// bar that carries every command.
+
+#include <QMainWindow>
+
+class QPushButton;
+class page_editor;
+
+class main_window : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Runs the start-up initialisation, builds the window and its menus.
+    explicit main_window(QWidget* parent = nullptr);
+    ~main_window() override;
+
+    page_editor* editor() const { return editor_; }
+    QPushButton* back_button() const { return back_; }
+    QPushButton* page_button() const { return page_; }
+    QPushButton* next_button() const { return next_; }
+
+    // The model's outer height in twips and what the layout makes of it.
+    struct layout {
+        int outer_height;
+        int text_height;
+        int buttons_top;
+    };
+    static layout layout_for_height(int outer_height_twips);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void activate();
+    void apply_layout();
+    void register_commands();
+
+    page_editor* editor_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* page_ = nullptr;
+    QPushButton* next_ = nullptr;
+};

@@ -1,0 +1,266 @@
+#include "main_window/page_management.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+
+#include "core/commands.h"
+#include "core/dialog_support.h"
+#include "core/file_io.h"
+#include "core/main_module.h"
+#include "core/message_box.h"
+#include "core/page_editor.h"
+#include "core/text_codec.h"
+#include "core/undo_history.h"
+#include "main_window/main_window.h"
+
+using namespace main_module;
+
+namespace page_management {
+namespace {
+
+QPushButton* add_button(modal_dialog* dialog, const QString& name, const QString& caption,
+                        QRect twips_place) {
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    dialog->place(button, twips_place.x(), twips_place.y(), twips_place.width(),
+                  twips_place.height());
+    return button;
+}
+
+// new_page_name and rename_page: a label, a name box, OK and Cancel. OK stores the typed name
+// through accept_name; the name box is emptied and focused at each activation.
+class page_name_dialog : public modal_dialog {
+public:
+    struct layout {
+        const char* name;
+        const char* caption;
+        int width, height;
+        QRect label, box, ok, cancel;
+        const char* prompt;      // rename_page's extra line, or nullptr
+        const char* empty_name;  // what OK stores for an empty box, or nullptr: the box as typed
+    };
+
+    page_name_dialog(QWidget* parent, const layout& form)
+        : modal_dialog(parent, QString::fromLatin1(form.name), QString::fromLatin1(form.caption),
+                       form.width, form.height) {
+        if (form.prompt) {
+            auto* prompt = new QLabel(QString::fromLatin1(form.prompt));
+            prompt->setObjectName(QStringLiteral("Label2"));
+            place(prompt, 240, 240, 4095, 255);
+        }
+        auto* label = new QLabel(form.prompt ? QStringLiteral("New Page Name")
+                                             : QStringLiteral("Page Name"));
+        label->setObjectName(QStringLiteral("Label1"));
+        place(label, form.label.x(), form.label.y(), form.label.width(), form.label.height());
+        box_ = new QLineEdit;
+        box_->setObjectName(QStringLiteral("Text1"));
+        place(box_, form.box.x(), form.box.y(), form.box.width(), form.box.height());
+        QPushButton* ok = add_button(this, QStringLiteral("Command1"), QStringLiteral("OK"), form.ok);
+        QPushButton* cancel =
+            add_button(this, QStringLiteral("Command2"), QStringLiteral("Cancel"), form.cancel);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, [this, form] {
+            page_name[current_page] = form.empty_name && box_->text().isEmpty()
+                                          ? QString::fromLatin1(form.empty_name)
+                                          : box_->text();
+            accepted_ = true;
+            finish();
+        });
+        connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
+    }
+
+    // Whether the last showing ended with OK; clears the answer.
+    bool take_accepted() { return std::exchange(accepted_, false); }
+
+protected:
+    void activate() override {
+        box_->clear();
+        box_->setFocus();
+    }
+
+private:
+    QLineEdit* box_;
+    bool accepted_ = false;
+};
+
+const page_name_dialog::layout new_page_form{
+    "new_page_name", "Please Enter The Page Name", 5160, 1515,
+    QRect(240, 240, 975, 255), QRect(1200, 240, 3735, 285), QRect(1080, 840, 1335, 375),
+    QRect(2640, 840, 1335, 375), nullptr, nullptr};
+
+const page_name_dialog::layout rename_form{
+    "rename_page", "Rename Page", 5265, 2010,
+    QRect(240, 720, 1335, 255), QRect(1680, 720, 3375, 285), QRect(1080, 1320, 1455, 375),
+    QRect(2760, 1320, 1455, 375), "Please enter a new name for the page.", "Untitled"};
+
+kept_dialog<page_name_dialog> new_page_dialog(
+    [](QWidget* parent) { return new page_name_dialog(parent, new_page_form); });
+kept_dialog<page_name_dialog> rename_dialog(
+    [](QWidget* parent) { return new page_name_dialog(parent, rename_form); });
+
+// The page-change guard: no page change while tags are hidden.
+bool page_change_refused() {
+    if (!commands::tags_hidden()) return false;
+    message_box::warn(QStringLiteral("You cannot change the page when the HTML tags are hidden!"),
+                      QStringLiteral("Cannot Change Page"));
+    return true;
+}
+
+void focus_editor() { editor->setFocus(); }
+
+void go_to_page(int page) {
+    store_page();
+    current_page = page;
+    show_page();
+    undo_history::update_undo_command();
+}
+
+// view_pages_window: the borderless page list, closed by a double click.
+class page_list_window : public QDialog {
+public:
+    explicit page_list_window(QWidget* owner)
+        : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool) {
+        setObjectName(QStringLiteral("view_pages_window"));
+        setWindowTitle(QStringLiteral("View Page"));
+        setModal(true);
+        setFixedSize(twips::to_pixels(3990), twips::to_pixels(2055));
+        list_ = new QListWidget(this);
+        list_->setObjectName(QStringLiteral("List1"));
+        list_->setGeometry(twips::rect(120, 120, 3735, 1815));
+        for (int page = 1; page <= page_count; ++page) list_->addItem(page_caption(page));
+        list_->setCurrentRow(-1);
+        list_->clearSelection();
+        connect(list_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    void reject() override {}  // no way out but a double click
+
+private:
+    void choose() {
+        const QList<QListWidgetItem*> selected = list_->selectedItems();
+        if (!selected.isEmpty()) go_to_page(list_->row(selected.first()) + 1);
+        accept();
+        focus_editor();
+        undo_history::update_undo_command();
+    }
+
+    QListWidget* list_;
+};
+
+}  // namespace
+
+void new_page_contents() {
+    if (!message_box::ask(QStringLiteral("Are you sure you want to clear everything on this page?"),
+                          QStringLiteral("New"))) {
+        return;
+    }
+    editor->set_text_bytes({});
+    page_text[current_page].clear();
+    page_caret[current_page] = no_caret;
+    page_temp_path[current_page] = default_temp_path();
+    undo_depth[current_page] = 1;
+    focus_editor();
+}
+
+void add_new_page(main_window* window) {
+    if (page_count >= max_pages) {
+        message_box::warn(QStringLiteral("A project holds at most %1 pages. Delete a page before "
+                                         "adding another one.")
+                              .arg(max_pages),
+                          QStringLiteral("Cannot Add Page"));
+        return;
+    }
+    store_page();
+    ++page_count;
+    current_page = page_count;
+    undo_depth[current_page] = 1;
+    page_file_path[current_page].clear();
+    commands::set_enabled(QStringLiteral("undo"), false);
+    new_page_dialog.exec(window);
+    const bool named = new_page_dialog.existing() && new_page_dialog.existing()->take_accepted();
+    editor->set_text_bytes({});
+    page_text[current_page].clear();
+    page_temp_path[current_page] = default_temp_path();
+    if (!named || page_name[current_page].isEmpty()) page_name[current_page] = QStringLiteral("Untitled");
+    page_button->setText(QStringLiteral("Web Page") + text_codec::number_with_blank(current_page) +
+                         QStringLiteral("-") + page_name[current_page]);
+}
+
+void rename_current_page(main_window* window) {
+    rename_dialog.exec(window);
+    if (page_name_dialog* dialog = rename_dialog.existing()) dialog->take_accepted();
+}
+
+void delete_current_page() {
+    if (page_count == 1) {
+        message_box::warn(QStringLiteral("You must have at least one page to work with!"),
+                          QStringLiteral("Cannot Delete Current Page"));
+        return;
+    }
+    if (!message_box::ask(QStringLiteral("Are you sure you want to delete this page?"),
+                          QStringLiteral("Delete Current Page"))) {
+        return;
+    }
+    file_io::remove_file(page_temp_path[current_page]);
+    for (int i = current_page; i < page_count; ++i) {
+        page_text[i] = page_text[i + 1];
+        page_caret[i] = page_caret[i + 1];
+        page_name[i] = page_name[i + 1];
+        page_temp_path[i] = page_temp_path[i + 1];
+        page_file_path[i] = page_file_path[i + 1];
+        undo_depth[i] = undo_depth[i + 1];
+        for (int level = 1; level <= undo_levels; ++level) {
+            undo_text[level][i] = undo_text[level][i + 1];
+            undo_caret[level][i] = undo_caret[level][i + 1];
+        }
+    }
+    if (current_page == page_count) --current_page;
+    --page_count;
+    show_page();
+}
+
+void back() {
+    if (page_change_refused()) return;
+    if (current_page != 1) go_to_page(current_page - 1);
+    focus_editor();
+}
+
+void next() {
+    if (page_change_refused()) return;
+    if (current_page < page_count) go_to_page(current_page + 1);
+    focus_editor();
+}
+
+void show_page_list(main_window* window) {
+    if (page_change_refused()) return;
+    page_list_window list(window);
+    const QRect frame = window->frameGeometry();
+    list.move(frame.left() + twips::to_pixels(2678),
+              frame.top() + frame.height() - list.height() - twips::to_pixels(450));
+    exec_child(&list, window);
+}
+
+void register_commands(main_window* window) {
+    commands::register_handler(QStringLiteral("new"), [] { new_page_contents(); });
+    commands::register_handler(QStringLiteral("newpage"), [window] { add_new_page(window); });
+    commands::register_handler(QStringLiteral("renamepage"),
+                               [window] { rename_current_page(window); });
+    commands::register_handler(QStringLiteral("deletepage"), [] { delete_current_page(); });
+}
+
+void connect_buttons(main_window* window) {
+    QObject::connect(window->back_button(), &QPushButton::clicked, window, [] { back(); });
+    QObject::connect(window->next_button(), &QPushButton::clicked, window, [] { next(); });
+    QObject::connect(window->page_button(), &QPushButton::clicked, window,
+                     [window] { show_page_list(window); });
+}
+
+}  // namespace page_management

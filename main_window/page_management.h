@@ -1,0 +1,22 @@
+#pragma once
+
+// Creating, clearing, renaming and deleting pages, and moving between them: the File menu's
+// page commands, Back, Next and the page button with its page list.
+
+class main_window;
+
+namespace page_management {
+
+void register_commands(main_window* window);
+void connect_buttons(main_window* window);
+
+// The commands themselves, for the menu and for tests.
+void new_page_contents();  // New
+void add_new_page(main_window* window);
+void rename_current_page(main_window* window);
+void delete_current_page();
+void back();
+void next();
+void show_page_list(main_window* window);
+
+}  // namespace page_management

@@ -1,0 +1,13 @@
+#pragma once
+
+// The start-up splash (start_up) and the About box (about_elvarin): borderless modal windows
+// that a click closes.
+
+class QWidget;
+
+namespace splash {
+
+void show_start_up(QWidget* owner);
+void show_about(QWidget* owner);
+
+}  // namespace splash

@@ -1,0 +1,100 @@
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "core/main_module.h"
+#include "core/page_editor.h"
+
+namespace test_support {
+
+message_recorder::message_recorder() {
+    message_box::set_responder([this](const message_box::request& box) {
+        boxes.append(box);
+        if (!answers.isEmpty()) return answers.takeFirst();
+        return (box.buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+}
+
+message_recorder::~message_recorder() { message_box::set_responder({}); }
+
+void run_queued_events() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void when_shown(const QString& name, std::function<void(QWidget*)> action, int timeout_ms) {
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action, started, timeout_ms] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == name && widget->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(widget);
+                return;
+            }
+        }
+        if (started->elapsed() > timeout_ms) {
+            timer->stop();
+            timer->deleteLater();
+            qWarning("window %s was never shown", qPrintable(name));
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        }
+    });
+    timer->start();
+}
+
+std::unique_ptr<page_editor> make_editor() {
+    main_module::initialise();
+    auto editor = std::make_unique<page_editor>();
+    main_module::editor = editor.get();
+    return editor;
+}
+
+void type_text(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void press_key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+    QString text;
+    if (key == Qt::Key_Backspace) text = QStringLiteral("\b");
+    if (key == Qt::Key_Return) text = QStringLiteral("\r");
+    if (key == Qt::Key_Delete) text = QString(QChar(0x7f));
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+QStringList stray_windows(const QStringList& allowed) {
+    QStringList stray;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && !allowed.contains(widget->objectName())) {
+            stray << widget->objectName();
+        }
+    }
+    return stray;
+}
+
+QString make_temp_dir() {
+    static QList<QTemporaryDir*> dirs;
+    auto* dir = new QTemporaryDir;
+    dirs.append(dir);
+    return dir->path();
+}
+
+}  // namespace test_support

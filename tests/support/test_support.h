@@ -1,0 +1,50 @@
+#pragma once
+
+// Helpers shared by the editor's tests: answering message boxes, driving modal dialogs,
+// and running the keystrokes the editor queues for itself.
+
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/message_box.h"
+
+class page_editor;
+class QWidget;
+
+namespace test_support {
+
+// Records every message box and answers it: with the queued answers first, then with
+// default_answer (Yes where Yes is offered, otherwise OK).
+class message_recorder {
+public:
+    message_recorder();
+    ~message_recorder();
+    QList<message_box::request> boxes;
+    QList<QMessageBox::StandardButton> answers;
+};
+
+// Delivers every queued event (the caret keystrokes after an insertion, and what they cause).
+void run_queued_events();
+
+// Runs action on the first visible modal widget named name once it is shown (polls the event
+// loop; fails the test after timeout_ms). Call before the command that opens it.
+void when_shown(const QString& name, std::function<void(QWidget*)> action, int timeout_ms = 5000);
+
+// A page editor as the main window would hold it, with main_module freshly initialised.
+std::unique_ptr<page_editor> make_editor();
+
+// Sends a typed character (press and release) to widget, as a user would.
+void type_text(QWidget* widget, const QString& text);
+void press_key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Top-level widgets still alive that are not in the allowed list: a leak check for cleanup().
+QStringList stray_windows(const QStringList& allowed = {});
+
+// Makes a fresh, empty temporary directory and returns its path (removed at process exit).
+QString make_temp_dir();
+
+}  // namespace test_support
