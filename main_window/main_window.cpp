@@ -9,7 +9,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
+#include "constructors/constructor_commands.h"
 #include "core/commands.h"
 #include "core/dialog_support.h"
 #include "core/file_io.h"
@@ -19,10 +21,15 @@
 #include "core/text_codec.h"
 #include "core/tag_engine.h"
 #include "core/undo_history.h"
+#include "files/file_commands.h"
+#include "files/print_commands.h"
+#include "main_window/find_commands.h"
 #include "main_window/help_window.h"
+#include "main_window/hide_tags.h"
 #include "main_window/menu_tree.h"
 #include "main_window/page_management.h"
 #include "main_window/splash.h"
+#include "tag_dialogs/tag_dialog_commands.h"
 
 // The icon, the splash picture and the help page live in the library's resources.
 static void load_resources() { Q_INIT_RESOURCE(resources); }
@@ -178,6 +185,13 @@ void main_window::register_commands() {
         });
     }
     page_management::register_commands(this);
+    file_commands::register_commands(this);
+    print_commands::register_commands(this);
+    browser_commands::register_commands(this);
+    tag_dialog_commands::register_commands(this);
+    constructor_commands::register_commands(this);
+    hide_tags::register_commands(this);
+    find_commands::register_commands(this);
 }
 
 void main_window::keyPressEvent(QKeyEvent* event) {
