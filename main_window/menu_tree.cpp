@@ -240,6 +240,13 @@ void run_command(const QString& name) {
     if (const commands::handler run = commands::find_handler(name)) run();
 }
 
+// The File menu's commands, reached by their shortcuts without the menu being opened, first do
+// what opening the menu does (it brings hidden tags back, so Save never writes blanked text).
+void run_file_command(const QString& name) {
+    run_command(QStringLiteral("file_menu_opened"));
+    run_command(name);
+}
+
 }  // namespace
 
 std::span<const entry> entries() { return tree; }
@@ -266,8 +273,13 @@ void build(QMenuBar* bar, QObject* context) {
             }
             case entry_kind::command:
                 action = parent ? parent->addAction(caption) : bar->addAction(caption);
-                QObject::connect(action, &QAction::triggered, context,
-                                 [name] { run_command(name); });
+                if (parent_name == QLatin1String("file")) {
+                    QObject::connect(action, &QAction::triggered, context,
+                                     [name] { run_file_command(name); });
+                } else {
+                    QObject::connect(action, &QAction::triggered, context,
+                                     [name] { run_command(name); });
+                }
                 break;
             case entry_kind::insert:
             case entry_kind::wrap:
