@@ -110,7 +110,8 @@ main_window::main_window(QWidget* parent)
                                   commands::action(QStringLiteral("paste"))});
     page_management::connect_buttons(this);
 
-    inside->setFixedWidth(twips::to_pixels(inside_width));
+    // The width never changes; the height has a floor.
+    setFixedWidth(twips::to_pixels(inside_width));
     inside->setMinimumHeight(twips::to_pixels(smallest_outer_height - decoration_height));
     resize(twips::to_pixels(inside_width), twips::to_pixels(inside_height) + menuBar()->sizeHint().height());
     move(twips::to_pixels(120), twips::to_pixels(1095));

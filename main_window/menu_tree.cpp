@@ -247,12 +247,34 @@ void run_file_command(const QString& name) {
     run_command(name);
 }
 
+// Document > Standard Template, HTML and Document Head: texts built from pieces around crlf.
+void register_document_skeletons() {
+    using main_module::crlf;
+    const auto wrap = [](QByteArray open, QByteArray close) {
+        main_module::open_tag = std::move(open);
+        main_module::close_tag = std::move(close);
+        wrap_tag_pair();
+    };
+    commands::register_handler(QStringLiteral("template"), [wrap] {
+        wrap("<HTML>" + crlf + "<HEAD>" + crlf + "<TITLE>" + "</TITLE>" + crlf + "</HEAD>" + crlf +
+                 "<BODY>" + crlf + crlf,
+             "</BODY>" + crlf + "</HTML>");
+    });
+    commands::register_handler(QStringLiteral("html"),
+                               [wrap] { wrap("<HTML>" + crlf + crlf, "</HTML>" + crlf); });
+    commands::register_handler(QStringLiteral("head"), [wrap] {
+        wrap("<HEAD>" + crlf + crlf, "</HEAD>");
+        tag_engine::send_left_keys(1);  // onto the empty line, across the line break
+    });
+}
+
 }  // namespace
 
 std::span<const entry> entries() { return tree; }
 
 void build(QMenuBar* bar, QObject* context) {
     commands::forget_actions();
+    register_document_skeletons();
     QHash<QString, QMenu*> menus;
     for (const entry& item : tree) {
         const QString name = QString::fromLatin1(item.name);

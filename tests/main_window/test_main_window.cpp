@@ -1,0 +1,188 @@
+// The main window: start-up state, the resize rules, Cut/Copy/Paste, Help, and Exit.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/commands.h"
+#include "core/dialog_support.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "main_window/main_window.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+
+class test_main_window : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void starts_with_one_untitled_page();
+    void resize_snaps_width_and_smallest_height();
+    void layout_follows_the_height_data();
+    void layout_follows_the_height();
+    void paste_goes_in_front_of_the_selection();
+    void cut_and_copy_take_no_snapshot();
+    void help_topics_opens_the_help_at_topic_one();
+    void exit_answered_no_changes_nothing();
+    void exit_answered_yes_writes_the_browser_list();
+
+private:
+    std::unique_ptr<main_window> window_;
+    QString directory_;
+};
+
+void test_main_window::initTestCase() {
+    directory_ = test_support::make_temp_dir();
+    QVERIFY(QDir::setCurrent(directory_));
+}
+
+void test_main_window::init() {
+    window_ = std::make_unique<main_window>();
+    splash_shown = true;
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void test_main_window::cleanup() {
+    window_.reset();
+    QCOMPARE(test_support::stray_windows(), QStringList());
+}
+
+void test_main_window::starts_with_one_untitled_page() {
+    QCOMPARE(window_->objectName(), QStringLiteral("Main_Window"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Elvarin HTML Editor"));
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - Untitled"));
+    QCOMPARE(window_->back_button()->text(), QStringLiteral("<<  Back  <<"));
+    QCOMPARE(window_->next_button()->text(), QStringLiteral(">>  Next  >>"));
+    QCOMPARE(window_->editor()->objectName(), QStringLiteral("Text1"));
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray());
+    QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
+    QVERIFY(QFile::exists(directory_ + QStringLiteral("/zk~allbrowsers.zk")));
+    QVERIFY(QFile::exists(directory_ + QStringLiteral("/zk~browser.zk")));
+    QCOMPARE(page_temp_path[1], directory_ + QStringLiteral("/zk~htmtemp.htm"));
+}
+
+void test_main_window::resize_snaps_width_and_smallest_height() {
+    const int width = window_->width();
+    window_->resize(width + 200, 20);
+    QCoreApplication::processEvents();
+    QCOMPARE(window_->width(), width);
+    QCOMPARE(twips::from_pixels(window_->editor()->height()), 540);
+    QCOMPARE(twips::from_pixels(window_->back_button()->y()), 630);
+    QCOMPARE(window_->back_button()->x(), 0);
+    QCOMPARE(twips::from_pixels(window_->editor()->width()), 9255);
+}
+
+void test_main_window::layout_follows_the_height_data() {
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("start-up height") << 6515 << 5055 << 5145;
+    QTest::newRow("smallest height") << 2000 << 540 << 630;
+    QTest::newRow("below the smallest") << 900 << 540 << 630;
+    QTest::newRow("tall") << 12000 << 10540 << 10630;
+}
+
+void test_main_window::layout_follows_the_height() {
+    QFETCH(int, outer);
+    QFETCH(int, text);
+    QFETCH(int, buttons);
+    const main_window::layout sizes = main_window::layout_for_height(outer);
+    QCOMPARE(sizes.text_height, text);
+    QCOMPARE(sizes.buttons_top, buttons);
+}
+
+void test_main_window::paste_goes_in_front_of_the_selection() {
+    page_editor* editor = window_->editor();
+    editor->set_text_bytes("abc");
+    editor->select_range(0, 3);
+    QApplication::clipboard()->setText(QStringLiteral("xy\u20ac"));
+    commands::action(QStringLiteral("paste"))->trigger();
+    test_support::run_queued_events();
+    QCOMPARE(editor->text_bytes(), QByteArray("xy&#8364;abc"));
+    QCOMPARE(editor->selection_start(), qsizetype(12));
+    QCOMPARE(undo_depth[1], 2);
+    QVERIFY(commands::is_enabled(QStringLiteral("undo")));
+
+    QApplication::clipboard()->clear();
+    commands::action(QStringLiteral("paste"))->trigger();  // nothing to paste: still a snapshot
+    QCOMPARE(undo_depth[1], 3);
+}
+
+void test_main_window::cut_and_copy_take_no_snapshot() {
+    page_editor* editor = window_->editor();
+    editor->set_text_bytes("one \xe9two");
+    editor->select_range(4, 4);
+    commands::action(QStringLiteral("copy"))->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\u00e9two"));
+    commands::action(QStringLiteral("cut"))->trigger();
+    QCOMPARE(editor->text_bytes(), QByteArray("one "));
+    QCOMPARE(undo_depth[1], 1);
+    editor->set_selection_start(0);
+    commands::action(QStringLiteral("copy"))->trigger();  // nothing selected: empty clipboard
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+}
+
+void test_main_window::help_topics_opens_the_help_at_topic_one() {
+    commands::action(QStringLiteral("helptopics"))->trigger();
+    test_support::run_queued_events();
+    QWidget* help = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("help_window") && widget->isVisible()) help = widget;
+    }
+    QVERIFY(help);
+    help->close();
+    test_support::run_queued_events();
+}
+
+void test_main_window::exit_answered_no_changes_nothing() {
+    test_support::message_recorder messages;
+    messages.answers << QMessageBox::No;
+    window_->editor()->set_text_bytes("unsaved");
+    const QByteArray list_before = "x";
+    browser_count = 1;
+    browser_name[1] = "firefox";
+    browser_path[1] = "/usr/bin/firefox";
+    QVERIFY(!window_->close());
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("Are you sure you want to exit Elvarin?"));
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Exit Elvarin"));
+    QCOMPARE(messages.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("unsaved"));
+    QCOMPARE(QFileInfo(directory_ + QStringLiteral("/zk~allbrowsers.zk")).size(), 0);
+}
+
+void test_main_window::exit_answered_yes_writes_the_browser_list() {
+    test_support::message_recorder messages;
+    browser_count = 2;
+    browser_name[1] = "firefox";
+    browser_path[1] = "/usr/bin/firefox";
+    browser_name[2] = QByteArray(35, 'n');
+    browser_path[2] = "/opt/b";
+    QVERIFY(QFile(page_temp_path[1]).open(QIODevice::WriteOnly));
+    QVERIFY(window_->close());
+    QCOMPARE(messages.boxes.size(), 1);
+    QVERIFY(!QFile::exists(page_temp_path[1]));
+    QFile list(directory_ + QStringLiteral("/zk~allbrowsers.zk"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QByteArray bytes = list.readAll();
+    QCOMPARE(bytes.size(), 260);
+    QCOMPARE(bytes.left(30), QByteArray("firefox") + QByteArray(23, ' '));
+    QCOMPARE(bytes.mid(30, 100), QByteArray("/usr/bin/firefox") + QByteArray(84, ' '));
+    QCOMPARE(bytes.mid(130, 30), QByteArray(30, 'n'));
+    list.close();
+    QVERIFY(QFile::resize(list.fileName(), 0));
+}
+
+QTEST_MAIN(test_main_window)
+#include "test_main_window.moc"

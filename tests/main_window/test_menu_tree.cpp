@@ -1,0 +1,211 @@
+// The menu tree as the user sees it, and the fixed tag commands run through their real actions.
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "main_window/main_window.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+
+namespace {
+
+// "caption|shortcut" for every entry of a menu, separators as "-".
+QStringList describe(const QList<QAction*>& actions) {
+    QStringList items;
+    for (const QAction* action : actions) {
+        if (action->isSeparator()) {
+            items << QStringLiteral("-");
+        } else {
+            items << action->objectName() + QLatin1Char('|') + action->text() + QLatin1Char('|') +
+                         action->shortcut().toString();
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
+class test_menu_tree : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bar_in_order();
+    void file_and_edit_menus_in_order();
+    void starting_states();
+    void every_entry_has_its_name();
+    void fixed_commands_data();
+    void fixed_commands();
+    void document_skeletons_data();
+    void document_skeletons();
+
+private:
+    std::unique_ptr<main_window> window_;
+};
+
+void test_menu_tree::initTestCase() { QVERIFY(QDir::setCurrent(test_support::make_temp_dir())); }
+
+void test_menu_tree::init() {
+    window_ = std::make_unique<main_window>();
+    splash_shown = true;
+}
+
+void test_menu_tree::cleanup() { window_.reset(); }
+
+void test_menu_tree::bar_in_order() {
+    const QStringList expected = {
+        "file|&File|",           "edit|&Edit|",     "docstructure|Document|",
+        "headings|Headings|",    "font|Font Styles|", "hyperlink|Hyperlink|",
+        "color|Color|",          "image|Image|",    "listelements|List|",
+        "table|Table|",          "formelements|Form|", "specialchar|Special Characters|",
+        "frames|Frames|",        "hidetags|Hide Tags|", "restoretags|Restore Tags|",
+        "preview|Preview|",      "help4|Help|"};
+    QCOMPARE(describe(window_->menuBar()->actions()), expected);
+}
+
+void test_menu_tree::file_and_edit_menus_in_order() {
+    const QStringList file = {"new|New|Ctrl+N",
+                              "open|Open Web Page|Ctrl+O",
+                              "save|Save Web Page|Ctrl+S",
+                              "saveas|Save Web Page As...|",
+                              "-",
+                              "newpage|Add New Web Page|Ctrl+A",
+                              "renamepage|Rename Web Page|Ctrl+R",
+                              "deletepage|Delete Web Page|Ctrl+D",
+                              "-",
+                              "openproject|Open Project|Ctrl+J",
+                              "saveprojectas|Save Project As...|Ctrl+K",
+                              "-",
+                              "print|Print|Ctrl+P",
+                              "-",
+                              "changebrowser|Web Browsers|Ctrl+W",
+                              "-",
+                              "exit|Exit|Ctrl+Q"};
+    QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("file"))->actions()), file);
+    const QStringList edit = {"undo|Undo|Ctrl+U", "-",         "cut|Cut|Ctrl+X",
+                              "copy|Copy|Ctrl+C", "paste|Paste|Ctrl+V", "-",
+                              "find|Find/Replace|Ctrl+F"};
+    QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
+    const QStringList help = {"helptopics|Help Topics|", "about|About Elvarin|"};
+    QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("help4"))->actions()), help);
+    // Ctrl+Z is a second Undo key.
+    QCOMPARE(commands::action(QStringLiteral("undo"))->shortcuts().size(), 2);
+}
+
+void test_menu_tree::starting_states() {
+    for (QAction* action : window_->findChildren<QAction*>()) {
+        if (action->objectName().isEmpty()) continue;
+        const bool undo = action->objectName() == QLatin1String("undo");
+        const bool restore = action->objectName() == QLatin1String("restoretags");
+        // A hidden action also reports itself disabled.
+        if (!restore) QVERIFY2(action->isEnabled() != undo, qPrintable(action->objectName()));
+        QVERIFY2(action->isVisible() != restore, qPrintable(action->objectName()));
+    }
+}
+
+void test_menu_tree::every_entry_has_its_name() {
+    for (const char* name : {"textdivision", "alignment", "h1", "h6", "bullettype", "numberingtype",
+                             "tablealign", "valign", "inputtype", "alignrighth6", "bleedright",
+                             "aligntablebleedright", "valignbaseline", "resetbutton", "fontsize",
+                             "variable", "compact", "checked"}) {
+        QVERIFY2(commands::action(QString::fromLatin1(name)), name);
+    }
+    QCOMPARE(window_->findChild<QMenu*>(QStringLiteral("h3"))->title(),
+             QStringLiteral("Medium Heading"));
+}
+
+void test_menu_tree::fixed_commands_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("selected");  // "abc" selected, or an empty page
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("bold wraps") << "bold" << true << QByteArray("<B>abc</B>") << 6;
+    QTest::newRow("bold empty") << "bold" << false << QByteArray("<B></B>") << 3;
+    QTest::newRow("document top replaces") << "aligntop" << true << QByteArray("ALIGN=top") << 9;
+    QTest::newRow("document top empty") << "aligntop" << false << QByteArray("ALIGN=top") << 9;
+    QTest::newRow("table absolute middle keeps selection")
+        << "aligntableabsmiddle" << true << QByteArray(" ALIGN=absmiddleabc") << 19;
+    QTest::newRow("table absolute middle empty")
+        << "aligntableabsmiddle" << false << QByteArray(" ALIGN=absmiddle") << 16;
+    QTest::newRow("vertical top replaces") << "valigntop" << true << QByteArray(" VALIGN=top") << 11;
+    QTest::newRow("input type quoted keeps selection")
+        << "singlelinetext" << true << QByteArray(" TYPE=\"text\"abc") << 15;
+    QTest::newRow("input type quoted empty")
+        << "password" << false << QByteArray(" TYPE=\"password\"") << 16;
+    QTest::newRow("line break before selection") << "linebreak" << true << QByteArray("<BR>abc") << 7;
+    QTest::newRow("line break empty") << "linebreak" << false << QByteArray("<BR>") << 4;
+    QTest::newRow("comment wraps") << "comment" << true << QByteArray("<!---abc--->") << 8;
+    QTest::newRow("comment empty") << "comment" << false << QByteArray("<!------>") << 5;
+    QTest::newRow("document type")
+        << "doctype" << true << QByteArray("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">abc")
+        << 49;
+    QTest::newRow("numbering replaces") << "smallroman" << true << QByteArray("TYPE=i") << 6;
+    QTest::newRow("heading centred")
+        << "aligncenterh2" << true << QByteArray("<H2 ALIGN=center>abc</H2>") << 20;
+    QTest::newRow("list item") << "listitem" << true << QByteArray("<LI>abc") << 7;
+    QTest::newRow("multiple replaces") << "multiple" << true << QByteArray(" MULTIPLE") << 9;
+}
+
+void test_menu_tree::fixed_commands() {
+    QFETCH(QString, entry);
+    QFETCH(bool, selected);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, caret);
+    page_editor* editor = window_->editor();
+    if (selected) {
+        editor->set_text_bytes("abc");
+        editor->select_range(0, 3);
+    }
+    QAction* action = commands::action(entry);
+    QVERIFY(action);
+    action->trigger();
+    test_support::run_queued_events();
+    QCOMPARE(editor->text_bytes(), expected);
+    QCOMPARE(editor->selection_start(), qsizetype(caret));
+    QVERIFY(commands::is_enabled(QStringLiteral("undo")));
+}
+
+void test_menu_tree::document_skeletons_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("selection");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("standard template")
+        << "template" << QByteArray()
+        << QByteArray("<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n\r\n</BODY>\r\n</HTML>")
+        << 50;
+    QTest::newRow("html") << "html" << QByteArray() << QByteArray("<HTML>\r\n\r\n</HTML>\r\n") << 8;
+    QTest::newRow("document head") << "head" << QByteArray()
+                                   << QByteArray("<HEAD>\r\n\r\n</HEAD>") << 8;
+    QTest::newRow("document head over abc")
+        << "head" << QByteArray("abc") << QByteArray("<HEAD>\r\n\r\nabc</HEAD>") << 12;
+}
+
+void test_menu_tree::document_skeletons() {
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, selection);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, caret);
+    page_editor* editor = window_->editor();
+    editor->set_text_bytes(selection);
+    editor->select_range(0, selection.size());
+    commands::action(entry)->trigger();
+    test_support::run_queued_events();
+    QCOMPARE(editor->text_bytes(), expected);
+    QCOMPARE(editor->selection_start(), qsizetype(caret));
+    test_support::type_text(editor, QStringLiteral("X"));  // typing lands where the caret stands
+    QCOMPARE(editor->text_bytes(), expected.left(caret) + "X" + expected.mid(caret));
+}
+
+QTEST_MAIN(test_menu_tree)
+#include "test_menu_tree.moc"
