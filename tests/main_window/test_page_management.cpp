@@ -1,0 +1,280 @@
+// Pages: New, Add, Rename, Delete, Back, Next and the page list, each page keeping its own
+// text, caret, name, file path and undo history.
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "core/undo_history.h"
+#include "main_window/main_window.h"
+#include "main_window/page_management.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+
+class test_page_management : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void add_names_the_page();
+    void add_with_cancelled_or_empty_name_gives_untitled();
+    void add_refuses_a_hundred_and_first_page();
+    void rename_data();
+    void rename();
+    void back_and_next_keep_each_page();
+    void back_on_first_and_next_on_last_change_nothing();
+    void undo_state_follows_the_page();
+    void delete_middle_page_moves_the_rest_down();
+    void delete_last_page_shows_the_one_before();
+    void delete_refused_with_one_page();
+    void new_clears_text_and_history_but_keeps_name_and_path();
+    void page_changes_refused_while_tags_are_hidden();
+    void page_list_double_click();
+
+private:
+    // Adds a page named name holding text, typed so it has an undo history.
+    void add_page(const QString& name, const QString& text);
+
+    std::unique_ptr<main_window> window_;
+};
+
+void test_page_management::initTestCase() {
+    QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+}
+
+void test_page_management::init() {
+    window_ = std::make_unique<main_window>();
+    splash_shown = true;
+}
+
+void test_page_management::cleanup() {
+    window_.reset();
+    QCOMPARE(test_support::stray_windows(), QStringList());
+}
+
+void test_page_management::add_page(const QString& name, const QString& text) {
+    test_support::when_shown(QStringLiteral("new_page_name"), [name](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(name);
+        dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    commands::action(QStringLiteral("newpage"))->trigger();
+    test_support::type_text(window_->editor(), text);
+}
+
+void test_page_management::add_names_the_page() {
+    test_support::type_text(window_->editor(), QStringLiteral("first"));
+    add_page(QStringLiteral("  Index "), {});
+    QCOMPARE(page_count, 2);
+    QCOMPARE(current_page, 2);
+    QCOMPARE(page_name[2], QStringLiteral("  Index "));  // as typed, not trimmed
+    QCOMPARE(page_text[1], QByteArray("first"));
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray());
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 2-  Index "));
+    QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
+    QCOMPARE(page_temp_path[2], default_temp_path());
+}
+
+void test_page_management::add_with_cancelled_or_empty_name_gives_untitled() {
+    page_name[2] = QStringLiteral("left over");
+    test_support::when_shown(QStringLiteral("new_page_name"), [](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("typed"));
+        dialog->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    });
+    commands::action(QStringLiteral("newpage"))->trigger();
+    QCOMPARE(page_name[2], QStringLiteral("Untitled"));
+    test_support::when_shown(QStringLiteral("new_page_name"), [](QWidget* dialog) {
+        // The box was emptied at activation.
+        QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QString());
+        dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    commands::action(QStringLiteral("newpage"))->trigger();
+    QCOMPARE(page_name[3], QStringLiteral("Untitled"));
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 3-Untitled"));
+}
+
+void test_page_management::add_refuses_a_hundred_and_first_page() {
+    page_count = current_page = 100;
+    test_support::message_recorder messages;
+    commands::action(QStringLiteral("newpage"))->trigger();
+    QCOMPARE(page_count, 100);
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
+}
+
+void test_page_management::rename_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("new name") << "About us" << true << "About us";
+    QTest::newRow("empty gives Untitled") << "" << true << "Untitled";
+    QTest::newRow("cancel keeps the name") << "ignored" << false << "Home";
+}
+
+void test_page_management::rename() {
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(QString, expected);
+    page_name[1] = QStringLiteral("Home");
+    test_support::when_shown(QStringLiteral("rename_page"), [typed, ok](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(typed);
+        dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command1") : QStringLiteral("Command2"))
+            ->click();
+    });
+    commands::action(QStringLiteral("renamepage"))->trigger();
+    QCOMPARE(page_name[1], expected);
+    // The main window's activation after the dialog rewrites the page button.
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - ") + expected);
+}
+
+void test_page_management::back_and_next_keep_each_page() {
+    test_support::type_text(window_->editor(), QStringLiteral("one"));
+    window_->editor()->set_selection_start(1);
+    add_page(QStringLiteral("Two"), QStringLiteral("second"));
+    window_->back_button()->click();
+    QCOMPARE(current_page, 1);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("one"));
+    QCOMPARE(window_->editor()->selection_start(), qsizetype(1));
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - Untitled"));
+    window_->next_button()->click();
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("second"));
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 2 - Two"));
+}
+
+void test_page_management::back_on_first_and_next_on_last_change_nothing() {
+    window_->editor()->set_text_bytes("not stored");
+    window_->back_button()->click();
+    window_->next_button()->click();
+    QCOMPARE(current_page, 1);
+    QCOMPARE(page_text[1], QByteArray());  // not even stored
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("not stored"));
+}
+
+void test_page_management::undo_state_follows_the_page() {
+    test_support::type_text(window_->editor(), QStringLiteral("ab"));
+    add_page(QStringLiteral("Two"), {});
+    QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
+    window_->back_button()->click();
+    QVERIFY(commands::is_enabled(QStringLiteral("undo")));
+    commands::action(QStringLiteral("undo"))->trigger();
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("a"));
+    window_->next_button()->click();
+    QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
+}
+
+void test_page_management::delete_middle_page_moves_the_rest_down() {
+    add_page(QStringLiteral("Two"), QStringLiteral("2"));
+    add_page(QStringLiteral("Three"), QStringLiteral("three"));
+    window_->editor()->set_selection_start(2);
+    page_file_path[3] = QStringLiteral("/web/three.htm");
+    page_temp_path[3] = QStringLiteral("/web/zk~htmtemp.htm");
+    window_->back_button()->click();
+    const int history = undo_depth[3];
+    test_support::message_recorder messages;
+    commands::action(QStringLiteral("deletepage"))->trigger();
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("Are you sure you want to delete this page?"));
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Delete Current Page"));
+    QCOMPARE(page_count, 2);
+    QCOMPARE(current_page, 2);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("three"));
+    QCOMPARE(window_->editor()->selection_start(), qsizetype(2));
+    QCOMPARE(page_name[2], QStringLiteral("Three"));
+    QCOMPARE(page_file_path[2], QStringLiteral("/web/three.htm"));
+    QCOMPARE(page_temp_path[2], QStringLiteral("/web/zk~htmtemp.htm"));
+    QCOMPARE(undo_depth[2], history);
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 2 - Three"));
+    commands::action(QStringLiteral("undo"))->trigger();
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("thre"));
+}
+
+void test_page_management::delete_last_page_shows_the_one_before() {
+    test_support::type_text(window_->editor(), QStringLiteral("first"));
+    add_page(QStringLiteral("Two"), QStringLiteral("second"));
+    test_support::message_recorder messages;
+    messages.answers << QMessageBox::No;
+    commands::action(QStringLiteral("deletepage"))->trigger();
+    QCOMPARE(page_count, 2);  // No changes nothing
+    commands::action(QStringLiteral("deletepage"))->trigger();
+    QCOMPARE(page_count, 1);
+    QCOMPARE(current_page, 1);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("first"));
+}
+
+void test_page_management::delete_refused_with_one_page() {
+    test_support::message_recorder messages;
+    commands::action(QStringLiteral("deletepage"))->trigger();
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("You must have at least one page to work with!"));
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Cannot Delete Current Page"));
+    QCOMPARE(messages.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void test_page_management::new_clears_text_and_history_but_keeps_name_and_path() {
+    test_support::type_text(window_->editor(), QStringLiteral("abc"));
+    page_name[1] = QStringLiteral("Home");
+    page_file_path[1] = QStringLiteral("/web/home.htm");
+    test_support::message_recorder messages;
+    commands::action(QStringLiteral("new"))->trigger();
+    QCOMPARE(messages.boxes[0].text,
+             QStringLiteral("Are you sure you want to clear everything on this page?"));
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("New"));
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray());
+    QCOMPARE(page_text[1], QByteArray());
+    QCOMPARE(undo_depth[1], 1);
+    QCOMPARE(page_name[1], QStringLiteral("Home"));
+    QCOMPARE(page_file_path[1], QStringLiteral("/web/home.htm"));
+    QVERIFY(commands::is_enabled(QStringLiteral("undo")));  // left as it was
+    commands::action(QStringLiteral("undo"))->trigger();  // nothing to undo: just disables
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray());
+    QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
+    // The cleared caret: showing the page again puts the caret at the start.
+    show_page();
+    QCOMPARE(window_->editor()->selection_start(), qsizetype(0));
+}
+
+void test_page_management::page_changes_refused_while_tags_are_hidden() {
+    add_page(QStringLiteral("Two"), {});
+    commands::set_visible(QStringLiteral("restoretags"), true);
+    test_support::message_recorder messages;
+    window_->back_button()->click();
+    window_->page_button()->click();
+    QCOMPARE(current_page, 2);
+    QCOMPARE(messages.boxes.size(), 2);
+    for (const message_box::request& box : messages.boxes) {
+        QCOMPARE(box.text, QStringLiteral("You cannot change the page when the HTML tags are hidden!"));
+        QCOMPARE(box.title, QStringLiteral("Cannot Change Page"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+    }
+    commands::set_visible(QStringLiteral("restoretags"), false);
+}
+
+void test_page_management::page_list_double_click() {
+    test_support::type_text(window_->editor(), QStringLiteral("first"));
+    add_page(QStringLiteral("Two"), QStringLiteral("second"));
+    QStringList listed;
+    test_support::when_shown(QStringLiteral("view_pages_window"), [&listed](QWidget* window) {
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("List1"));
+        for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+        QVERIFY(list->selectedItems().isEmpty());
+        list->item(0)->setSelected(true);
+        Q_EMIT list->itemDoubleClicked(list->item(0));
+    });
+    window_->page_button()->click();
+    QCOMPARE(listed, (QStringList{"Web Page 1 - Untitled", "Web Page 2 - Two"}));
+    QCOMPARE(current_page, 1);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("first"));
+    QCOMPARE(page_text[2], QByteArray("second"));
+    QVERIFY(commands::is_enabled(QStringLiteral("undo")));
+}
+
+QTEST_MAIN(test_page_management)
+#include "test_page_management.moc"
