@@ -11,13 +11,6 @@ using namespace main_module;
 namespace browser_files {
 namespace {
 
-constexpr qsizetype list_record_size = 130;
-constexpr qsizetype list_name_width = 30;
-constexpr qsizetype list_path_width = 100;
-constexpr qsizetype default_record_size = 120;
-constexpr qsizetype default_name_width = 20;
-constexpr qsizetype default_path_width = 100;
-
 QByteArray read_or_create(const QString& path) {
     if (!QFile::exists(path)) file_io::write_from_scratch(path, {});
     return file_io::read_whole(path).value_or(QByteArray());
@@ -26,37 +19,71 @@ QByteArray read_or_create(const QString& path) {
 }  // namespace
 
 void load_at_start_up() {
-    browser_file_path = file_io::join_path(working_directory(), QStringLiteral("zk~browser.zk"));
-    browser_list_path =
-        file_io::join_path(working_directory(), QStringLiteral("zk~allbrowsers.zk"));
+    load_from(working_directory());
+}
+
+void load_from(const QString& directory) {
+    browser_file_path = file_io::join_path(directory, QStringLiteral("zk~browser.zk"));
+    browser_list_path = file_io::join_path(directory, QStringLiteral("zk~allbrowsers.zk"));
 
     const QByteArray list = read_or_create(browser_list_path);
     browser_count = static_cast<int>(
         std::min<qsizetype>(fixed_record::record_count(list, list_record_size), max_browsers));
-    for (int i = 1; i <= browser_count; ++i) {
+    for (int i = 1; i <= max_browsers; ++i) {
         const QByteArray record = fixed_record::record(list, list_record_size, i);
-        browser_name[i] = fixed_record::read_field(record, 0, list_name_width);
-        browser_path[i] = fixed_record::read_field(record, list_name_width, list_path_width);
+        browser_name[i] = i <= browser_count ? fixed_record::read_field(record, 0, list_name_width)
+                                             : QByteArray();
+        browser_path[i] = i <= browser_count
+                              ? fixed_record::read_field(record, list_name_width, list_path_width)
+                              : QByteArray();
     }
 
-    const QByteArray defaults = read_or_create(browser_file_path);
+    const QByteArray record =
+        fixed_record::record(read_or_create(browser_file_path), default_record_size, 1);
     default_browser_name.clear();
     default_browser_path.clear();
-    if (defaults.size() >= default_record_size) {
-        default_browser_name = fixed_record::read_field(defaults, 0, default_name_width);
+    if (!record.isEmpty()) {
+        default_browser_name = fixed_record::read_field(record, 0, default_name_width);
         default_browser_path =
-            fixed_record::read_field(defaults, default_name_width, default_path_width);
+            fixed_record::read_field(record, default_name_width, default_path_width);
     }
 }
 
 void write_list_file() {
+    if (browser_list_path.isEmpty()) return;
+    const int count = std::clamp(browser_count, 0, max_browsers);
     QByteArray list;
-    list.reserve(browser_count * list_record_size);
-    for (int i = 1; i <= browser_count; ++i) {
+    list.reserve(count * list_record_size);
+    for (int i = 1; i <= count; ++i) {
         list += fixed_record::field(browser_name[i], list_name_width);
         list += fixed_record::field(browser_path[i], list_path_width);
     }
     file_io::write_from_scratch(browser_list_path, list);
+}
+
+void write_default_record() {
+    if (browser_file_path.isEmpty()) return;
+    QByteArray bytes = fixed_record::field(default_browser_name, default_name_width) +
+                       fixed_record::field(default_browser_path, default_path_width);
+    if (const auto old = file_io::read_whole(browser_file_path);
+        old && old->size() > default_record_size) {
+        bytes += old->mid(default_record_size);
+    }
+    file_io::write_from_scratch(browser_file_path, bytes);
+}
+
+QByteArray read_default_path() {
+    if (browser_file_path.isEmpty()) return {};
+    const QByteArray record =
+        fixed_record::record(read_or_create(browser_file_path), default_record_size, 1);
+    if (record.isEmpty()) return {};
+    return fixed_record::read_field(record, default_name_width, default_path_width);
+}
+
+QString program_of(const QByteArray& path_field) {
+    qsizetype end = path_field.size();
+    while (end > 0 && path_field.at(end - 1) == ' ') --end;
+    return QFile::decodeName(path_field.left(end));
 }
 
 }  // namespace browser_files

@@ -2,15 +2,40 @@
 
 // The two browser files in the working directory: the list of browsers (zk~allbrowsers.zk,
 // 130-byte records: a 30-byte name and a 100-byte path) and the default browser
-// (zk~browser.zk, one 120-byte record: a 20-byte name and a 100-byte path).
+// (zk~browser.zk, one 120-byte record: a 20-byte name and a 100-byte path). Every failure
+// while reading or writing them is ignored: the editor runs on without browsers.
+
+#include <QByteArray>
+#include <QString>
 
 namespace browser_files {
 
-// Sets the two paths from the working directory, creates missing files empty, and reads the
-// list and the default into main_module.
-void load_at_start_up();
+inline constexpr qsizetype list_record_size = 130;
+inline constexpr qsizetype list_name_width = 30;
+inline constexpr qsizetype list_path_width = 100;
+inline constexpr qsizetype default_record_size = 120;
+inline constexpr qsizetype default_name_width = 20;
+inline constexpr qsizetype default_path_width = 100;
 
-// Rewrites the list file from main_module (at the confirmed exit). Failures are ignored.
+// Sets the two paths from the working directory, creates missing files empty, and reads the
+// list (its whole records, at most 20) and the default into main_module.
+void load_at_start_up();
+// The same for the files in directory (the start-up uses the working directory).
+void load_from(const QString& directory);
+
+// Rewrites the list file from main_module (at the confirmed exit).
 void write_list_file();
+
+// Writes record 1 of the default file from default_browser_name and default_browser_path;
+// whatever the file holds behind that record stays.
+void write_default_record();
+
+// The path field of record 1 of the default file, read afresh and taken whole with its filling
+// blanks; empty when the file has no record 1. A missing file is created empty.
+QByteArray read_default_path();
+
+// The program a path field names: the field without its filling blanks, empty when it names
+// none (an empty field, or the blanks left when the last browser was deleted).
+QString program_of(const QByteArray& path_field);
 
 }  // namespace browser_files

@@ -1,0 +1,97 @@
+#include "browsers/browser_choice.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "browsers/browser_files.h"
+#include "core/dialog_support.h"
+#include "core/main_module.h"
+#include "core/message_box.h"
+
+using namespace main_module;
+
+namespace browser_choice {
+
+add_result add_browser(const QByteArray& name, const QByteArray& path) {
+    if (browser_count >= max_browsers) return add_result::list_full;
+    if (path.size() > browser_files::list_path_width) return add_result::path_too_long;
+    ++browser_count;
+    browser_name[browser_count] = name;
+    browser_path[browser_count] = path;
+    default_browser_name = name;
+    default_browser_path = path;
+    busy_pointer busy;
+    browser_files::write_default_record();
+    return add_result::added;
+}
+
+void make_default(int slot) {
+    if (slot < 1 || slot > browser_count) return;
+    default_browser_name = browser_name[slot];
+    default_browser_path = browser_path[slot];
+    busy_pointer busy;
+    browser_files::write_default_record();
+}
+
+void delete_browser(int slot) {
+    const int count = browser_count;
+    if (slot < 1 || slot > count) return;
+    const int neighbour = slot < count ? slot + 1 : slot - 1;
+    default_browser_name = neighbour >= 1 ? browser_name[neighbour] : QByteArray();
+    default_browser_path = neighbour >= 1 ? browser_path[neighbour] : QByteArray();
+    for (int n = slot; n < count; ++n) {
+        browser_name[n] = browser_name[n + 1];
+        browser_path[n] = browser_path[n + 1];
+    }
+    browser_name[count].clear();
+    browser_path[count].clear();
+    browser_count = count - 1;
+    busy_pointer busy;
+    browser_files::write_default_record();
+}
+
+bool refuse_when_full() {
+    if (browser_count < max_browsers) return false;
+    message_box::warn(QStringLiteral("The list already holds 20 browsers, the most it can hold. "
+                                     "Please delete a browser before you add another."),
+                      QStringLiteral("Browser List Full"));
+    return true;
+}
+
+file_chooser::ok_outcome browser_dialog_ok(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    switch (add_browser(QFile::encodeName(name), QFile::encodeName(path))) {
+        case add_result::added:
+            message_box::inform(QStringLiteral("You have just selected \"") + name +
+                                    QStringLiteral("\" as your new default browser."),
+                                QStringLiteral("New Default Browser Selected"));
+            browser_cancelled = 0;
+            break;
+        case add_result::list_full:
+            refuse_when_full();
+            browser_cancelled = 1;
+            break;
+        case add_result::path_too_long:
+            message_box::warn(QStringLiteral("The path of \"") + name +
+                                  QStringLiteral("\" is longer than 100 characters, so it cannot "
+                                                 "be kept in the browser list. Please choose a "
+                                                 "browser whose path is shorter."),
+                              QStringLiteral("Browser Path Too Long"));
+            browser_cancelled = 1;
+            break;
+    }
+    return file_chooser::ok_outcome::hide;
+}
+
+void browser_dialog_cancel() {
+    browser_cancelled = 1;
+}
+
+void show_browser_dialog(QWidget* owner) {
+    file_chooser::show(
+        file_chooser::kind::browser_dialog, owner,
+        [](const QString& path, const QString&) { return browser_dialog_ok(path); },
+        [] { browser_dialog_cancel(); });
+}
+
+}  // namespace browser_choice

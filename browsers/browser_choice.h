@@ -1,0 +1,43 @@
+#pragma once
+
+// Changes of the browser list and of the default browser, and what the Locate Your Browser
+// chooser does with the program the user picked. The list lives in main_module until the exit
+// writes it; every change of the default writes the default record at once.
+
+#include <QByteArray>
+#include <QString>
+
+#include "files/file_chooser.h"
+
+class QWidget;
+
+namespace browser_choice {
+
+enum class add_result { added, list_full, path_too_long };
+
+// Appends a browser (even one already listed) and makes it the default. Refused, with nothing
+// changed, when 20 are listed or when the path does not fit its 100-byte field (a cut path
+// would name another file).
+add_result add_browser(const QByteArray& name, const QByteArray& path);
+
+// Makes listed browser slot (1-based) the default.
+void make_default(int slot);
+
+// Removes listed browser slot (1-based). The default moves to a neighbour whether or not the
+// removed browser was the default: the one after it, else the one before it, else none.
+void delete_browser(int slot);
+
+// With 20 browsers listed: tells the user that no more can be added, and returns true.
+bool refuse_when_full();
+
+// The chooser's OK (and double click) for the picked program's full path: lists it, makes it
+// the default, says so, and leaves browser_cancelled at 0. A refused program leaves
+// browser_cancelled at 1, as if the chooser had been cancelled.
+file_chooser::ok_outcome browser_dialog_ok(const QString& path);
+// The chooser's Cancel.
+void browser_dialog_cancel();
+
+// Shows Locate Your Browser modally over owner with the two actions above.
+void show_browser_dialog(QWidget* owner);
+
+}  // namespace browser_choice

@@ -1,0 +1,125 @@
+#include "browsers/browser_list.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "browsers/browser_choice.h"
+#include "browsers/preview.h"
+#include "core/main_module.h"
+#include "core/message_box.h"
+
+using namespace main_module;
+
+namespace {
+
+QPushButton* make_button(browser_list* window, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* make_label(browser_list* window, const QString& name, const QString& caption) {
+    auto* label = new QLabel(caption, window);
+    label->setObjectName(name);
+    return label;
+}
+
+}  // namespace
+
+browser_list::browser_list(QWidget* parent)
+    : modal_dialog(parent, QStringLiteral("browser_list"), QStringLiteral("Web Browsers"), 5070,
+                   3960) {
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("List1"));
+    default_name_ = new QLineEdit(this);
+    default_name_->setObjectName(QStringLiteral("Text1"));
+    auto* select =
+        make_button(this, QStringLiteral("Command1"), QStringLiteral("Select As Default"));
+    auto* add = make_button(this, QStringLiteral("Command3"), QStringLiteral("Add"));
+    auto* discard = make_button(this, QStringLiteral("Command4"), QStringLiteral("Delete"));
+    auto* done = make_button(this, QStringLiteral("Command2"), QStringLiteral("Done"));
+
+    place(list_, 120, 120, 4830, 1815);
+    place(make_label(this, QStringLiteral("Label1"), QStringLiteral("Default Browser")), 120, 2040,
+          4830, 255);
+    place(default_name_, 120, 2295, 4830, 315);
+    place(select, 120, 2775, 1695, 375);
+    place(add, 1905, 2775, 960, 375);
+    place(discard, 2955, 2775, 960, 375);
+    place(done, 4005, 2775, 945, 375);
+    place(make_label(this, QStringLiteral("Label2"),
+                     QStringLiteral("Tip: Double-clicking on a browser launches it.")),
+          120, 3360, 4830, 255);
+
+    connect(select, &QPushButton::clicked, this, &browser_list::select_as_default);
+    connect(add, &QPushButton::clicked, this, &browser_list::add);
+    connect(discard, &QPushButton::clicked, this, &browser_list::discard_selected);
+    connect(done, &QPushButton::clicked, this, &modal_dialog::finish);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &browser_list::launch);
+}
+
+void browser_list::show_command(QWidget* owner) {
+    if (browser_count == 0) {
+        browser_choice::show_browser_dialog(owner);
+        if (browser_cancelled == 1) {
+            browser_cancelled = 0;
+            return;
+        }
+    }
+    exec_discarded<browser_list>(owner);
+}
+
+void browser_list::activate() {
+    list_->clear();
+    for (int i = 1; i <= browser_count; ++i) list_->addItem(QFile::decodeName(browser_name[i]));
+    default_name_->setText(QFile::decodeName(default_browser_name));
+}
+
+int browser_list::selected_slot() const {
+    const QListWidgetItem* item = list_->currentItem();
+    return item && item->isSelected() ? list_->row(item) + 1 : 0;
+}
+
+void browser_list::select_as_default() {
+    const int slot = selected_slot();
+    if (slot == 0) {
+        message_box::warn(QStringLiteral("Please select the browser you want as your default."),
+                          QStringLiteral("Select Browser"));
+        return;
+    }
+    browser_choice::make_default(slot);
+    default_name_->setText(QFile::decodeName(default_browser_name));
+}
+
+void browser_list::add() {
+    if (browser_choice::refuse_when_full()) return;
+    browser_choice::show_browser_dialog(this);
+    // Only the command that showed the chooser reads the flag; here the list simply refills.
+    browser_cancelled = 0;
+    run_activation_step(this);
+    default_name_->setText(QFile::decodeName(default_browser_name));
+}
+
+void browser_list::discard_selected() {
+    const int slot = selected_slot();
+    if (slot == 0) {
+        message_box::warn(QStringLiteral("Please select the browser you want to discard."),
+                          QStringLiteral("Select Browser To Discard"));
+        return;
+    }
+    browser_choice::delete_browser(slot);
+    delete list_->takeItem(slot - 1);
+    default_name_->setText(QFile::decodeName(default_browser_name));
+}
+
+void browser_list::launch(QListWidgetItem* item) {
+    const int slot = list_->row(item) + 1;
+    if (slot < 1) return;
+    browser_choice::make_default(slot);
+    default_name_->setText(QFile::decodeName(default_browser_name));
+    preview::preview_page(this, [this] { finish(); });
+}

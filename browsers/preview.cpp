@@ -1,0 +1,44 @@
+#include "browsers/preview.h"
+
+#include <QProcess>
+
+#include "browsers/browser_choice.h"
+#include "browsers/browser_files.h"
+#include "core/dialog_support.h"
+#include "core/file_io.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+
+using namespace main_module;
+
+namespace preview {
+
+void preview_page(QWidget* owner, const std::function<void()>& before_start) {
+    QByteArray browser = browser_files::read_default_path();
+    if (browser_files::program_of(browser).isEmpty()) {
+        browser_choice::show_browser_dialog(owner);
+        if (browser_cancelled == 1) {
+            browser_cancelled = 0;
+            return;
+        }
+        browser = browser_files::read_default_path();
+        // The chooser closed by its close box leaves no browser: there is nothing to start.
+        if (browser_files::program_of(browser).isEmpty()) return;
+    }
+
+    const QString preview_file = page_temp_path[current_page];
+    if (editor && !preview_file.isEmpty()) {
+        busy_pointer busy;
+        file_io::write_from_scratch(preview_file, editor->text_bytes());
+    }
+    if (before_start) before_start();
+    start_browser(browser, preview_file);
+}
+
+bool start_browser(const QByteArray& path_field, const QString& preview_file) {
+    const QString program = browser_files::program_of(path_field);
+    if (program.isEmpty()) return false;
+    return QProcess::startDetached(program, {preview_file});
+}
+
+}  // namespace preview
