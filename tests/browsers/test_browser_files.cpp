@@ -1,0 +1,242 @@
+// The two browser files: what start-up reads from them, and the bytes that adding, refusing
+// and saving browsers leave in them.
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "browsers/browser_choice.h"
+#include "browsers/browser_files.h"
+#include "core/main_module.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+
+namespace {
+
+QByteArray padded(const QByteArray& text, int width) {
+    return text + QByteArray(width - text.size(), ' ');
+}
+
+QByteArray list_record(int n) {
+    return padded("browser" + QByteArray::number(n), 30) +
+           padded("/opt/browser" + QByteArray::number(n) + "/run", 100);
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A fresh directory with the browser files loaded from it (created empty).
+QString fresh_directory() {
+    main_module::initialise();
+    const QString directory = test_support::make_temp_dir();
+    browser_files::load_from(directory);
+    return directory;
+}
+
+}  // namespace
+
+class test_browser_files : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void first_start_creates_both_files_empty();
+    void list_file_loads_whole_records_data();
+    void list_file_loads_whole_records();
+    void default_file_loads_record_one_data();
+    void default_file_loads_record_one();
+    void adding_writes_the_default_and_the_list_only_at_exit();
+    void long_name_is_whole_in_the_list_and_cut_in_the_default();
+    void refused_browser_changes_nothing_data();
+    void refused_browser_changes_nothing();
+    void unusable_directory_gives_no_browsers();
+};
+
+void test_browser_files::initTestCase() {
+    // The working directory is read once and kept: point it at a directory of our own first.
+    const QString directory = test_support::make_temp_dir();
+    QVERIFY(QDir::setCurrent(directory));
+    QCOMPARE(working_directory(), QDir::currentPath());
+}
+
+void test_browser_files::first_start_creates_both_files_empty() {
+    main_module::initialise();
+    browser_files::load_at_start_up();
+    const QDir directory(working_directory());
+    QCOMPARE(browser_list_path, directory.filePath("zk~allbrowsers.zk"));
+    QCOMPARE(browser_file_path, directory.filePath("zk~browser.zk"));
+    QCOMPARE(QFileInfo(browser_list_path).size(), 0);
+    QCOMPARE(QFileInfo(browser_file_path).size(), 0);
+    QVERIFY(QFileInfo(browser_list_path).isFile() && QFileInfo(browser_file_path).isFile());
+    QCOMPARE(browser_count, 0);
+    QVERIFY(default_browser_name.isEmpty() && default_browser_path.isEmpty());
+}
+
+void test_browser_files::list_file_loads_whole_records_data() {
+    QTest::addColumn<int>("whole_records");
+    QTest::addColumn<int>("extra_bytes");
+    QTest::addColumn<int>("expected_count");
+
+    QTest::newRow("empty") << 0 << 0 << 0;
+    QTest::newRow("390 bytes, three browsers") << 3 << 0 << 3;
+    QTest::newRow("cut last record ignored") << 3 << 70 << 3;
+    QTest::newRow("less than one record") << 0 << 129 << 0;
+    QTest::newRow("twenty five records, first twenty kept") << 25 << 0 << 20;
+}
+
+void test_browser_files::list_file_loads_whole_records() {
+    QFETCH(int, whole_records);
+    QFETCH(int, extra_bytes);
+    QFETCH(int, expected_count);
+
+    main_module::initialise();
+    const QString directory = test_support::make_temp_dir();
+    QByteArray list;
+    for (int n = 1; n <= whole_records; ++n) list += list_record(n);
+    list += list_record(whole_records + 1).left(extra_bytes);
+    write_file(QDir(directory).filePath("zk~allbrowsers.zk"), list);
+
+    browser_files::load_from(directory);
+    QCOMPARE(browser_count, expected_count);
+    for (int n = 1; n <= expected_count; ++n) {
+        // Fields are taken whole, filling blanks included.
+        QCOMPARE(browser_name[n] + browser_path[n], list_record(n));
+    }
+
+    // Saving writes back exactly the records that were loaded.
+    browser_files::write_list_file();
+    QCOMPARE(read_file(browser_list_path), list.left(expected_count * 130));
+}
+
+void test_browser_files::default_file_loads_record_one_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("path");
+
+    const QByteArray name = padded("netscape", 20);
+    const QByteArray path = padded("/opt/nav/netscape", 100);
+    QTest::newRow("empty file, no default") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("one record") << name + path << name << path;
+    QTest::newRow("bytes behind record one") << name + path + "trailing" << name << path;
+    QTest::newRow("cut record, no default")
+        << (name + path).left(119) << QByteArray() << QByteArray();
+}
+
+void test_browser_files::default_file_loads_record_one() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, path);
+
+    main_module::initialise();
+    const QString directory = test_support::make_temp_dir();
+    write_file(QDir(directory).filePath("zk~browser.zk"), file);
+    browser_files::load_from(directory);
+    QCOMPARE(default_browser_name, name);
+    QCOMPARE(default_browser_path, path);
+    QCOMPARE(browser_files::read_default_path(), path);
+}
+
+void test_browser_files::adding_writes_the_default_and_the_list_only_at_exit() {
+    fresh_directory();
+    test_support::message_recorder messages;
+
+    QCOMPARE(browser_choice::browser_dialog_ok("/opt/nav/netscape"),
+             file_chooser::ok_outcome::hide);
+    QCOMPARE(browser_cancelled, 0);
+    QCOMPARE(browser_count, 1);
+    QCOMPARE(read_file(browser_file_path),
+             padded("netscape", 20) + padded("/opt/nav/netscape", 100));
+    QCOMPARE(read_file(browser_list_path), QByteArray());
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text,
+             QStringLiteral("You have just selected \"netscape\" as your new default browser."));
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("New Default Browser Selected"));
+    QCOMPARE(messages.boxes[0].icon, QMessageBox::Information);
+
+    // The same program again is listed twice; the list file gets both at exit.
+    browser_choice::browser_dialog_ok("/opt/nav/netscape");
+    browser_files::write_list_file();
+    const QByteArray record = padded("netscape", 30) + padded("/opt/nav/netscape", 100);
+    QCOMPARE(read_file(browser_list_path), record + record);
+
+    // Writing the default record keeps whatever the file holds behind it.
+    write_file(browser_file_path, QByteArray(120, 'x') + "tail");
+    browser_files::write_default_record();
+    QCOMPARE(read_file(browser_file_path),
+             padded("netscape", 20) + padded("/opt/nav/netscape", 100) + "tail");
+}
+
+void test_browser_files::long_name_is_whole_in_the_list_and_cut_in_the_default() {
+    fresh_directory();
+    test_support::message_recorder messages;
+    const QByteArray name = "abcdefghijklmnopqrstuvwxy";  // 25 characters
+    browser_choice::browser_dialog_ok("/opt/" + name);
+    browser_files::write_list_file();
+    QCOMPARE(read_file(browser_list_path), padded(name, 30) + padded("/opt/" + name, 100));
+    QCOMPARE(read_file(browser_file_path), name.left(20) + padded("/opt/" + name, 100));
+    QCOMPARE(messages.boxes.size(), 1);
+    QVERIFY(messages.boxes[0].text.contains('"' + name + '"'));
+}
+
+void test_browser_files::refused_browser_changes_nothing_data() {
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("twenty-first browser") << 20 << "/usr/bin/firefox"
+                                          << "Browser List Full";
+    QTest::newRow("path longer than its field") << 1 << "/" + QString(100, 'p') + "/firefox"
+                                                << "Browser Path Too Long";
+}
+
+void test_browser_files::refused_browser_changes_nothing() {
+    QFETCH(int, listed);
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+
+    fresh_directory();
+    for (int n = 1; n <= listed; ++n) {
+        browser_choice::add_browser("browser" + QByteArray::number(n),
+                                    "/opt/browser" + QByteArray::number(n) + "/run");
+    }
+    const QByteArray default_file = read_file(browser_file_path);
+    test_support::message_recorder messages;
+
+    QCOMPARE(browser_choice::browser_dialog_ok(path), file_chooser::ok_outcome::hide);
+    QCOMPARE(browser_count, listed);
+    QCOMPARE(browser_cancelled, 1);  // the command that showed the chooser ends
+    QCOMPARE(read_file(browser_file_path), default_file);
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].title, title);
+    QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
+
+    browser_files::write_list_file();
+    QCOMPARE(read_file(browser_list_path).size(), listed * 130);
+}
+
+void test_browser_files::unusable_directory_gives_no_browsers() {
+    main_module::initialise();
+    const QString directory = test_support::make_temp_dir() + "/gone";
+    browser_files::load_from(directory);
+    QCOMPARE(browser_count, 0);
+    QVERIFY(default_browser_name.isEmpty() && default_browser_path.isEmpty());
+
+    test_support::message_recorder messages;
+    browser_choice::browser_dialog_ok("/usr/bin/firefox");  // the default cannot be written
+    QCOMPARE(browser_count, 1);
+    browser_files::write_list_file();
+    QVERIFY(!QFileInfo::exists(directory));
+    QCOMPARE(browser_files::read_default_path(), QByteArray());
+}
+
+QTEST_MAIN(test_browser_files)
+#include "test_browser_files.moc"
