@@ -1,13 +1,33 @@
 #pragma once
 
 // url_tag, the URL builder. Shown from a "<<" button of another dialog; it hands its result
-// back through main_module: url_result, url_done and url_cancelled.
+// back through main_module: url_result, url_done and url_cancelled. However it closes, the
+// caller goes on: a close-box closing counts as Cancel.
 
+#include <QString>
+
+class QLineEdit;
 class QWidget;
 
 namespace url_tag {
 
 // Shows the builder modally over owner (built afresh every time).
 void show(QWidget* owner);
+
+// How a "<<" button takes the builder's result: a cancel-aware caller keeps its field after
+// Cancel; a copy-always caller copies the (empty) result and so empties its field.
+enum class caller { cancel_aware, copy_always };
+
+// The whole handshake of a "<<" button: shows the builder over owner, then resets url_done
+// and, as the caller kind says, copies url_result into field (and empties url_result).
+void fetch_into(QLineEdit* field, QWidget* owner, caller kind);
+
+// The URL of the builder's boxes: scheme, domain, ":" port, "/" file (no "/" without a
+// domain), "#" target; empty parts drop out, nothing is trimmed or escaped.
+QString assemble_url(const QString& scheme, const QString& domain, const QString& port,
+                     const QString& file, const QString& target);
+
+// A local path in the form that follows "file:///": the path without its leading "/".
+QString path_to_url(const QString& path);
 
 }  // namespace url_tag

@@ -1,0 +1,83 @@
+#pragma once
+
+// What the tag dialogs share: their controls are placed in twips and named like the layout
+// they come from; their text is built from attribute pieces; they hand it to the tag engine.
+//
+// A piece is a prefix and a field's text exactly as typed; an empty field drops its piece
+// entirely. Quoted pieces put one double quote after the prefix and one after the value.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+#include "core/dialog_support.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// " NAME=" + value, or nothing when value is empty.
+QString piece(const QString& prefix, const QString& value);
+// " SRC=" + '"' + value + '"', or nothing when value is empty.
+QString quoted_piece(const QString& prefix, const QString& value);
+
+// What an OK button hands to the tag engine.
+struct tag_text {
+    QByteArray open;
+    QByteArray close;
+    enum class how { insert, wrap } insertion = how::wrap;
+    bool operator==(const tag_text&) const = default;
+};
+
+// Sets open_tag and close_tag and calls insert_tag_pair or wrap_tag_pair.
+void put_into_editor(const tag_text& text);
+
+// Paints a swatch (a small picture beside a colour field) in a colour.
+void paint_swatch(QFrame* swatch, int red, int green, int blue);
+
+// The top-level ancestor of a widget: the window that outlives every dialog it opens, and so
+// the parent for a dialog kept between showings from different callers.
+QWidget* long_lived_parent(QWidget* owner);
+
+class tag_dialog : public modal_dialog {
+public:
+    using modal_dialog::modal_dialog;
+
+    // Resets made once per showing of a kept dialog, just before it appears. (A window system
+    // re-activating the dialog, say after the user switched to another program, runs only the
+    // activation step, which must never throw away what is being typed.)
+    virtual void prepare() {}
+
+protected:
+    QLabel* add_label(const char* name, const QString& caption, int left, int top, int width,
+                      int height = 255);
+    QLineEdit* add_text_box(const char* name, int left, int top, int width, int height = 285);
+    QComboBox* add_combo(const char* name, const QStringList& items, int left, int top, int width);
+    QCheckBox* add_check(const char* name, const QString& caption, int left, int top, int width);
+    QFrame* add_swatch(const char* name, int left, int top, int width = 285, int height = 285);
+    QPushButton* add_button(const char* name, const QString& caption, int left, int top,
+                            int width, std::function<void()> on_click, int height = 375);
+    // A row: the label at label_left, the text box from box_left to box_left + box_width.
+    QLineEdit* add_text_row(const char* label_name, const QString& caption, const char* box_name,
+                            int top, int box_left, int box_width, int label_left = 120);
+    // "OK" and "Cancel" side by side (or stacked), Cancel closing the dialog unless told
+    // otherwise.
+    void add_ok_cancel(const char* ok_name, const char* cancel_name, int left, int top,
+                       std::function<void()> on_ok, std::function<void()> on_cancel = {},
+                       bool stacked = false);
+
+    // The text of a text box or an editable combo box, by control name.
+    QString text_of(const char* name) const;
+    QLineEdit* box(const char* name) const;
+};
+
+// Shows a kept dialog: its per-showing resets, then the modal showing over owner (a close-box
+// closing discards it).
+template <typename Dialog>
+int show_kept(kept_dialog<Dialog>& kept, QWidget* owner) {
+    kept.get(owner).prepare();
+    return kept.exec(owner);
+}

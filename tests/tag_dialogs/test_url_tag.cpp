@@ -1,0 +1,213 @@
+// The URL builder: how it assembles a URL, the local path form, and the handshake through
+// which "<<" buttons take its result.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/file_io.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "support/test_support.h"
+#include "tag_dialogs/url_tag.h"
+#include "dialog_driver.h"
+
+using namespace main_module;
+using namespace dialog_driver;
+
+namespace {
+
+// Types into the builder's domain box and presses OK or Cancel.
+void answer_builder(const QString& domain, const char* button) {
+    dialog_driver::when_shown(QStringLiteral("url_tag"), [domain, button](QWidget* builder) {
+        box(builder, "Text2")->setText(domain);
+        click(builder, button);
+    });
+}
+
+}  // namespace
+
+class test_url_tag : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        editor_ = test_support::make_editor();
+        owner_ = std::make_unique<QWidget>();
+    }
+    void cleanup() {
+        owner_.reset();
+        editor_.reset();
+        QVERIFY(test_support::stray_windows().isEmpty());
+    }
+
+    void assembly_data();
+    void assembly();
+    void local_path_form_data();
+    void local_path_form();
+    void builder_starts_afresh_and_limits_the_port();
+    void schemes_and_ok();
+    void handshake_data();
+    void handshake();
+    void cancel_then_ok_from_another_caller();
+    void close_box_counts_as_cancel();
+
+private:
+    std::unique_ptr<page_editor> editor_;
+    std::unique_ptr<QWidget> owner_;
+};
+
+void test_url_tag::assembly_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("domain only") << "http://" << "www.x.org" << "" << "" << "" << "http://www.x.org";
+    QTest::newRow("every part") << "http://" << "www.x.org" << "80" << "index.htm" << "top"
+                                << "http://www.x.org:80/index.htm#top";
+    QTest::newRow("file without domain has no slash")
+        << "http://" << "" << "" << "index.htm" << "" << "http://index.htm";
+    QTest::newRow("port without domain") << "http://" << "" << "8080" << "" << ""
+                                         << "http://:8080";
+    QTest::newRow("scheme none keeps the file") << "" << "" << "" << "images/logo.gif" << ""
+                                                << "images/logo.gif";
+    QTest::newRow("mail address") << "mailto:" << "me@x.org" << "" << "" << "" << "mailto:me@x.org";
+    QTest::newRow("all empty gives the scheme") << "ftp://" << "" << "" << "" << "" << "ftp://";
+    QTest::newRow("blanks and quotes as typed") << "http://" << " a\"b " << "" << "c d" << "#"
+                                                << "http:// a\"b /c d##";
+}
+
+void test_url_tag::assembly() {
+    QFETCH(QString, scheme);
+    QFETCH(QString, domain);
+    QFETCH(QString, port);
+    QFETCH(QString, file);
+    QFETCH(QString, target);
+    QFETCH(QString, url);
+    QCOMPARE(url_tag::assemble_url(scheme, domain, port, file, target), url);
+}
+
+void test_url_tag::local_path_form_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("root folder") << "/" << "logo.gif" << "file:///logo.gif";
+    QTest::newRow("sub-directory") << "/home/web/images" << "LOGO.GIF"
+                                   << "file:///home/web/images/LOGO.GIF";
+    QTest::newRow("no file chosen ends in a slash") << "/home/web" << "" << "file:///home/web/";
+    QTest::newRow("root and no file") << "/" << "" << "file:///";
+}
+
+void test_url_tag::local_path_form() {
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(QString, url);
+    QCOMPARE(QStringLiteral("file:///") + url_tag::path_to_url(file_io::join_path(folder, file)),
+             url);
+}
+
+void test_url_tag::builder_starts_afresh_and_limits_the_port() {
+    for (int opening = 0; opening < 2; ++opening) {
+        dialog_driver::when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
+            QCOMPARE(builder->windowTitle(), QStringLiteral("URL Constructor"));
+            QCOMPARE(box(builder, "Text1")->text(), QStringLiteral("http://"));
+            QVERIFY(box(builder, "Text1")->isReadOnly());
+            QVERIFY(builder->findChild<QRadioButton*>(QStringLiteral("Option1"))->isChecked());
+            for (const char* name : {"Text2", "Text3", "Text4", "Text5"}) {
+                QVERIFY2(box(builder, name)->text().isEmpty(), name);
+            }
+            QCOMPARE(builder->focusWidget(), box(builder, "Text2"));
+            QLineEdit* port = box(builder, "Text3");
+            QTest::keyClicks(port, QStringLiteral("8080"));
+            QCOMPARE(port->text(), QStringLiteral("808"));
+            box(builder, "Text2")->setText(QStringLiteral("typed"));
+            click(builder, "Option2");
+            click(builder, "Command2");
+        });
+        url_tag::show(owner_.get());
+    }
+}
+
+void test_url_tag::schemes_and_ok() {
+    dialog_driver::when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
+        const QStringList schemes = {"http://", "ftp://", "mailto:",        "gopher://",
+                                     "telnet://", "news:", "wais://", "file://localhost/"};
+        for (int i = 0; i < schemes.size(); ++i) {
+            click(builder, qPrintable(QStringLiteral("Option%1").arg(i + 1)));
+            QCOMPARE(box(builder, "Text1")->text(), schemes[i]);
+        }
+        click(builder, "Option10");
+        QCOMPARE(box(builder, "Text1")->text(), QString());
+        click(builder, "Option3");
+        box(builder, "Text2")->setText(QStringLiteral("me@x.org"));
+        click(builder, "Command1");
+    });
+    url_done = 0;
+    url_cancelled = 1;
+    url_tag::show(owner_.get());
+    QCOMPARE(url_result, QStringLiteral("mailto:me@x.org"));
+    QCOMPARE(url_done, 1);
+    QCOMPARE(url_cancelled, 0);
+}
+
+void test_url_tag::handshake_data() {
+    QTest::addColumn<bool>("cancel_aware");
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<QString>("field_after");
+    QTest::addColumn<int>("cancelled_after");
+
+    QTest::newRow("cancel-aware, OK") << true << QByteArray("Command1") << "http://x" << 0;
+    QTest::newRow("cancel-aware, Cancel keeps the field")
+        << true << QByteArray("Command2") << "old" << 0;
+    QTest::newRow("copy-always, OK") << false << QByteArray("Command1") << "http://x" << 0;
+    QTest::newRow("copy-always, Cancel empties the field")
+        << false << QByteArray("Command2") << "" << 1;
+}
+
+void test_url_tag::handshake() {
+    QFETCH(bool, cancel_aware);
+    QFETCH(QByteArray, button);
+    QFETCH(QString, field_after);
+    QFETCH(int, cancelled_after);
+
+    QLineEdit field(QStringLiteral("old"));
+    answer_builder(QStringLiteral("x"), button.constData());
+    url_tag::fetch_into(&field, owner_.get(),
+                        cancel_aware ? url_tag::caller::cancel_aware : url_tag::caller::copy_always);
+    QCOMPARE(field.text(), field_after);
+    QCOMPARE(url_done, 0);
+    QCOMPARE(url_cancelled, cancelled_after);
+    QCOMPARE(url_result, QString());
+}
+
+void test_url_tag::cancel_then_ok_from_another_caller() {
+    QLineEdit link_field(QStringLiteral("a"));
+    answer_builder(QString(), "Command2");
+    url_tag::fetch_into(&link_field, owner_.get(), url_tag::caller::copy_always);
+    QCOMPARE(url_cancelled, 1);
+
+    QLineEdit image_field(QStringLiteral("b"));
+    answer_builder(QStringLiteral("pic.org"), "Command1");
+    url_tag::fetch_into(&image_field, owner_.get(), url_tag::caller::cancel_aware);
+    QCOMPARE(image_field.text(), QStringLiteral("http://pic.org"));
+}
+
+void test_url_tag::close_box_counts_as_cancel() {
+    QLineEdit field(QStringLiteral("kept"));
+    dialog_driver::when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
+        box(builder, "Text2")->setText(QStringLiteral("x"));
+        builder->close();
+    });
+    url_tag::fetch_into(&field, owner_.get(), url_tag::caller::cancel_aware);
+    QCOMPARE(field.text(), QStringLiteral("kept"));
+    QCOMPARE(url_done, 0);
+    QCOMPARE(url_cancelled, 0);
+}
+
+QTEST_MAIN(test_url_tag)
+#include "test_url_tag.moc"
