@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 
 #include "core/text_codec.h"
+
+#include <QVariant>
 #include "core/undo_history.h"
 
 namespace {
@@ -81,6 +83,10 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     setEolMode(QsciScintilla::EolWindows);
     setEolVisibility(false);
     SendScintilla(sci::SCI_SETUNDOCOLLECTION, 0L);
+    // No modification notices: the widget's handling of them (its accessibility events count
+    // characters from the start of the page) costs a pass over the whole text per keystroke.
+    // Nothing here listens to them; the key hooks see every change.
+    SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
     SendScintilla(sci::SCI_SETMULTIPLESELECTION, 0L);
     SendScintilla(sci::SCI_SETADDITIONALSELECTIONTYPING, 0L);
     SendScintilla(sci::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 0L);
@@ -253,6 +259,43 @@ void page_editor::inputMethodEvent(QInputMethodEvent* event) {
         type_text(text_codec::from_qstring(committed));
     }
     event->accept();
+}
+
+QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // Input methods ask for the text around the caret after every change. The editor answers
+    // with the caret's line alone, counted in bytes, so the answer costs the same on any page
+    // (counting characters from the start of the page would cost a pass over it per keystroke).
+    const auto caret = static_cast<unsigned long>(SendScintilla(sci::SCI_GETCURRENTPOS));
+    const auto anchor = static_cast<unsigned long>(SendScintilla(sci::SCI_GETANCHOR));
+    const long line = SendScintilla(sci::SCI_LINEFROMPOSITION, caret);
+    const long line_start = SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long line_end = SendScintilla(sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const auto line_bytes = [&](long from, long to) {
+        if (to <= from) return QString();
+        const char* data = reinterpret_cast<const char*>(SendScintilla(
+            sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+        return QString::fromLatin1(data, to - from);
+    };
+    const long in_line = static_cast<long>(caret) - line_start;
+    switch (query) {
+        case Qt::ImSurroundingText:
+            return line_bytes(line_start, line_end);
+        case Qt::ImCursorPosition:
+            return QVariant::fromValue<int>(in_line);
+        case Qt::ImAnchorPosition:
+            return QVariant::fromValue<int>(
+                std::clamp<long>(static_cast<long>(anchor) - line_start, 0, line_end - line_start));
+        case Qt::ImAbsolutePosition:
+            return QVariant::fromValue<qlonglong>(caret);
+        case Qt::ImTextBeforeCursor:
+            return line_bytes(line_start, static_cast<long>(caret));
+        case Qt::ImTextAfterCursor:
+            return line_bytes(static_cast<long>(caret), line_end);
+        case Qt::ImCurrentSelection:
+            return text_codec::to_qstring(selected_bytes());
+        default:
+            return QsciScintilla::inputMethodQuery(query);
+    }
 }
 
 void page_editor::contextMenuEvent(QContextMenuEvent* event) {
