@@ -1,0 +1,78 @@
+#include "constructors/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/dialog_support.h"
+
+namespace controls {
+namespace {
+
+template <typename Control>
+Control* placed(Control* control, QWidget* parent, const QString& name, QRect place) {
+    control->setObjectName(name);
+    control->setParent(parent);
+    control->setGeometry(twips::rect(place.x(), place.y(), place.width(), place.height()));
+    return control;
+}
+
+}  // namespace
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, QRect place) {
+    auto* control = placed(new QLabel(caption), parent, name, place);
+    control->setWordWrap(true);
+    return control;
+}
+
+QLineEdit* text_box(QWidget* parent, const QString& name, QRect place) {
+    return placed(new QLineEdit, parent, name, place);
+}
+
+QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, QRect place,
+                 const QString& text) {
+    auto* control = placed(new QComboBox, parent, name, place);
+    control->setEditable(true);
+    // Enter in the box must not add the typed text to the offered list.
+    control->setInsertPolicy(QComboBox::NoInsert);
+    control->addItems(items);
+    control->setCurrentIndex(-1);
+    control->setEditText(text);
+    return control;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect place) {
+    auto* control = placed(new QPushButton(caption), parent, name, place);
+    control->setAutoDefault(false);
+    return control;
+}
+
+QCheckBox* check_box(QWidget* parent, const QString& name, const QString& caption, QRect place) {
+    return placed(new QCheckBox(caption), parent, name, place);
+}
+
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, QRect place) {
+    return placed(new QRadioButton(caption), parent, name, place);
+}
+
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, QRect place) {
+    return placed(new QGroupBox(caption), parent, name, place);
+}
+
+QListWidget* list_box(QWidget* parent, const QString& name, QRect place) {
+    auto* control = placed(new QListWidget, parent, name, place);
+    control->setSelectionMode(QAbstractItemView::SingleSelection);
+    return control;
+}
+
+void clear_text(QComboBox* box) {
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+}
+
+}  // namespace controls

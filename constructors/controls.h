@@ -1,0 +1,37 @@
+#pragma once
+
+// The constructors' controls, built at twips positions inside a dialog or a frame and named by
+// their control names (Text1, Combo2, Check1 ...), so tests and automation can find them.
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace controls {
+
+// Every function takes the position as a twips rectangle relative to parent.
+QLabel* label(QWidget* parent, const QString& name, const QString& caption, QRect place);
+QLineEdit* text_box(QWidget* parent, const QString& name, QRect place);
+// An editable combo box offering items, showing the empty text (or text when given).
+QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, QRect place,
+                 const QString& text = {});
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect place);
+QCheckBox* check_box(QWidget* parent, const QString& name, const QString& caption, QRect place);
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, QRect place);
+QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, QRect place);
+QListWidget* list_box(QWidget* parent, const QString& name, QRect place);
+
+// Empties an editable combo box's text without touching its list.
+void clear_text(QComboBox* box);
+
+}  // namespace controls

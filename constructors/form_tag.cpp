@@ -1,0 +1,88 @@
+#include "constructors/form_tag.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "constructors/controls.h"
+#include "constructors/url_field.h"
+#include "core/dialog_support.h"
+#include "core/main_module.h"
+#include "core/tag_engine.h"
+#include "core/text_codec.h"
+
+using main_module::crlf;
+
+namespace form_constructor {
+
+QByteArray form_start_tag(const QByteArray& action, bool post, const QByteArray& enctype) {
+    return "<FORM" + (action.isEmpty() ? QByteArray() : " ACTION=\"" + action + "\"") +
+           (post ? " METHOD=POST" : " METHOD=GET") + " ENCTYPE=\"" + enctype + "\">" + crlf +
+           crlf;
+}
+
+namespace {
+
+class form_tag : public modal_dialog {
+public:
+    explicit form_tag(QWidget* parent)
+        : modal_dialog(parent, QStringLiteral("form_tag"), QStringLiteral("Form"), 6630, 2715) {
+        main_module::url_done = 0;
+        main_module::url_cancelled = 0;
+        controls::label(this, QStringLiteral("Label1"),
+                        QStringLiteral("Send Form Information To: "), QRect(120, 180, 2055, 255));
+        address_ = controls::text_box(this, QStringLiteral("Text1"), QRect(2160, 150, 3735, 315));
+        QPushButton* fetch = controls::button(this, QStringLiteral("Command1"),
+                                              QStringLiteral("<<"), QRect(5940, 150, 495, 315));
+        controls::label(this, QStringLiteral("Label2"), QStringLiteral("Method Of Transmission"),
+                        QRect(120, 690, 2055, 255));
+        method_ = controls::combo(
+            this, QStringLiteral("Combo1"),
+            {"Send to the URL above (GET)", "Upload information via HTTP (POST)"},
+            QRect(2160, 660, 4275, 315), QStringLiteral("Send to the URL above (GET)"));
+        controls::label(this, QStringLiteral("Label3"), QStringLiteral("Enctype"),
+                        QRect(120, 1200, 2055, 255));
+        enctype_ = controls::combo(this, QStringLiteral("Combo2"),
+                                   {"application/x-www-form-urlencoded", "multipart/form-data"},
+                                   QRect(2160, 1170, 4275, 315),
+                                   QStringLiteral("application/x-www-form-urlencoded"));
+        QPushButton* ok = controls::button(this, QStringLiteral("Command2"), QStringLiteral("OK"),
+                                           QRect(1680, 1800, 1335, 435));
+        QPushButton* cancel = controls::button(this, QStringLiteral("Command3"),
+                                               QStringLiteral("Cancel"),
+                                               QRect(3480, 1800, 1335, 435));
+        ok->setDefault(true);
+        connect(fetch, &QPushButton::clicked, this,
+                [this] { url_field::fetch_copy_always(this, address_); });
+        connect(ok, &QPushButton::clicked, this, [this] { insert_form(); });
+        connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
+    }
+
+private:
+    // POST only while the POST item is picked from the list and its text is still shown: an
+    // edited text is no list selection any more.
+    bool post_chosen() const {
+        const int post = 1;
+        return method_->currentIndex() == post && method_->currentText() == method_->itemText(post);
+    }
+
+    void insert_form() {
+        main_module::open_tag =
+            form_start_tag(text_codec::from_qstring(address_->text()), post_chosen(),
+                           text_codec::from_qstring(enctype_->currentText()));
+        main_module::close_tag = "</FORM>";
+        wrap_tag_pair();
+        // One step more, over the line break in front of the end tag.
+        tag_engine::send_left_keys(1);
+        finish();
+    }
+
+    QLineEdit* address_;
+    QComboBox *method_, *enctype_;
+};
+
+}  // namespace
+
+void show_form_tag(QWidget* owner) { exec_discarded<form_tag>(owner); }
+
+}  // namespace form_constructor

@@ -1,0 +1,18 @@
+#pragma once
+
+// form_tag, the Form dialog: wraps the selection in a FORM element.
+
+#include <QByteArray>
+
+class QWidget;
+
+namespace form_constructor {
+
+// "<FORM" + ACTION (when an address is given) + METHOD + ENCTYPE (always) + ">" + two line
+// breaks; post: whether the POST item is the method box's current list selection.
+QByteArray form_start_tag(const QByteArray& action, bool post, const QByteArray& enctype);
+
+// Shows a fresh Form dialog modally over owner.
+void show_form_tag(QWidget* owner);
+
+}  // namespace form_constructor

@@ -1,0 +1,85 @@
+#include "constructors/frames_text.h"
+
+#include "core/text_codec.h"
+
+using namespace main_module;
+
+namespace frames_constructor {
+
+const frame_branch& rows_first() {
+    static const frame_branch branch{true,
+                                     rowfirst_row_sizes,
+                                     rowfirst_row_count,
+                                     rowfirst_col_sizes,
+                                     rowfirst_col_count,
+                                     rowfirst_source,
+                                     rowfirst_name,
+                                     rowfirst_scrolling,
+                                     rowfirst_noresize};
+    return branch;
+}
+
+const frame_branch& columns_first() {
+    static const frame_branch branch{false,
+                                     colfirst_col_sizes,
+                                     colfirst_col_count,
+                                     colfirst_row_sizes,
+                                     colfirst_row_count,
+                                     colfirst_source,
+                                     colfirst_name,
+                                     colfirst_scrolling,
+                                     colfirst_noresize};
+    return branch;
+}
+
+int count_parts(const QString& sizes) { return 1 + int(sizes.count(QLatin1Char(','))); }
+
+QByteArray frame_line(const QString& name, const QString& source, const QString& scrolling,
+                      const QString& noresize) {
+    return "<FRAME NAME=\"" + text_codec::from_qstring(name) + "\" SRC=\"" +
+           text_codec::from_qstring(source) + "\"" + text_codec::from_qstring(scrolling) +
+           text_codec::from_qstring(noresize) + ">" + crlf;
+}
+
+QString frame_caption(const frame_branch& branch, int first, int second) {
+    const int row = branch.rows_first ? first : second;
+    const int column = branch.rows_first ? second : first;
+    return QStringLiteral("Row %1, Column %2").arg(row).arg(column);
+}
+
+bool advance(const frame_branch& branch, int& first, int& second) {
+    if (second >= branch.second_count[first]) {
+        if (first >= branch.first_count) return false;
+        ++first;
+        second = 1;
+    } else {
+        ++second;
+    }
+    return true;
+}
+
+QByteArray build_frameset(const frame_branch& branch) {
+    const QByteArray outer = branch.rows_first ? "ROWS" : "COLS";
+    const QByteArray inner = branch.rows_first ? "COLS" : "ROWS";
+    const auto line = [&branch](int first, int second) {
+        return frame_line(branch.name[first][second], branch.source[first][second],
+                          branch.scrolling[first][second], branch.noresize[first][second]);
+    };
+    QByteArray text = "<FRAMESET " + outer + " = " + text_codec::from_qstring(branch.first_sizes) +
+                      " >" + crlf;
+    const int parts = qBound(0, branch.first_count, max_frame_parts);
+    for (int first = 1; first <= parts; ++first) {
+        const int count = qBound(1, branch.second_count[first], max_frame_parts);
+        if (count > 1) {
+            text += "<FRAMESET " + inner + "=" +
+                    text_codec::from_qstring(branch.second_sizes[first]) + ">" + crlf;
+            for (int second = 1; second <= count; ++second) text += line(first, second);
+            text += "</FRAMESET>" + crlf;
+        } else {
+            text += line(first, 1);
+        }
+    }
+    return text + "</FRAMESET>";
+}
+
+}  // namespace frames_constructor

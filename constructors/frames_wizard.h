@@ -1,0 +1,13 @@
+#pragma once
+
+// The frames wizard: frame_constructor, then the two size dialogs and the frame entry of the
+// chosen branch, each step centred on the screen.
+
+class QWidget;
+
+namespace frames_constructor {
+
+// Runs the whole wizard over owner; inserts the frame set when its last frame is entered.
+void run(QWidget* owner);
+
+}  // namespace frames_constructor
