@@ -1,0 +1,207 @@
+// Preview: the editor's bytes in the page's preview file, and the default browser started on
+// it without a shell, whatever the two paths hold.
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+
+#include "browsers/browser_choice.h"
+#include "browsers/browser_commands.h"
+#include "browsers/browser_files.h"
+#include "browsers/preview.h"
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+
+namespace {
+
+const QByteArray page_bytes = "<HTML>\r\n\xe9t\xe9 \"q\" $(x)\n</HTML>";
+
+// Shell text that, run by a shell, would add lines to the stand-in's log.
+const QString shell_text = QStringLiteral(";echo 1>>$L;$(echo 2>>$L)`echo 3>>$L`\"q\"'q' b");
+
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A stand-in browser in directory: a script that appends its argument count and its arguments
+// to the log named by $L, in one write.
+QString make_stand_in(const QString& directory) {
+    QDir().mkpath(directory);
+    const QString program = directory + "/browser";
+    write_file(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> \"$L\"\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+}
+
+}  // namespace
+
+class test_preview : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void starts_browser_on_preview_file_data();
+    void starts_browser_on_preview_file();
+    void double_click_in_list_previews();
+    void no_default_writes_and_starts_nothing_data();
+    void no_default_writes_and_starts_nothing();
+    void program_that_cannot_start_data();
+    void program_that_cannot_start();
+
+  private:
+    QWidget owner_;
+    std::unique_ptr<page_editor> editor_;
+    QString log_;
+};
+
+void test_preview::initTestCase() {
+    QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+    QCOMPARE(working_directory(), QDir::currentPath());
+    browser_commands::register_commands(&owner_);
+}
+
+void test_preview::init() {
+    editor_ = test_support::make_editor();
+    editor_->set_text_bytes(page_bytes);
+    browser_files::load_from(test_support::make_temp_dir());
+    page_temp_path[current_page] = test_support::make_temp_dir() + "/zk~htmtemp.htm";
+    log_ = test_support::make_temp_dir() + "/log";
+    qputenv("L", QFile::encodeName(log_));
+}
+
+void test_preview::cleanup() {
+    editor_.reset();
+    main_module::editor = nullptr;
+    QCOMPARE(test_support::stray_windows(), QStringList());
+}
+
+void test_preview::starts_browser_on_preview_file_data() {
+    QTest::addColumn<QString>("browser_directory");
+    QTest::addColumn<QString>("preview_directory");
+    QTest::addColumn<bool>("preview_directory_exists");
+
+    QTest::newRow("blanks in both paths") << "stand in"
+                                          << "my pages" << true;
+    QTest::newRow("shell text in both paths") << shell_text << shell_text << true;
+    QTest::newRow("preview directory gone") << "stand in"
+                                            << "gone" << false;
+}
+
+void test_preview::starts_browser_on_preview_file() {
+    QFETCH(QString, browser_directory);
+    QFETCH(QString, preview_directory);
+    QFETCH(bool, preview_directory_exists);
+
+    const QString base = test_support::make_temp_dir();
+    const QString program = make_stand_in(base + "/" + browser_directory);
+    QCOMPARE(browser_choice::add_browser("browser", QFile::encodeName(program)),
+             browser_choice::add_result::added);
+    if (preview_directory_exists) QVERIFY(QDir(base).mkpath(preview_directory));
+    const QString preview_file = base + "/" + preview_directory + "/zk~htmtemp.htm";
+    page_temp_path[current_page] = preview_file;
+
+    test_support::message_recorder messages;
+    commands::find_handler("preview")();
+
+    // One run, one argument: the preview file's path. Nothing else ran.
+    QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(preview_file) + "\n");
+    if (preview_directory_exists) {
+        QCOMPARE(read_file(preview_file), page_bytes);
+    } else {
+        QVERIFY(!QFileInfo::exists(preview_file));
+    }
+    QVERIFY(messages.boxes.isEmpty());
+    QCOMPARE(page_text[current_page], QByteArray());  // the page table is not touched
+}
+
+void test_preview::double_click_in_list_previews() {
+    const QString program = make_stand_in(test_support::make_temp_dir() + "/stand in");
+    browser_choice::add_browser("browser", QFile::encodeName(program));
+    browser_choice::add_browser("missing", "/nonexistent/missing");
+
+    bool hidden = false;
+    test_support::when_shown("browser_list", [&](QWidget* window) {
+        auto* list = window->findChild<QListWidget*>("List1");
+        const auto done = qScopeGuard([window] {
+            if (window->isVisible()) window->findChild<QPushButton*>("Command2")->click();
+        });
+        // A double click, as the window system delivers it: a click, then the second press.
+        const QPoint first = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+        hidden = !window->isVisible();
+    });
+    commands::find_handler("changebrowser")();
+
+    QVERIFY(hidden);
+    QCOMPARE(default_browser_name, QByteArray("browser"));
+    QCOMPARE(browser_files::read_default_path(),
+             QFile::encodeName(program) + QByteArray(100 - QFile::encodeName(program).size(), ' '));
+    QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(page_temp_path[current_page]) + "\n");
+    QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
+}
+
+void test_preview::no_default_writes_and_starts_nothing_data() {
+    QTest::addColumn<QByteArray>("default_file");
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("empty default file") << QByteArray() << false;
+    QTest::newRow("blanks left by deleting the last browser") << QByteArray(120, ' ') << false;
+    QTest::newRow("default file deleted while running") << QByteArray() << true;
+}
+
+void test_preview::no_default_writes_and_starts_nothing() {
+    QFETCH(QByteArray, default_file);
+    QFETCH(bool, deleted);
+
+    write_file(browser_file_path, default_file);
+    if (deleted) QVERIFY(QFile::remove(browser_file_path));
+    test_support::message_recorder messages;
+    commands::find_handler("preview")();
+
+    QVERIFY(!QFileInfo::exists(page_temp_path[current_page]));
+    QCOMPARE(browser_count, 0);
+    QCOMPARE(browser_cancelled, 0);
+    QVERIFY(QFileInfo(browser_file_path).isFile());  // made again, empty
+    QVERIFY(messages.boxes.isEmpty());
+}
+
+void test_preview::program_that_cannot_start_data() {
+    QTest::addColumn<QByteArray>("path");
+
+    const QByteArray directory = QFile::encodeName(test_support::make_temp_dir());
+    write_file(directory + "/plain", "not a program");
+    QTest::newRow("missing program") << QByteArray("/nonexistent/browser");
+    QTest::newRow("file that is not executable") << directory + "/plain";
+    QTest::newRow("directory") << directory;
+}
+
+void test_preview::program_that_cannot_start() {
+    QFETCH(QByteArray, path);
+
+    browser_choice::add_browser("browser", path);
+    test_support::message_recorder messages;
+    QVERIFY(!preview::start_browser(browser_files::read_default_path(), "/tmp/page.htm"));
+    commands::find_handler("preview")();
+    QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
+    QVERIFY(messages.boxes.isEmpty());
+}
+
+QTEST_MAIN(test_preview)
+#include "test_preview.moc"
