@@ -1,0 +1,192 @@
+#include "tag_dialogs/document_tags.h"
+
+#include <QLineEdit>
+#include <array>
+
+#include "core/main_module.h"
+#include "core/tag_engine.h"
+#include "core/text_codec.h"
+#include "tag_dialogs/color_tags.h"
+#include "tag_dialogs/url_tag.h"
+
+using namespace main_module;
+
+namespace document_tags {
+
+tag_text body_text(const body_fields& fields) {
+    const QString start = QStringLiteral("<BODY") +
+                          quoted_piece(QStringLiteral(" BACKGROUND="), fields.background_image) +
+                          piece(QStringLiteral(" BGCOLOR="), fields.background_color) +
+                          piece(QStringLiteral(" TEXT="), fields.text_color) +
+                          piece(QStringLiteral(" LINK="), fields.link_color) +
+                          piece(QStringLiteral(" VLINK="), fields.visited_color) +
+                          piece(QStringLiteral(" ALINK="), fields.clicked_color) +
+                          QLatin1Char('>');
+    return {text_codec::from_qstring(start) + crlf + crlf, "</BODY>", tag_text::how::wrap};
+}
+
+tag_text baseurl_text(const QString& url) {
+    return {text_codec::from_qstring(QStringLiteral("<BASE HREF=\"") + url +
+                                     QStringLiteral("\">")),
+            {}, tag_text::how::wrap};
+}
+
+tag_text meta_text(const meta_fields& fields) {
+    return {text_codec::from_qstring(QStringLiteral("<META") +
+                                     piece(QStringLiteral(" URL="), fields.url) +
+                                     piece(QStringLiteral(" CONTENT="), fields.content) +
+                                     piece(QStringLiteral(" HTTP-EQUIV="), fields.http_equiv) +
+                                     QLatin1Char('>')),
+            {}, tag_text::how::insert};
+}
+
+tag_text link_text(const QString& url) {
+    return {text_codec::from_qstring(QStringLiteral("<LINK") +
+                                     quoted_piece(QStringLiteral(" HREF="), url) +
+                                     QLatin1Char('>')),
+            {}, tag_text::how::insert};
+}
+
+namespace {
+
+constexpr int field_left = 2280;
+
+class body_tag : public tag_dialog {
+public:
+    explicit body_tag(QWidget* parent)
+        : tag_dialog(parent, QStringLiteral("body_tag"), QStringLiteral("Document Body"), 6600,
+                     3540) {
+        const char* labels[] = {"Background Image",     "Background Color",
+                                "Text Color",           "Unvisited Link Color",
+                                "Visited Link Color",   "Clicked Link Color"};
+        for (int row = 0; row < 6; ++row) {
+            const int top = 180 + row * 450;
+            const QString n = QString::number(row + 1);
+            fields_[row] = add_text_row(qPrintable(QStringLiteral("Label") + n),
+                                        QLatin1String(labels[row]),
+                                        qPrintable(QStringLiteral("Text") + n), top, field_left,
+                                        3000);
+            const QByteArray button = "Command" + QByteArray::number(row + 3);
+            if (row == 0) {
+                add_button(button.constData(), QStringLiteral("<<"), 5760, top, 600, [this] {
+                    url_tag::fetch_into(fields_[0], this, url_tag::caller::copy_always);
+                }, 285);
+                continue;
+            }
+            QFrame* swatch = add_swatch(qPrintable(QStringLiteral("Picture") +
+                                                   QString::number(row)),
+                                        5370, top);
+            QLineEdit* field = fields_[row];
+            add_button(button.constData(), QStringLiteral("<<"), 5760, top, 600,
+                       [this, field, swatch] { color_tags::pick_into(field, swatch, this); }, 285);
+        }
+        add_ok_cancel("Command1", "Command2", 2070, 2970, [this] { ok(); });
+        url_done = 0;
+        url_cancelled = 0;
+    }
+
+protected:
+    void activate() override { fields_[0]->setFocus(); }
+
+private:
+    void ok() {
+        put_into_editor(body_text({fields_[0]->text(), fields_[1]->text(), fields_[2]->text(),
+                                   fields_[3]->text(), fields_[4]->text(), fields_[5]->text()}));
+        // On to the empty line (or one step back into the wrapped selection).
+        tag_engine::send_left_keys(1);
+        finish();
+    }
+
+    std::array<QLineEdit*, 6> fields_{};
+};
+
+class baseurl_tag : public tag_dialog {
+public:
+    explicit baseurl_tag(QWidget* parent)
+        : tag_dialog(parent, QStringLiteral("baseurl_tag"), QStringLiteral("Base URL"), 5400,
+                     1380) {
+        url_ = add_text_row("Label1", QStringLiteral("Base URL"), "Text1", 180, 1260, 3300);
+        add_button("Command3", QStringLiteral("<<"), 4680, 180, 600, [this] {
+            url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware);
+        }, 285);
+        add_ok_cancel("Command1", "Command2", 1590, 810, [this] {
+            put_into_editor(baseurl_text(url_->text()));
+            finish();
+        });
+        url_done = 0;
+        url_cancelled = 0;
+    }
+
+protected:
+    void activate() override { url_->setFocus(); }
+
+private:
+    QLineEdit* url_;
+};
+
+class meta_tag : public tag_dialog {
+public:
+    explicit meta_tag(QWidget* parent)
+        : tag_dialog(parent, QStringLiteral("meta_tag"), QStringLiteral("Meta"), 5400, 2280) {
+        url_ = add_text_row("Label1", QStringLiteral("URL"), "Text1", 180, 1380, 3180);
+        add_button("Command3", QStringLiteral("<<"), 4680, 180, 600, [this] {
+            url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware);
+        }, 285);
+        content_ = add_text_row("Label2", QStringLiteral("Content"), "Text2", 630, 1380, 3900);
+        http_equiv_ =
+            add_text_row("Label3", QStringLiteral("HTTP-EQUIV"), "Text3", 1080, 1380, 3900);
+        add_ok_cancel("Command1", "Command2", 1590, 1710, [this] {
+            put_into_editor(meta_text({url_->text(), content_->text(), http_equiv_->text()}));
+            finish();
+        });
+    }
+
+protected:
+    void activate() override { url_->setFocus(); }
+
+private:
+    QLineEdit* url_;
+    QLineEdit* content_;
+    QLineEdit* http_equiv_;
+};
+
+class link_tag : public tag_dialog {
+public:
+    explicit link_tag(QWidget* parent)
+        : tag_dialog(parent, QStringLiteral("link_tag"), QStringLiteral("Link"), 5400, 1380) {
+        url_ = add_text_row("Label1", QStringLiteral("Link With"), "Text1", 180, 1260, 3300);
+        add_button("Command1", QStringLiteral("<<"), 4680, 180, 600, [this] {
+            url_tag::fetch_into(url_, this, url_tag::caller::copy_always);
+        }, 285);
+        add_ok_cancel("Command2", "Command3", 1590, 810, [this] {
+            put_into_editor(link_text(url_->text()));
+            finish();
+        });
+        url_done = 0;
+        url_cancelled = 0;
+    }
+
+protected:
+    void activate() override { url_->setFocus(); }
+
+private:
+    QLineEdit* url_;
+};
+
+}  // namespace
+
+void show_body(QWidget* owner) {
+    static kept_dialog<body_tag> kept;
+    show_kept(kept, owner);
+}
+
+void show_baseurl(QWidget* owner) {
+    static kept_dialog<baseurl_tag> kept;
+    show_kept(kept, owner);
+}
+
+void show_meta(QWidget* owner) { exec_discarded<meta_tag>(owner); }
+
+void show_link(QWidget* owner) { exec_discarded<link_tag>(owner); }
+
+}  // namespace document_tags

@@ -1,0 +1,43 @@
+#pragma once
+
+// The Document menu's dialogs: Document Body (body_tag) and Base URL (baseurl_tag), kept
+// between showings; Meta (meta_tag) and Link (link_tag), built afresh every time.
+
+#include <QString>
+
+#include "tag_dialogs/tag_dialog.h"
+
+class QWidget;
+
+namespace document_tags {
+
+struct body_fields {
+    QString background_image;  // Text1, the one quoted value
+    QString background_color;  // Text2
+    QString text_color;        // Text3
+    QString link_color;        // Text4
+    QString visited_color;     // Text5
+    QString clicked_color;     // Text6
+};
+// "<BODY" + BACKGROUND, BGCOLOR, TEXT, LINK, VLINK, ALINK + ">" and two line breaks, wrapped
+// around the selection with "</BODY>".
+tag_text body_text(const body_fields& fields);
+
+// "<BASE HREF=" and the URL in double quotes (also when it is empty), before the selection.
+tag_text baseurl_text(const QString& url);
+
+struct meta_fields {
+    QString url;         // Text1
+    QString content;     // Text2
+    QString http_equiv;  // Text3
+};
+tag_text meta_text(const meta_fields& fields);
+
+tag_text link_text(const QString& url);
+
+void show_body(QWidget* owner);
+void show_baseurl(QWidget* owner);
+void show_meta(QWidget* owner);
+void show_link(QWidget* owner);
+
+}  // namespace document_tags
