@@ -45,6 +45,12 @@ bool is_removed_command(QsciCommand::Command command) {
         case QsciCommand::Tab:
         case QsciCommand::Backtab:
         case QsciCommand::Formfeed:
+        // Word and line deletions: Backspace and Delete remove one character here.
+        case QsciCommand::DeleteWordLeft:
+        case QsciCommand::DeleteWordRight:
+        case QsciCommand::DeleteWordRightEnd:
+        case QsciCommand::DeleteLineLeft:
+        case QsciCommand::DeleteLineRight:
             return true;
         default:
             return false;
@@ -140,12 +146,16 @@ QByteArray page_editor::text_bytes() const {
 
 qsizetype page_editor::text_length() const { return SendScintilla(sci::SCI_GETLENGTH); }
 
-void page_editor::set_text_bytes(const QByteArray& text) {
+void page_editor::set_text_bytes(const QByteArray& text) { set_text(text_rope(text)); }
+
+void page_editor::set_text(const text_rope& text) {
     SendScintilla(sci::SCI_CLEARALL);
     if (!text.isEmpty()) {
-        SendScintilla(sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
-                      text.constData());
+        const QByteArray bytes = text.bytes();
+        SendScintilla(sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                      bytes.constData());
     }
+    rope_ = text;
     SendScintilla(sci::SCI_SETEMPTYSELECTION, 0L);
     SendScintilla(sci::SCI_SCROLLCARET);
 }
@@ -178,12 +188,37 @@ void page_editor::select_range(qsizetype start, qsizetype length) {
 }
 
 void page_editor::replace_selection(const QByteArray& text) {
-    const qsizetype start = selection_start();
-    const qsizetype end = start + selection_length();
-    SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start), static_cast<long>(end));
+    apply_edit(selection_start(), selection_length(), text);
+}
+
+void page_editor::apply_edit(qsizetype start, qsizetype length, const QByteArray& text) {
+    SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
+                  static_cast<long>(start + length));
     SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
+    rope_ = rope_.replaced(start, length, text);
     SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + text.size()));
     SendScintilla(sci::SCI_SCROLLCARET);
+}
+
+// Backspace and Delete remove the selection, or one character; a CR LF pair goes as one.
+void page_editor::delete_back() {
+    const qsizetype start = selection_start();
+    if (selection_length() > 0) {
+        apply_edit(start, selection_length(), {});
+    } else if (start > 0) {
+        const bool pair = start >= 2 && rope_.mid(start - 2, 2) == QByteArrayLiteral("\r\n");
+        apply_edit(pair ? start - 2 : start - 1, pair ? 2 : 1, {});
+    }
+}
+
+void page_editor::delete_forward() {
+    const qsizetype start = selection_start();
+    if (selection_length() > 0) {
+        apply_edit(start, selection_length(), {});
+    } else if (start < text_length()) {
+        const bool pair = rope_.mid(start, 2) == QByteArrayLiteral("\r\n");
+        apply_edit(start, pair ? 2 : 1, {});
+    }
 }
 
 void page_editor::show_caret() { SendScintilla(sci::SCI_SCROLLCARET); }
@@ -195,9 +230,13 @@ void page_editor::type_text(const QByteArray& text) {
 bool page_editor::handle_key_press(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Delete) {
+        if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
+            return true;
+        }
         if (locked_) return true;
         undo_history::key_hook_delete();
-        return false;
+        delete_forward();
+        return true;
     }
     const QString printable = printable_text(event);
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
@@ -208,9 +247,15 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
         return true;
     }
     if (is_backspace_or_enter(key)) {
+        if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
         if (locked_) return true;
         undo_history::key_hook_character();
-        return false;
+        if (key == Qt::Key_Backspace) {
+            delete_back();
+        } else {
+            type_text(QByteArrayLiteral("\r\n"));
+        }
+        return true;
     }
     if (!printable.isEmpty()) {
         if (locked_) return true;

@@ -4,11 +4,17 @@
 // byte value, every kind of line break) and addresses it by byte offsets, a CR LF pair counting
 // two. Keystrokes pass through the key hooks of the undo history before the editor acts on
 // them.
+//
+// Every change to the text goes through this class (typing, Enter, Backspace and Delete are
+// applied here, not by the widget), so it keeps a rope of its text in step at the cost of the
+// change alone: text() hands out the whole text without copying it.
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QByteArray>
 #include <QList>
+
+#include "core/text_rope.h"
 
 class QAction;
 
@@ -20,8 +26,11 @@ public:
 
     QByteArray text_bytes() const;
     qsizetype text_length() const;
+    // The whole text, shared, without a copy.
+    const text_rope& text() const { return rope_; }
     // Replaces the whole text; the caret goes to the start with nothing selected.
     void set_text_bytes(const QByteArray& text);
+    void set_text(const text_rope& text);
 
     qsizetype selection_start() const;
     qsizetype selection_length() const;
@@ -53,7 +62,12 @@ private:
     void remove_clashing_key_bindings();
     bool handle_key_press(class QKeyEvent* event);
     void type_text(const QByteArray& text);
+    // Replaces length bytes at start with text in the widget and in the rope.
+    void apply_edit(qsizetype start, qsizetype length, const QByteArray& text);
+    void delete_back();
+    void delete_forward();
 
+    text_rope rope_;
     bool locked_ = false;
     QList<QAction*> context_actions_;
 };

@@ -2,6 +2,7 @@
 // characters without an 8-bit form arrive as numeric references, and the lock stops typing
 // but not commands.
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "core/main_module.h"
@@ -23,6 +24,9 @@ private Q_SLOTS:
     void characters_beyond_eight_bits_become_references();
     void typed_latin1_character_is_one_byte();
     void lock_stops_typing_but_not_commands();
+    void backspace_and_delete_take_crlf_as_one_data();
+    void backspace_and_delete_take_crlf_as_one();
+    void shared_text_follows_every_change();
 };
 
 void test_page_editor::every_byte_and_line_break_survives() {
@@ -107,6 +111,71 @@ void test_page_editor::lock_stops_typing_but_not_commands() {
     QCOMPARE(editor->selection_start(), qsizetype(2));
     editor->replace_selection("<B>");
     QCOMPARE(editor->text_bytes(), QByteArray("ab<B>c"));
+}
+
+void test_page_editor::backspace_and_delete_take_crlf_as_one_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("caret_after");
+    QTest::newRow("backspace over crlf") << QByteArray("a\r\nb") << 3 << int(Qt::Key_Backspace)
+                                         << QByteArray("ab") << 1;
+    QTest::newRow("backspace over lone cr") << QByteArray("a\rb") << 2 << int(Qt::Key_Backspace)
+                                            << QByteArray("ab") << 1;
+    QTest::newRow("backspace at start") << QByteArray("ab") << 0 << int(Qt::Key_Backspace)
+                                        << QByteArray("ab") << 0;
+    QTest::newRow("delete before crlf") << QByteArray("a\r\nb") << 1 << int(Qt::Key_Delete)
+                                        << QByteArray("ab") << 1;
+    QTest::newRow("delete before lone lf") << QByteArray("a\nb") << 1 << int(Qt::Key_Delete)
+                                           << QByteArray("ab") << 1;
+    QTest::newRow("delete at end") << QByteArray("ab") << 2 << int(Qt::Key_Delete)
+                                   << QByteArray("ab") << 2;
+    QTest::newRow("delete a nul byte") << QByteArray("a\0b", 3) << 1 << int(Qt::Key_Delete)
+                                       << QByteArray("ab") << 1;
+}
+
+void test_page_editor::backspace_and_delete_take_crlf_as_one() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, caret_after);
+    auto editor = test_support::make_editor();
+    editor->set_text_bytes(text);
+    editor->set_selection_start(caret);
+    test_support::press_key(editor.get(), key);
+    QCOMPARE(editor->text_bytes(), expected);
+    QCOMPARE(editor->selection_start(), qsizetype(caret_after));
+    QCOMPARE(editor->text().bytes(), expected);
+}
+
+// The shared text the editor hands out is the widget's text after any mix of edits.
+void test_page_editor::shared_text_follows_every_change() {
+    auto editor = test_support::make_editor();
+    editor->set_text_bytes("<P>start\r\nline two\nthree\r</P>");
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const QList<int> keys = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Left,
+                             Qt::Key_Right,     Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Home,
+                             Qt::Key_End,       Qt::Key_Tab};
+    for (int step = 0; step < 400; ++step) {
+        const int choice = random.bounded(5);
+        if (choice == 0) {
+            test_support::type_text(editor.get(), QString(QChar(random.bounded(32, 0x250))));
+        } else if (choice == 1) {
+            const qsizetype start = random.bounded(int(editor->text_length() + 1));
+            editor->select_range(start, random.bounded(5));
+        } else if (choice == 2) {
+            editor->replace_selection(QByteArray(random.bounded(3), '\n'));
+        } else {
+            const Qt::KeyboardModifiers shift =
+                random.bounded(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+            test_support::press_key(editor.get(), keys[random.bounded(keys.size())], shift);
+        }
+        QVERIFY2(editor->text().bytes() == editor->text_bytes(),
+                 qPrintable(QStringLiteral("seed %1 step %2").arg(seed).arg(step)));
+    }
 }
 
 QTEST_MAIN(test_page_editor)
