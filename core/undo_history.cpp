@@ -8,7 +8,10 @@ namespace undo_history {
 
 using namespace main_module;
 
+// While tags are hidden the editor shows blanked text that is thrown away when they come
+// back: no snapshot and no page slot may keep it.
 void push_undo(int page) {
+    if (commands::tags_hidden()) return;
     commands::set_enabled(QStringLiteral("undo"), true);
     const QByteArray text = editor->text_bytes();
     const qsizetype caret = editor->selection_start();
@@ -43,6 +46,7 @@ void key_hook_character() { push_undo(current_page); }
 void key_hook_delete() { push_undo(current_page); }
 
 void key_hook_release() {
+    if (commands::tags_hidden()) return;
     page_file_path[current_page].clear();
     store_page();
 }

@@ -1,9 +1,13 @@
 #include "files/print_commands.h"
 
 #include "core/commands.h"
+#include "files/print_dialog.h"
 
 namespace print_commands {
 
-void register_commands(QWidget* main_window) { (void)main_window; }
+void register_commands(QWidget* main_window) {
+    commands::register_handler(QStringLiteral("print"),
+                               [main_window] { print_dialog::show_over(main_window); });
+}
 
 }  // namespace print_commands

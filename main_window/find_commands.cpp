@@ -1,9 +1,13 @@
 #include "main_window/find_commands.h"
 
 #include "core/commands.h"
+#include "main_window/find_dialog.h"
 
 namespace find_commands {
 
-void register_commands(QWidget* main_window) { (void)main_window; }
+void register_commands(QWidget* main_window) {
+    commands::register_handler(QStringLiteral("find"),
+                               [main_window] { find_dialog::show_over(main_window); });
+}
 
 }  // namespace find_commands

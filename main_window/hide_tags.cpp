@@ -1,9 +1,84 @@
 #include "main_window/hide_tags.h"
 
+#include <cstring>
+
 #include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
 
 namespace hide_tags {
+namespace {
 
-void register_commands(QWidget* main_window) { (void)main_window; }
+// The menu and editor state of hidden mode (hidden = true) or of the normal mode.
+void set_hidden_mode(bool hidden) {
+    commands::set_visible(QStringLiteral("hidetags"), !hidden);
+    commands::set_visible(QStringLiteral("restoretags"), hidden);
+    commands::set_enabled(QStringLiteral("preview"), !hidden);
+    main_module::editor->set_locked(hidden);
+}
+
+// Puts text into the editor with the caret at caret, focused and scrolled into view.
+void show_text_at(const QByteArray& text, qsizetype caret) {
+    page_editor* editor = main_module::editor;
+    editor->set_text_bytes(text);
+    editor->setFocus();
+    editor->set_selection_start(caret);
+    editor->show_caret();
+}
+
+}  // namespace
+
+QByteArray blank_tags(const QByteArray& text) {
+    QByteArray blanked = text;
+    const char* const data = text.constData();
+    const qsizetype length = text.size();
+    char* out = nullptr;  // detached only once a tag is found
+    qsizetype from = 0;
+    while (from < length) {
+        const auto* open = static_cast<const char*>(std::memchr(data + from, '<', length - from));
+        if (!open) break;
+        const qsizetype start = open - data;
+        const auto* close =
+            static_cast<const char*>(std::memchr(open + 1, '>', length - start - 1));
+        if (!close) break;
+        const qsizetype end = close - data;
+        if (!out) out = blanked.data();
+        std::memset(out + start, ' ', end - start + 1);
+        from = end + 1;
+    }
+    return blanked;
+}
+
+void hide() {
+    using namespace main_module;
+    set_hidden_mode(true);
+    page_caret[current_page] = editor->selection_start();
+    text_with_tags = editor->text_bytes();
+    show_text_at(blank_tags(text_with_tags), page_caret[current_page]);
+}
+
+void restore() {
+    using namespace main_module;
+    set_hidden_mode(false);
+    page_caret[current_page] = editor->selection_start();
+    show_text_at(text_with_tags, page_caret[current_page]);
+}
+
+void file_menu_opened() {
+    if (commands::tags_hidden()) restore();
+}
+
+void register_commands(QWidget* main_window) {
+    (void)main_window;
+    // Each command runs only in the mode that shows it: a second Hide Tags would take the
+    // blanked text for the text with tags.
+    commands::register_handler(QStringLiteral("hidetags"), [] {
+        if (!commands::tags_hidden()) hide();
+    });
+    commands::register_handler(QStringLiteral("restoretags"), [] {
+        if (commands::tags_hidden()) restore();
+    });
+    commands::register_handler(QStringLiteral("file_menu_opened"), [] { file_menu_opened(); });
+}
 
 }  // namespace hide_tags

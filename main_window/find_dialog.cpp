@@ -1,0 +1,142 @@
+#include "main_window/find_dialog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/main_module.h"
+#include "core/message_box.h"
+#include "core/page_editor.h"
+#include "core/text_codec.h"
+#include "core/undo_history.h"
+#include "main_window/find_replace.h"
+
+namespace {
+
+template <typename Control>
+Control* named(Control* control, const char* name) {
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QString refusal(find_replace::outcome result) {
+    switch (result) {
+        case find_replace::outcome::endless_empty_find:
+            return QStringLiteral("Please enter the text to find: replacing an empty text would "
+                                  "never come to an end. Nothing was replaced.");
+        case find_replace::outcome::endless_replacement:
+            return QStringLiteral("The replacement text contains the text to find after its "
+                                  "first character, so Replace All would never come to an end. "
+                                  "Nothing was replaced.");
+        case find_replace::outcome::too_large:
+            return QStringLiteral("Replace All would make the page larger than %1 MB. Nothing "
+                                  "was replaced.")
+                .arg(find_replace::largest_page >> 20);
+        case find_replace::outcome::done:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+find_dialog::find_dialog(QWidget* parent)
+    : modal_dialog(parent, QStringLiteral("find_dialog"), QStringLiteral("Find"), 5415, 2685) {
+    setWindowIcon(QIcon(QStringLiteral(":/elvarin/icon.svg")));
+    place(named(new QLabel(QStringLiteral("What To Find?")), "Label1"), 240, 240, 1095, 255);
+    find_box_ = named(new QLineEdit, "Text1");
+    place(find_box_, 1440, 240, 3735, 285);
+    place(named(new QLabel(QStringLiteral("Replace With")), "Label2"), 240, 600, 1095, 255);
+    replacement_box_ = named(new QLineEdit, "Text2");
+    place(replacement_box_, 1440, 600, 3735, 285);
+
+    auto* pattern = named(new QGroupBox(QStringLiteral("Search Pattern")), "Frame1");
+    place(pattern, 120, 1080, 2415, 1455);
+    auto* ignore_case = named(new QRadioButton(QStringLiteral("Do Not Match Case"), pattern),
+                              "Option3");
+    ignore_case->setGeometry(twips::rect(360, 480, 1815, 255));
+    ignore_case->setChecked(true);
+    match_case_option_ = named(new QRadioButton(QStringLiteral("Match Case"), pattern), "Option4");
+    match_case_option_->setGeometry(twips::rect(360, 840, 1215, 255));
+
+    const auto button = [this](const char* name, const QString& caption, int top) {
+        auto* push = named(new QPushButton(caption), name);
+        push->setAutoDefault(false);
+        place(push, 2760, top, 2415, 375);
+        return push;
+    };
+    QPushButton* next = button("Command1", QStringLiteral("Find Next"), 1080);
+    next->setDefault(true);  // Enter in a text box searches on
+    connect(next, &QPushButton::clicked, this, [this] { find_next(); });
+    connect(button("Command2", QStringLiteral("Replace This Word"), 1440), &QPushButton::clicked,
+            this, [this] { replace_this_word(); });
+    connect(button("Command3", QStringLiteral("Replace All"), 1800), &QPushButton::clicked, this,
+            [this] { replace_all(); });
+    connect(button("Command4", QStringLiteral("Cancel"), 2160), &QPushButton::clicked, this,
+            [this] { finish(); });
+    find_box_->setFocus();
+}
+
+void find_dialog::show_over(QWidget* owner) { exec_discarded<find_dialog>(owner); }
+
+bool find_dialog::match_case() const { return match_case_option_->isChecked(); }
+
+QByteArray find_dialog::find_text() const { return text_codec::from_qstring(find_box_->text()); }
+
+QByteArray find_dialog::replacement_text() const {
+    return text_codec::from_qstring(replacement_box_->text());
+}
+
+void find_dialog::close_search() {
+    found_at = 1;
+    search_from = 1;
+    finish();
+}
+
+void find_dialog::find_next() {
+    using namespace main_module;
+    const QByteArray find = find_text();
+    found_at = find_replace::search_step(editor->text_bytes(), find, search_from, match_case());
+    if (found_at == 0) {
+        message_box::warn(QStringLiteral("Finished searching the current page."),
+                          QStringLiteral("Done"));
+        editor->set_selection_start(page_caret[current_page]);
+        close_search();
+        return;
+    }
+    editor->select_range(found_at - 1, find.size());
+    search_from = found_at + 1;
+}
+
+void find_dialog::replace_this_word() {
+    using namespace main_module;
+    if (editor->selection_length() == 0) return;
+    undo_history::push_undo(current_page);
+    editor->replace_selection(replacement_text());
+    find_box_->setFocus();
+}
+
+void find_dialog::replace_all() {
+    using namespace main_module;
+    const find_replace::replace_all_result run = find_replace::replace_all(
+        editor->text_bytes(), find_text(), replacement_text(), search_from, match_case());
+    if (run.result != find_replace::outcome::done) {
+        message_box::warn(refusal(run.result), QStringLiteral("Find"));
+        return;
+    }
+    undo_history::push_undo(current_page);
+    if (run.count > 0) {
+        editor->set_text_bytes(run.text);
+        editor->set_selection_start(run.caret);
+        editor->show_caret();
+    }
+    replace_count += run.count;
+    message_box::show_message(QStringLiteral("A total of") +
+                                  text_codec::number_with_blank(replace_count) +
+                                  QStringLiteral(" replacements were made."),
+                              QStringLiteral("Done"), QMessageBox::Ok,
+                              match_case() ? QMessageBox::Warning : QMessageBox::Information);
+    close_search();
+}
