@@ -5,11 +5,11 @@
 #include <QPushButton>
 
 #include "constructors/controls.h"
-#include "constructors/url_field.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/tag_engine.h"
 #include "core/text_codec.h"
+#include "tag_dialogs/url_tag.h"
 
 using main_module::crlf;
 
@@ -53,7 +53,7 @@ public:
                                                QRect(3480, 1800, 1335, 435));
         ok->setDefault(true);
         connect(fetch, &QPushButton::clicked, this,
-                [this] { url_field::fetch_copy_always(this, address_); });
+                [this] { url_tag::fetch_into(address_, this, url_tag::caller::copy_always); });
         connect(ok, &QPushButton::clicked, this, [this] { insert_form(); });
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }

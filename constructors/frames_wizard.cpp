@@ -12,11 +12,11 @@
 
 #include "constructors/controls.h"
 #include "constructors/frames_text.h"
-#include "constructors/url_field.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "core/tag_engine.h"
+#include "tag_dialogs/url_tag.h"
 
 namespace frames_constructor {
 namespace {
@@ -223,7 +223,7 @@ public:
                                           QRect(1680, 1740, 3600, 285));
         add_ok_cancel(3060);
         connect(fetch, &QPushButton::clicked, this,
-                [this] { url_field::fetch_copy_always(this, source_); });
+                [this] { url_tag::fetch_into(source_, this, url_tag::caller::copy_always); });
     }
 
 protected:
