@@ -84,6 +84,10 @@ bool print_plain_text(QPagedPaintDevice& device, const QByteArray& text) {
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&device);
     document.setDocumentMargin(0);
+    // Source text, not prose: no ligatures ("fi" stays two letters, also for a PDF's reader).
+    QFont font = document.defaultFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    document.setDefaultFont(font);
     QTextOption wrapping = document.defaultTextOption();
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(wrapping);
