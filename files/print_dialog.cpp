@@ -57,8 +57,8 @@ Control* named(Control* control, const char* name) {
     return control;
 }
 
-QComboBox* make_list(std::span<const printer_codes::list_entry> entries,
-                     std::optional<int>& picked, QObject* context) {
+QComboBox* make_list(std::span<const printer_codes::list_entry> entries, std::optional<int>& picked,
+                     QObject* context) {
     auto* list = new QComboBox;
     for (const printer_codes::list_entry& entry : entries) {
         list->addItem(QString::fromLatin1(entry.caption), entry.code);
@@ -128,8 +128,7 @@ print_dialog::print_dialog(QWidget* parent)
     driver_label_ = named(new QLabel(QStringLiteral("Printer Driver:")), "Label5");
     place(driver_label_, 120, 420, 5415, 255);
 
-    const auto row = [this](const char* label_name, const char* caption, QWidget* field,
-                            int top) {
+    const auto row = [this](const char* label_name, const char* caption, QWidget* field, int top) {
         place(named(new QLabel(QString::fromLatin1(caption)), label_name), 120, top + 30, 1815,
               255);
         place(field, 2040, top, 3495, 315);
@@ -138,11 +137,11 @@ print_dialog::print_dialog(QWidget* parent)
     copies_box_->setReadOnly(true);
     copies_box_->installEventFilter(this);
     row("Label1", "Number Of Copies", copies_box_, 840);
-    quality_list_ = named(make_list(printer_codes::quality_entries(), picked_quality_, this),
-                          "Combo1");
+    quality_list_ =
+        named(make_list(printer_codes::quality_entries(), picked_quality_, this), "Combo1");
     row("Label2", "Print Quality", quality_list_, 1260);
-    orientation_list_ = named(
-        make_list(printer_codes::orientation_entries(), picked_orientation_, this), "Combo2");
+    orientation_list_ =
+        named(make_list(printer_codes::orientation_entries(), picked_orientation_, this), "Combo2");
     row("Label3", "Orientation", orientation_list_, 1680);
     paper_list_ = named(make_list(printer_codes::paper_entries(), picked_paper_, this), "Combo3");
     row("Label6", "Paper Size", paper_list_, 2100);
@@ -162,7 +161,9 @@ void print_dialog::show_over(QWidget* owner) {
     kept.exec(owner);
 }
 
-void print_dialog::use_pdf_file_for_tests(const QString& path) { test_pdf_path() = path; }
+void print_dialog::use_pdf_file_for_tests(const QString& path) {
+    test_pdf_path() = path;
+}
 
 printer_codes::chosen_codes print_dialog::chosen() const {
     return {picked_quality_, picked_orientation_, picked_paper_};
@@ -175,8 +176,8 @@ void print_dialog::activate() {
         driver_label_->setText(QStringLiteral("Printer Driver: none"));
         return;
     }
-    const QString port = printer.location().isEmpty() ? QStringLiteral("unknown")
-                                                      : printer.location();
+    const QString port =
+        printer.location().isEmpty() ? QStringLiteral("unknown") : printer.location();
     name_label_->setText(QStringLiteral("Printer Name: ") + printer.printerName() +
                          QStringLiteral(" at Port ") + port);
     driver_label_->setText(QStringLiteral("Printer Driver: ") + printer.makeAndModel());

@@ -19,7 +19,7 @@ class QPagedPaintDevice;
 class print_dialog : public modal_dialog {
     Q_OBJECT
 
-public:
+  public:
     explicit print_dialog(QWidget* parent);
 
     // Shows the kept dialog modally over owner.
@@ -32,11 +32,11 @@ public:
     // The codes of the lists' picked entries.
     printer_codes::chosen_codes chosen() const;
 
-protected:
+  protected:
     void activate() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void print_now();
     // Prints to the PDF file the user names; false when the user declined or the job failed.
     bool print_to_pdf(int copies);

@@ -24,15 +24,18 @@ Control* named(Control* control, const char* name) {
 QString refusal(find_replace::outcome result) {
     switch (result) {
         case find_replace::outcome::endless_empty_find:
-            return QStringLiteral("Please enter the text to find: replacing an empty text would "
-                                  "never come to an end. Nothing was replaced.");
+            return QStringLiteral(
+                "Please enter the text to find: replacing an empty text would "
+                "never come to an end. Nothing was replaced.");
         case find_replace::outcome::endless_replacement:
-            return QStringLiteral("The replacement text contains the text to find after its "
-                                  "first character, so Replace All would never come to an end. "
-                                  "Nothing was replaced.");
+            return QStringLiteral(
+                "The replacement text contains the text to find after its "
+                "first character, so Replace All would never come to an end. "
+                "Nothing was replaced.");
         case find_replace::outcome::too_large:
-            return QStringLiteral("Replace All would make the page larger than %1 MB. Nothing "
-                                  "was replaced.")
+            return QStringLiteral(
+                       "Replace All would make the page larger than %1 MB. Nothing "
+                       "was replaced.")
                 .arg(find_replace::largest_page >> 20);
         case find_replace::outcome::done:
             break;
@@ -54,8 +57,8 @@ find_dialog::find_dialog(QWidget* parent)
 
     auto* pattern = named(new QGroupBox(QStringLiteral("Search Pattern")), "Frame1");
     place(pattern, 120, 1080, 2415, 1455);
-    auto* ignore_case = named(new QRadioButton(QStringLiteral("Do Not Match Case"), pattern),
-                              "Option3");
+    auto* ignore_case =
+        named(new QRadioButton(QStringLiteral("Do Not Match Case"), pattern), "Option3");
     ignore_case->setGeometry(twips::rect(360, 480, 1815, 255));
     ignore_case->setChecked(true);
     match_case_option_ = named(new QRadioButton(QStringLiteral("Match Case"), pattern), "Option4");
@@ -79,11 +82,17 @@ find_dialog::find_dialog(QWidget* parent)
     find_box_->setFocus();
 }
 
-void find_dialog::show_over(QWidget* owner) { exec_discarded<find_dialog>(owner); }
+void find_dialog::show_over(QWidget* owner) {
+    exec_discarded<find_dialog>(owner);
+}
 
-bool find_dialog::match_case() const { return match_case_option_->isChecked(); }
+bool find_dialog::match_case() const {
+    return match_case_option_->isChecked();
+}
 
-QByteArray find_dialog::find_text() const { return text_codec::from_qstring(find_box_->text()); }
+QByteArray find_dialog::find_text() const {
+    return text_codec::from_qstring(find_box_->text());
+}
 
 QByteArray find_dialog::replacement_text() const {
     return text_codec::from_qstring(replacement_box_->text());

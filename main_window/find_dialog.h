@@ -11,13 +11,13 @@ class QRadioButton;
 class find_dialog : public modal_dialog {
     Q_OBJECT
 
-public:
+  public:
     explicit find_dialog(QWidget* parent);
 
     // Shows a fresh dialog modally over owner.
     static void show_over(QWidget* owner);
 
-private:
+  private:
     void find_next();
     void replace_this_word();
     void replace_all();

@@ -34,9 +34,8 @@ qsizetype search_step(const QByteArray& text, const QByteArray& find, qsizetype 
     const qsizetype start = std::max<qsizetype>(from, 1) - 1;
     if (find.isEmpty()) return start < text.size() ? start + 1 : 0;
     if (start + find.size() > text.size()) return 0;
-    const QByteArray haystack =
-        as_searched(QByteArray::fromRawData(text.constData() + start, text.size() - start),
-                    match_case);
+    const QByteArray haystack = as_searched(
+        QByteArray::fromRawData(text.constData() + start, text.size() - start), match_case);
     const qsizetype at = haystack.indexOf(as_searched(find, match_case));
     return at < 0 ? 0 : start + at + 1;
 }
@@ -85,8 +84,7 @@ replace_all_result replace_all(const QByteArray& text, const QByteArray& find,
             // An occurrence that begins inside the last replacement reaches into the text
             // behind it, since the replacement's tail cannot hold a whole one.
             QByteArray window = seen_tail;
-            window.append(haystack.constData() + pos,
-                          std::min(find_length - 1, length - pos));
+            window.append(haystack.constData() + pos, std::min(find_length - 1, length - pos));
             in_tail = window.indexOf(needle);
         }
         if (in_tail >= 0) {

@@ -26,9 +26,9 @@ enum class outcome {
 
 struct replace_all_result {
     outcome result = outcome::done;
-    QByteArray text;          // the page after the run (only when done)
-    qsizetype count = 0;      // replacements made
-    qsizetype caret = -1;     // selection start behind the last replacement; -1 when none
+    QByteArray text;       // the page after the run (only when done)
+    qsizetype count = 0;   // replacements made
+    qsizetype caret = -1;  // selection start behind the last replacement; -1 when none
 };
 
 inline constexpr qsizetype largest_page = qsizetype(1) << 30;

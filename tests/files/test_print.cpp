@@ -42,7 +42,7 @@ QSizeF pdf_page_size(const QString& path) {
 class test_print : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init();
     void cleanup();
     void codes_data();
@@ -53,7 +53,7 @@ private Q_SLOTS:
     void print_now_without_copies_asks_for_them();
     void printing_to_a_pdf_file();
 
-private:
+  private:
     std::unique_ptr<page_editor> editor_;
     std::unique_ptr<print_dialog> dialog_;
     QString pdf_path_;
@@ -120,8 +120,7 @@ void test_print::codes() {
     printer_codes::apply(device, chosen, 1);
     const QSizeF paper = device.pageLayout().pageSize().size(QPageSize::Millimeter);
     const QString made =
-        list == QLatin1String("Combo1")
-            ? QStringLiteral("%1 dpi").arg(device.resolution())
+        list == QLatin1String("Combo1") ? QStringLiteral("%1 dpi").arg(device.resolution())
         : list == QLatin1String("Combo2")
             ? QString::fromLatin1(device.pageLayout().orientation() == QPageLayout::Portrait
                                       ? "portrait"
@@ -151,8 +150,8 @@ void test_print::copies_key_filter_data() {
     QTest::newRow("zero does nothing") << QList<int>{Qt::Key_0} << false << "1";
     QTest::newRow("keypad digit does nothing") << QList<int>{Qt::Key_5} << true << "1";
     QTest::newRow("letter does nothing") << QList<int>{Qt::Key_A} << false << "1";
-    QTest::newRow("backspace then a digit") << QList<int>{Qt::Key_Backspace, Qt::Key_7} << false
-                                            << "7";
+    QTest::newRow("backspace then a digit")
+        << QList<int>{Qt::Key_Backspace, Qt::Key_7} << false << "7";
     QTest::newRow("left, digit, right, digit")
         << QList<int>{Qt::Key_Left, Qt::Key_3, Qt::Key_Right, Qt::Key_9} << false << "319";
     QTest::newRow("left and delete") << QList<int>{Qt::Key_Left, Qt::Key_Delete} << false << "";
@@ -206,9 +205,8 @@ void test_print::printing_to_a_pdf_file() {
     QCOMPARE(name_label, QStringLiteral("Printer Name: no printer is installed"));
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    const QStringList lines =
-        poppler(QStringLiteral("pdftotext"), {pdf_path_, QStringLiteral("-")})
-            .split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = poppler(QStringLiteral("pdftotext"), {pdf_path_, QStringLiteral("-")})
+                                  .split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.mid(0, 5), (QStringList{"<HTML>", "<BODY>first line", "second line",
                                            "third \u00e9t\u00e9", "</HTML>"}));
     const QSizeF untouched = pdf_page_size(pdf_path_);

@@ -78,7 +78,7 @@ QByteArray random_text(QRandomGenerator& random, int longest) {
 class test_find_replace : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void replace_all_matches_the_described_loop();
     void replace_all_on_a_large_page();
 
-private:
+  private:
     // Opens find_dialog over the main window and runs steps on it.
     void with_dialog(const std::function<void(QWidget*)>& steps);
     static void fill(QWidget* dialog, const QByteArray& find, const QByteArray& replacement,
@@ -130,8 +130,8 @@ void test_find_replace::with_dialog(const std::function<void(QWidget*)>& steps) 
     QVERIFY(ran);
 }
 
-void test_find_replace::fill(QWidget* dialog, const QByteArray& find,
-                             const QByteArray& replacement, bool match_case) {
+void test_find_replace::fill(QWidget* dialog, const QByteArray& find, const QByteArray& replacement,
+                             bool match_case) {
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::fromLatin1(find));
     dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))
         ->setText(QString::fromLatin1(replacement));
@@ -148,18 +148,18 @@ void test_find_replace::find_next_data() {
     QTest::addColumn<QByteArray>("find");
     QTest::addColumn<bool>("match_case");
     QTest::addColumn<QList<int>>("starts");
-    QTest::newRow("overlapping matches") << QByteArray("aaaa") << QByteArray("aa") << false
-                                         << QList<int>{0, 1, 2};
-    QTest::newRow("lower case finds upper") << QByteArray("<HTML>") << QByteArray("html") << false
-                                            << QList<int>{1};
-    QTest::newRow("match case does not") << QByteArray("<HTML>") << QByteArray("html") << true
-                                         << QList<int>{};
-    QTest::newRow("latin-1 letters fold too") << QByteArray("\xc9t\xe9") << QByteArray("\xe9")
-                                              << false << QList<int>{0, 2};
-    QTest::newRow("empty find at every character") << QByteArray("ab") << QByteArray() << false
-                                                   << QList<int>{0, 1};
-    QTest::newRow("empty find on an empty page") << QByteArray() << QByteArray() << false
-                                                 << QList<int>{};
+    QTest::newRow("overlapping matches")
+        << QByteArray("aaaa") << QByteArray("aa") << false << QList<int>{0, 1, 2};
+    QTest::newRow("lower case finds upper")
+        << QByteArray("<HTML>") << QByteArray("html") << false << QList<int>{1};
+    QTest::newRow("match case does not")
+        << QByteArray("<HTML>") << QByteArray("html") << true << QList<int>{};
+    QTest::newRow("latin-1 letters fold too")
+        << QByteArray("\xc9t\xe9") << QByteArray("\xe9") << false << QList<int>{0, 2};
+    QTest::newRow("empty find at every character")
+        << QByteArray("ab") << QByteArray() << false << QList<int>{0, 1};
+    QTest::newRow("empty find on an empty page")
+        << QByteArray() << QByteArray() << false << QList<int>{};
 }
 
 void test_find_replace::find_next() {
@@ -204,12 +204,12 @@ void test_find_replace::replace_all_data() {
     QTest::newRow("one match") << QByteArray("<b>x</b>") << false << QByteArray("<B>")
                                << QByteArray("<I>") << false << QByteArray("<I>x</b>")
                                << "A total of 1 replacements were made.";
-    QTest::newRow("several, match case") << QByteArray("a A a a") << false << QByteArray("a")
-                                         << QByteArray("bb") << true << QByteArray("bb A bb bb")
-                                         << "A total of 3 replacements were made.";
-    QTest::newRow("after a find next") << QByteArray("abab") << true << QByteArray("ab")
-                                       << QByteArray("x") << false << QByteArray("abx")
-                                       << "A total of 1 replacements were made.";
+    QTest::newRow("several, match case")
+        << QByteArray("a A a a") << false << QByteArray("a") << QByteArray("bb") << true
+        << QByteArray("bb A bb bb") << "A total of 3 replacements were made.";
+    QTest::newRow("after a find next")
+        << QByteArray("abab") << true << QByteArray("ab") << QByteArray("x") << false
+        << QByteArray("abx") << "A total of 1 replacements were made.";
 }
 
 void test_find_replace::replace_all() {
@@ -291,9 +291,9 @@ void test_find_replace::ending_rule_data() {
                                              << true << outcome::endless_empty_find;
     QTest::newRow("empty find on an empty page ends")
         << QByteArray() << QByteArray() << QByteArray("x") << true << outcome::done;
-    QTest::newRow("find after the first character") << QByteArray("abc") << QByteArray("b")
-                                                    << QByteArray("ab") << true
-                                                    << outcome::endless_replacement;
+    QTest::newRow("find after the first character")
+        << QByteArray("abc") << QByteArray("b") << QByteArray("ab") << true
+        << outcome::endless_replacement;
     QTest::newRow("find only at the first character ends")
         << QByteArray("abc") << QByteArray("b") << QByteArray("bx") << true << outcome::done;
     QTest::newRow("find across the replacement's end ends")
@@ -301,8 +301,8 @@ void test_find_replace::ending_rule_data() {
     QTest::newRow("find in another case, not matching case")
         << QByteArray("abc") << QByteArray("B") << QByteArray("aB") << false
         << outcome::endless_replacement;
-    QTest::newRow("no first match ends") << QByteArray("xyz") << QByteArray("b")
-                                         << QByteArray("ab") << true << outcome::done;
+    QTest::newRow("no first match ends")
+        << QByteArray("xyz") << QByteArray("b") << QByteArray("ab") << true << outcome::done;
 }
 
 void test_find_replace::ending_rule() {

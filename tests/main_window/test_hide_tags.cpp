@@ -68,7 +68,7 @@ QByteArray generated_page(int tag_count) {
 class test_hide_tags : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -82,12 +82,14 @@ private Q_SLOTS:
     void opening_the_file_menu_restores_the_tags();
     void file_commands_by_shortcut_restore_the_tags_first();
 
-private:
+  private:
     page_editor* editor() const { return window_->editor(); }
     std::unique_ptr<main_window> window_;
 };
 
-void test_hide_tags::initTestCase() { QVERIFY(QDir::setCurrent(test_support::make_temp_dir())); }
+void test_hide_tags::initTestCase() {
+    QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+}
 
 void test_hide_tags::init() {
     window_ = std::make_unique<main_window>();
