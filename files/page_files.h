@@ -1,0 +1,52 @@
+#pragma once
+
+// Page files: a page's text exactly as the editor holds it, every byte and every line end
+// kept, read whole and written whole. Open Web Page, Save Web Page and Save Web Page As.
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/file_io.h"
+#include "files/file_chooser.h"
+
+class QWidget;
+
+namespace page_files {
+
+// Loads a file into the current page exactly as Open Web Page does; the page takes the file's
+// name. A relative path is taken from the working directory. On failure the load error
+// message is shown, nothing has changed, and the result is false.
+bool open_into_current_page(const QString& path);
+
+// The load of the Open Web Page chooser: the file at path, which the page takes as file_name.
+// False when the file could not be read (the caller shows the load error message).
+bool load_into_current_page(const QString& path, const QString& file_name);
+void show_load_error();
+
+// Save As: writes the editor's text to path; then the page is saved there under name.
+// When the file cannot be written, an error message names it and the reason, the old file
+// is left as it was, and the page counts as not saved (its saved-file path is emptied).
+bool save_current_page_as(const QString& path, const QString& name);
+
+// The commands.
+void open_command(QWidget* owner);
+void save_command(QWidget* owner);
+// Shows the Save As chooser; save_cancelled tells how it went (1 after Cancel, 0 after a
+// save). The result also tells a close-box closing, which sets no flag.
+file_chooser::ending save_as_command(QWidget* owner);
+
+// Writes a page file (or a preview copy) from scratch.
+file_io::write_result write_page_file(const QString& path, const QByteArray& text);
+// The message for a file that could not be written: what names the kind of file.
+void report_write_error(const QString& what, const QString& path, const QString& reason);
+
+// Where the preview copy of a page file goes: the first len(path) - len(name) characters of
+// path, followed by "zk~htmtemp.htm" (the page file's own directory when name is its bare
+// file name).
+QString preview_path(const QString& path, const QString& name);
+
+// Deletes the page's old preview copy; a copy that is not there is no error, and a copy that
+// cannot be deleted is left behind without a word (it is replaced at the next preview).
+void delete_preview_copy(int page);
+
+}  // namespace page_files

@@ -1,0 +1,226 @@
+#include "files/project_file.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+#include "core/dialog_support.h"
+#include "core/file_io.h"
+#include "core/fixed_record.h"
+#include "core/main_module.h"
+#include "core/message_box.h"
+#include "core/page_editor.h"
+#include "core/text_codec.h"
+#include "files/file_chooser.h"
+#include "files/page_files.h"
+
+namespace project_file {
+
+using namespace main_module;
+
+namespace {
+
+bool has_control_byte(const QByteArray& bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return true;
+    }
+    return false;
+}
+
+// A name cut to its field is cut between characters, never inside one.
+QByteArray name_field(const QString& name) {
+    QByteArray bytes = QFile::encodeName(name);
+    if (bytes.size() > field_width) {
+        qsizetype end = field_width;
+        while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
+        bytes.truncate(end);
+    }
+    return fixed_record::field(bytes, field_width);
+}
+
+QByteArray without_trailing_blanks(const QByteArray& field) {
+    qsizetype end = field.size();
+    while (end > 0 && field[end - 1] == ' ') --end;
+    return field.left(end);
+}
+
+// A page of a project file being loaded, before it goes into the page table.
+struct loaded_page {
+    QString name;
+    QString path;
+    QByteArray text;
+    QString temp_path;
+    bool missing = false;
+};
+
+std::optional<loaded_page> read_page(const QByteArray& record, const QString& project_directory) {
+    const QByteArray path_bytes =
+        without_trailing_blanks(fixed_record::read_field(record, field_width, field_width));
+    if (path_bytes.isEmpty() || has_control_byte(path_bytes)) return std::nullopt;
+
+    loaded_page page;
+    page.name = QFile::decodeName(
+        without_trailing_blanks(fixed_record::read_field(record, 0, field_width)));
+    page.path = QFile::decodeName(path_bytes);
+    if (!page.path.startsWith(QLatin1Char('/')))
+        page.path = QDir::cleanPath(project_directory + QLatin1Char('/') + page.path);
+
+    const QFileInfo info(page.path);
+    if (info.exists()) {
+        if (info.isDir()) return std::nullopt;
+        std::optional<QByteArray> text = file_io::read_whole(page.path);
+        if (!text) return std::nullopt;
+        page.text = std::move(*text);
+    } else {
+        // Created empty once every page has been read; its directory must exist.
+        if (!QFileInfo(info.absolutePath()).isDir()) return std::nullopt;
+        page.missing = true;
+    }
+    page.temp_path = loaded_preview_path(page.path, page.name);
+    return page;
+}
+
+}  // namespace
+
+std::optional<QByteArray> path_field(const QString& page_path, const QString& project_directory) {
+    const QByteArray full = QFile::encodeName(page_path);
+    if (has_control_byte(full)) return std::nullopt;
+    if (full.size() <= field_width) return fixed_record::field(full, field_width);
+    const QByteArray relative = QFile::encodeName(
+        QDir(project_directory).relativeFilePath(QDir::cleanPath(page_path)));
+    if (relative.size() <= field_width) return fixed_record::field(relative, field_width);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> project_bytes(const QString& project_directory, int* too_long_page) {
+    QByteArray bytes;
+    bytes.reserve(qsizetype(page_count) * record_size);
+    for (int page = 1; page <= page_count; ++page) {
+        const std::optional<QByteArray> path = path_field(page_file_path[page], project_directory);
+        if (!path) {
+            if (too_long_page) *too_long_page = page;
+            return std::nullopt;
+        }
+        bytes += name_field(page_name[page]);
+        bytes += *path;
+    }
+    return bytes;
+}
+
+bool write_project(const QString& path) {
+    int too_long = 0;
+    const std::optional<QByteArray> bytes = project_bytes(QFileInfo(path).absolutePath(), &too_long);
+    if (!bytes) {
+        message_box::warn(
+            QStringLiteral("The path of the file of %1 is too long to be kept in the project file, "
+                           "even counted from the project's folder. Please save the project "
+                           "nearer to its pages, or save the page under a shorter path.")
+                .arg(page_caption(too_long)),
+            QStringLiteral("Path Too Long"));
+        return false;
+    }
+    file_io::write_result written;
+    {
+        busy_pointer busy;
+        written = file_io::write_from_scratch(path, *bytes);
+    }
+    if (!written) {
+        page_files::report_write_error(QStringLiteral("project"), path, written.error);
+        return false;
+    }
+    return true;
+}
+
+bool load_project(const QString& path) {
+    busy_pointer busy;
+    const std::optional<QByteArray> bytes = file_io::read_whole(path);
+    if (!bytes) return false;
+    const qsizetype count = fixed_record::record_count(*bytes, record_size);
+    if (bytes->isEmpty() || bytes->size() % record_size != 0 || count > max_pages) return false;
+
+    // Every page is read before the page table changes.
+    const QString project_directory = QFileInfo(path).absolutePath();
+    std::vector<loaded_page> pages;
+    pages.reserve(size_t(count));
+    for (qsizetype n = 1; n <= count; ++n) {
+        std::optional<loaded_page> page =
+            read_page(fixed_record::record(*bytes, record_size, n), project_directory);
+        if (!page) return false;
+        pages.push_back(std::move(*page));
+    }
+    for (const loaded_page& page : pages) {
+        if (page.missing && !QFileInfo::exists(page.path) &&
+            !file_io::write_from_scratch(page.path, QByteArray())) {
+            return false;
+        }
+    }
+
+    page_count = int(count);
+    for (int n = 1; n <= page_count; ++n) {
+        loaded_page& page = pages[size_t(n - 1)];
+        page_name[n] = page.name;
+        page_temp_path[n] = page.temp_path;
+        page_text[n] = std::move(page.text);
+        page_file_path[n].clear();
+    }
+    current_page = 1;
+    editor->set_text_bytes(page_text[1]);
+    if (page_button) page_button->setText(page_caption(1));
+    return true;
+}
+
+QString loaded_preview_path(const QString& page_path, const QString& page_name) {
+    const qsizetype start = page_path.size() - page_name.size();
+    const bool name_ends_path = !page_name.isEmpty() && page_path.endsWith(page_name) &&
+                                (start == 0 || page_path[start - 1] == QLatin1Char('/'));
+    if (name_ends_path) return page_files::preview_path(page_path, page_name);
+    return file_io::join_path(QFileInfo(page_path).absolutePath(), QStringLiteral("zk~htmtemp.htm"));
+}
+
+void save_project_as_command(QWidget* owner) {
+    store_page();
+    bool told = false;
+    for (int page = 1; page <= page_count; ++page) {
+        if (!page_file_path[page].isEmpty()) continue;
+        if (!told) {
+            message_box::inform(QStringLiteral("You will have to save the individual web pages "
+                                               "before saving the project file."));
+            told = true;
+        }
+        editor->set_text_bytes(page_text[page]);
+        if (page_button) page_button->setText(page_caption(page));
+        current_page = page;
+        const file_chooser::ending how = page_files::save_as_command(owner);
+        if (save_cancelled == 1) {
+            save_cancelled = 0;
+            return;
+        }
+        // Closing the chooser by its close box ends the command as Cancel does.
+        if (how == file_chooser::ending::close_box) return;
+    }
+    file_chooser::show(file_chooser::kind::project_saveas_dialog, owner,
+                       [](const QString& path, const QString&) {
+                           return write_project(path) ? file_chooser::ok_outcome::hide
+                                                      : file_chooser::ok_outcome::stay;
+                       });
+}
+
+void open_project_command(QWidget* owner) {
+    file_chooser::show(
+        file_chooser::kind::project_open_dialog, owner, [](const QString& path, const QString&) {
+            if (load_project(path)) return file_chooser::ok_outcome::hide;
+            message_box::warn(
+                file_chooser::ok_by_double_click()
+                    ? QStringLiteral("There was an error loading the file. The file may not be "
+                                     "an Elvarin project file.")
+                    : QStringLiteral("There was an error loading the file. The file may not be "
+                                     "an Elvarin project file or it may have been corrupted."),
+                QStringLiteral("Error"));
+            return file_chooser::ok_outcome::load_error;
+        });
+}
+
+}  // namespace project_file
