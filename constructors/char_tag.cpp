@@ -55,7 +55,7 @@ constexpr int button_size = 375;  // and overlap by one border
 constexpr int cancel_number = 88;
 
 class char_tag : public modal_dialog {
-public:
+  public:
     explicit char_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("char_tag"), QStringLiteral("Special Characters"),
                        2 * margin + (per_row - 1) * pitch + button_size,
@@ -66,10 +66,10 @@ public:
             const special_character& entry = characters[i];
             QString caption(QChar(entry.character));
             if (caption == QLatin1String("&")) caption = QStringLiteral("&&");  // not a mnemonic
-            QPushButton* button = controls::button(
-                this, button_name(i), caption,
-                QRect(margin + (i % per_row) * pitch, margin + (i / per_row) * pitch, button_size,
-                      button_size));
+            QPushButton* button =
+                controls::button(this, button_name(i), caption,
+                                 QRect(margin + (i % per_row) * pitch,
+                                       margin + (i / per_row) * pitch, button_size, button_size));
             button->setFont(caption_font);
             const QByteArray entity(entry.entity);
             connect(button, &QPushButton::clicked, this, [this, entity] {
@@ -91,13 +91,17 @@ kept_dialog<char_tag> dialog;
 
 }  // namespace
 
-std::span<const special_character> grid() { return characters; }
+std::span<const special_character> grid() {
+    return characters;
+}
 
 QString button_name(int index) {
     const int number = index + 1;
     return QStringLiteral("Command%1").arg(number < cancel_number ? number : number + 1);
 }
 
-void show(QWidget* owner) { dialog.exec(owner); }
+void show(QWidget* owner) {
+    dialog.exec(owner);
+}
 
 }  // namespace special_characters

@@ -19,10 +19,10 @@ using main_module::crlf;
 namespace form_constructor {
 
 QByteArray build_select(const select_fields& fields) {
-    QByteArray text = "<SELECT" +
-                      (fields.name.isEmpty() ? QByteArray() : " NAME=" + fields.name) +
-                      (fields.visible_rows.isEmpty() ? QByteArray() : " SIZE=" + fields.visible_rows) +
-                      (fields.multiple ? " MULTIPLE" : "") + ">" + crlf;
+    QByteArray text =
+        "<SELECT" + (fields.name.isEmpty() ? QByteArray() : " NAME=" + fields.name) +
+        (fields.visible_rows.isEmpty() ? QByteArray() : " SIZE=" + fields.visible_rows) +
+        (fields.multiple ? " MULTIPLE" : "") + ">" + crlf;
     for (int p = 0; p < fields.items.size(); ++p) {
         const bool selected = fields.item_highlighted && fields.default_option == p;
         text += (selected ? "<OPTION SELECTED VALUE=\"" : "<OPTION VALUE=\"") +
@@ -34,7 +34,7 @@ QByteArray build_select(const select_fields& fields) {
 namespace {
 
 class form_dropdown_list : public modal_dialog {
-public:
+  public:
     explicit form_dropdown_list(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("form_dropdown_list"),
                        QStringLiteral("Dropdown List"), 6810, 4875) {
@@ -44,39 +44,39 @@ public:
         controls::label(this, QStringLiteral("Label2"), QStringLiteral("Visible Rows"),
                         QRect(120, 660, 1215, 255));
         rows_ = controls::text_box(this, QStringLiteral("Text2"), QRect(1440, 630, 735, 315));
-        multiple_ = controls::check_box(this, QStringLiteral("Check1"),
-                                        QStringLiteral("Multiple Selection"),
-                                        QRect(2400, 645, 2295, 285));
-        QGroupBox* frame = controls::frame(this, QStringLiteral("Frame1"),
-                                           QStringLiteral("List Items"),
-                                           QRect(120, 1110, 6555, 2895));
+        multiple_ =
+            controls::check_box(this, QStringLiteral("Check1"),
+                                QStringLiteral("Multiple Selection"), QRect(2400, 645, 2295, 285));
+        QGroupBox* frame =
+            controls::frame(this, QStringLiteral("Frame1"), QStringLiteral("List Items"),
+                            QRect(120, 1110, 6555, 2895));
         controls::label(frame, QStringLiteral("Label3"), QStringLiteral("Description"),
                         QRect(120, 330, 1095, 255));
-        description_ = controls::text_box(frame, QStringLiteral("Text3"),
-                                          QRect(1260, 300, 1935, 315));
+        description_ =
+            controls::text_box(frame, QStringLiteral("Text3"), QRect(1260, 300, 1935, 315));
         controls::label(frame, QStringLiteral("Label4"), QStringLiteral("Value"),
                         QRect(120, 810, 1095, 255));
         value_ = controls::text_box(frame, QStringLiteral("Text4"), QRect(1260, 780, 1935, 315));
         controls::label(frame, QStringLiteral("Label5"), QStringLiteral("Selected"),
                         QRect(120, 1290, 1095, 255));
-        selected_ = controls::text_box(frame, QStringLiteral("Text5"),
-                                       QRect(1260, 1260, 1935, 315));
+        selected_ =
+            controls::text_box(frame, QStringLiteral("Text5"), QRect(1260, 1260, 1935, 315));
         selected_->setReadOnly(true);
-        QPushButton* add = controls::button(frame, QStringLiteral("Command1"),
-                                            QStringLiteral("Add Item"),
-                                            QRect(120, 1800, 1455, 375));
-        QPushButton* remove = controls::button(frame, QStringLiteral("Command2"),
-                                               QStringLiteral("Delete Item"),
-                                               QRect(1680, 1800, 1455, 375));
-        QPushButton* choose = controls::button(frame, QStringLiteral("Command3"),
-                                               QStringLiteral("Select As Default"),
-                                               QRect(120, 2280, 3015, 375));
+        QPushButton* add =
+            controls::button(frame, QStringLiteral("Command1"), QStringLiteral("Add Item"),
+                             QRect(120, 1800, 1455, 375));
+        QPushButton* remove =
+            controls::button(frame, QStringLiteral("Command2"), QStringLiteral("Delete Item"),
+                             QRect(1680, 1800, 1455, 375));
+        QPushButton* choose =
+            controls::button(frame, QStringLiteral("Command3"), QStringLiteral("Select As Default"),
+                             QRect(120, 2280, 3015, 375));
         list_ = controls::list_box(frame, QStringLiteral("List1"), QRect(3360, 300, 3075, 2415));
         QPushButton* ok = controls::button(this, QStringLiteral("Command4"), QStringLiteral("OK"),
                                            QRect(1800, 4200, 1335, 435));
-        QPushButton* cancel = controls::button(this, QStringLiteral("Command5"),
-                                               QStringLiteral("Cancel"),
-                                               QRect(3600, 4200, 1335, 435));
+        QPushButton* cancel =
+            controls::button(this, QStringLiteral("Command5"), QStringLiteral("Cancel"),
+                             QRect(3600, 4200, 1335, 435));
 
         connect(add, &QPushButton::clicked, this, [this] { add_item(); });
         connect(remove, &QPushButton::clicked, this, [this] { delete_item(); });
@@ -87,7 +87,7 @@ public:
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
 
-protected:
+  protected:
     // Runs when the dialog is shown; a message box closing over it must not clear the list.
     void showEvent(QShowEvent* event) override {
         modal_dialog::showEvent(event);
@@ -96,7 +96,7 @@ protected:
         name_->setFocus();
     }
 
-private:
+  private:
     int highlighted() const {
         const QList<QListWidgetItem*> items = list_->selectedItems();
         return items.isEmpty() ? -1 : list_->row(items.first());
@@ -110,9 +110,9 @@ private:
             return;
         }
         if (list_->count() >= max_options) {
-            message_box::warn(QStringLiteral("A selection menu can hold at most %1 items.")
-                                  .arg(max_options),
-                              QStringLiteral("List Full"));
+            message_box::warn(
+                QStringLiteral("A selection menu can hold at most %1 items.").arg(max_options),
+                QStringLiteral("List Full"));
             return;
         }
         option_values_[list_->count()] = value_->text();
@@ -182,6 +182,8 @@ private:
 
 }  // namespace
 
-void show_dropdown_list(QWidget* owner) { exec_discarded<form_dropdown_list>(owner); }
+void show_dropdown_list(QWidget* owner) {
+    exec_discarded<form_dropdown_list>(owner);
+}
 
 }  // namespace form_constructor

@@ -138,7 +138,7 @@ const input_form input_forms[] = {
 };
 
 class input_dialog : public modal_dialog {
-public:
+  public:
     input_dialog(QWidget* parent, const input_form& form)
         : modal_dialog(parent, QString::fromLatin1(form.name), QString::fromLatin1(form.caption),
                        5100, 1000),
@@ -148,8 +148,8 @@ public:
         const auto& fields = form.fields;
         for (std::size_t i = 0; i < fields.size() && fields[i].label; ++i) {
             const input_form::field& field = fields[i];
-            const bool shares_line = field.beside_previous ||
-                                     (i + 1 < fields.size() && fields[i + 1].beside_previous);
+            const bool shares_line =
+                field.beside_previous || (i + 1 < fields.size() && fields[i + 1].beside_previous);
             const int left = field.beside_previous ? 2580 : 120;
             if (field.beside_previous) top -= 480;
             const int box_width = shares_line ? 1095 : 3135;
@@ -163,16 +163,16 @@ public:
             top += 480;
         }
         if (form.check) {
-            check_ = controls::check_box(this, QStringLiteral("Check1"),
-                                         QString::fromLatin1(form.check),
-                                         QRect(1860, top, 2055, 285));
+            check_ =
+                controls::check_box(this, QStringLiteral("Check1"), QString::fromLatin1(form.check),
+                                    QRect(1860, top, 2055, 285));
             top += 480;
         }
         QPushButton* ok = controls::button(this, QStringLiteral("Command1"), QStringLiteral("OK"),
                                            QRect(1080, top + 60, 1335, 435));
-        QPushButton* cancel = controls::button(this, QStringLiteral("Command2"),
-                                               QStringLiteral("Cancel"),
-                                               QRect(2640, top + 60, 1335, 435));
+        QPushButton* cancel =
+            controls::button(this, QStringLiteral("Command2"), QStringLiteral("Cancel"),
+                             QRect(2640, top + 60, 1335, 435));
         top += 660;
         if (form.note) {
             controls::label(this, QStringLiteral("Label%1").arg(count + 1),
@@ -185,7 +185,7 @@ public:
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
 
-protected:
+  protected:
     // Every showing starts empty.
     void showEvent(QShowEvent* event) override {
         modal_dialog::showEvent(event);
@@ -194,7 +194,7 @@ protected:
         boxes_.first()->setFocus();
     }
 
-private:
+  private:
     void insert_input() {
         input_fields fields;
         for (int i = 0; i < boxes_.size(); ++i) {
@@ -213,7 +213,7 @@ private:
 };
 
 class form_constructor_dialog : public modal_dialog {
-public:
+  public:
     explicit form_constructor_dialog(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("form_constructor"),
                        QStringLiteral("Form Constructor"), 2790, 4800) {
@@ -221,28 +221,27 @@ public:
         int top = 120;
         int number = 1;
         for (const input_form& form : input_forms) {
-            inputs_.emplace_back(
-                [&form](QWidget* owner) { return new input_dialog(owner, form); });
-            QPushButton* open = controls::button(this, QStringLiteral("Command%1").arg(number),
-                                                 QString::fromLatin1(form.button),
-                                                 QRect(120, top, 2535, 435));
+            inputs_.emplace_back([&form](QWidget* owner) { return new input_dialog(owner, form); });
+            QPushButton* open =
+                controls::button(this, QStringLiteral("Command%1").arg(number),
+                                 QString::fromLatin1(form.button), QRect(120, top, 2535, 435));
             auto& input = inputs_.back();
             connect(open, &QPushButton::clicked, this, [this, &input] { input.exec(this); });
             top += 510;
             ++number;
         }
-        QPushButton* menu = controls::button(this, QStringLiteral("Command8"),
-                                             QStringLiteral("Selection Menu"),
-                                             QRect(120, top, 2535, 435));
-        QPushButton* cancel = controls::button(this, QStringLiteral("Command9"),
-                                               QStringLiteral("Cancel"),
-                                               QRect(120, top + 510, 2535, 435));
+        QPushButton* menu =
+            controls::button(this, QStringLiteral("Command8"), QStringLiteral("Selection Menu"),
+                             QRect(120, top, 2535, 435));
+        QPushButton* cancel =
+            controls::button(this, QStringLiteral("Command9"), QStringLiteral("Cancel"),
+                             QRect(120, top + 510, 2535, 435));
         setFixedSize(twips::to_pixels(2790), twips::to_pixels(top + 1080));
         connect(menu, &QPushButton::clicked, this, [this] { show_dropdown_list(this); });
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
 
-private:
+  private:
     // std::deque keeps each element in place, so the buttons may hold references to them.
     std::deque<kept_dialog<input_dialog>> inputs_;
 };
@@ -251,6 +250,8 @@ kept_dialog<form_constructor_dialog> constructor;
 
 }  // namespace
 
-void show_form_constructor(QWidget* owner) { constructor.exec(owner); }
+void show_form_constructor(QWidget* owner) {
+    constructor.exec(owner);
+}
 
 }  // namespace form_constructor

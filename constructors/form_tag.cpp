@@ -17,14 +17,13 @@ namespace form_constructor {
 
 QByteArray form_start_tag(const QByteArray& action, bool post, const QByteArray& enctype) {
     return "<FORM" + (action.isEmpty() ? QByteArray() : " ACTION=\"" + action + "\"") +
-           (post ? " METHOD=POST" : " METHOD=GET") + " ENCTYPE=\"" + enctype + "\">" + crlf +
-           crlf;
+           (post ? " METHOD=POST" : " METHOD=GET") + " ENCTYPE=\"" + enctype + "\">" + crlf + crlf;
 }
 
 namespace {
 
 class form_tag : public modal_dialog {
-public:
+  public:
     explicit form_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("form_tag"), QStringLiteral("Form"), 6630, 2715) {
         main_module::url_done = 0;
@@ -48,9 +47,9 @@ public:
                                    QStringLiteral("application/x-www-form-urlencoded"));
         QPushButton* ok = controls::button(this, QStringLiteral("Command2"), QStringLiteral("OK"),
                                            QRect(1680, 1800, 1335, 435));
-        QPushButton* cancel = controls::button(this, QStringLiteral("Command3"),
-                                               QStringLiteral("Cancel"),
-                                               QRect(3480, 1800, 1335, 435));
+        QPushButton* cancel =
+            controls::button(this, QStringLiteral("Command3"), QStringLiteral("Cancel"),
+                             QRect(3480, 1800, 1335, 435));
         ok->setDefault(true);
         connect(fetch, &QPushButton::clicked, this,
                 [this] { url_tag::fetch_into(address_, this, url_tag::caller::copy_always); });
@@ -58,7 +57,7 @@ public:
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
 
-private:
+  private:
     // POST only while the POST item is picked from the list and its text is still shown: an
     // edited text is no list selection any more.
     bool post_chosen() const {
@@ -83,6 +82,8 @@ private:
 
 }  // namespace
 
-void show_form_tag(QWidget* owner) { exec_discarded<form_tag>(owner); }
+void show_form_tag(QWidget* owner) {
+    exec_discarded<form_tag>(owner);
+}
 
 }  // namespace form_constructor

@@ -32,7 +32,9 @@ const frame_branch& columns_first() {
     return branch;
 }
 
-int count_parts(const QString& sizes) { return 1 + int(sizes.count(QLatin1Char(','))); }
+int count_parts(const QString& sizes) {
+    return 1 + int(sizes.count(QLatin1Char(',')));
+}
 
 QByteArray frame_line(const QString& name, const QString& source, const QString& scrolling,
                       const QString& noresize) {
@@ -65,8 +67,8 @@ QByteArray build_frameset(const frame_branch& branch) {
         return frame_line(branch.name[first][second], branch.source[first][second],
                           branch.scrolling[first][second], branch.noresize[first][second]);
     };
-    QByteArray text = "<FRAMESET " + outer + " = " + text_codec::from_qstring(branch.first_sizes) +
-                      " >" + crlf;
+    QByteArray text =
+        "<FRAMESET " + outer + " = " + text_codec::from_qstring(branch.first_sizes) + " >" + crlf;
     const int parts = qBound(0, branch.first_count, max_frame_parts);
     for (int first = 1; first <= parts; ++first) {
         const int count = qBound(1, branch.second_count[first], max_frame_parts);

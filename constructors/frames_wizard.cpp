@@ -25,11 +25,11 @@ enum class wizard_step { done, first_division, second_division, frames };
 
 // One step of the wizard. OK says which step comes next; closing ends the wizard unless it did.
 class wizard_dialog : public modal_dialog {
-public:
+  public:
     using modal_dialog::modal_dialog;
     wizard_step next() const { return next_; }
 
-protected:
+  protected:
     void go_on(wizard_step next) {
         next_ = next;
         finish();
@@ -37,16 +37,16 @@ protected:
     void add_ok_cancel(int top) {
         QPushButton* ok = controls::button(this, QStringLiteral("Command1"), QStringLiteral("OK"),
                                            QRect(width_twips() / 2 - 1455, top, 1335, 375));
-        QPushButton* cancel = controls::button(this, QStringLiteral("Command2"),
-                                               QStringLiteral("Cancel"),
-                                               QRect(width_twips() / 2 + 120, top, 1335, 375));
+        QPushButton* cancel =
+            controls::button(this, QStringLiteral("Command2"), QStringLiteral("Cancel"),
+                             QRect(width_twips() / 2 + 120, top, 1335, 375));
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] { ok_pressed(); });
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
     virtual void ok_pressed() = 0;
 
-private:
+  private:
     int width_twips() const { return twips::from_pixels(width()); }
     wizard_step next_ = wizard_step::done;
 };
@@ -63,13 +63,13 @@ bool too_many_parts(const QString& sizes) {
 }
 
 class frame_constructor : public wizard_dialog {
-public:
+  public:
     explicit frame_constructor(QWidget* parent)
         : wizard_dialog(parent, QStringLiteral("frame_constructor"),
                         QStringLiteral("Frame Constructor"), 4200, 1860) {
-        rows_first_ = controls::option(this, QStringLiteral("Option1"),
-                                       QStringLiteral("Configure Row First"),
-                                       QRect(600, 240, 3135, 315));
+        rows_first_ =
+            controls::option(this, QStringLiteral("Option1"), QStringLiteral("Configure Row First"),
+                             QRect(600, 240, 3135, 315));
         controls::option(this, QStringLiteral("Option2"), QStringLiteral("Configure Column First"),
                          QRect(600, 600, 3135, 315));
         rows_first_->setChecked(true);
@@ -79,21 +79,21 @@ public:
         return rows_first_->isChecked() ? rows_first() : columns_first();
     }
 
-private:
+  private:
     void ok_pressed() override { go_on(wizard_step::first_division); }
     QRadioButton* rows_first_;
 };
 
 // frame_row1 and frame_col2: the sizes of the first division.
 class first_division_dialog : public wizard_dialog {
-public:
+  public:
     first_division_dialog(QWidget* parent, const frame_branch& branch)
-        : wizard_dialog(parent,
-                        branch.rows_first ? QStringLiteral("frame_row1")
-                                          : QStringLiteral("frame_col2"),
-                        branch.rows_first ? QStringLiteral("Configure Rows")
-                                          : QStringLiteral("Configure Columns"),
-                        5760, 2280),
+        : wizard_dialog(
+              parent,
+              branch.rows_first ? QStringLiteral("frame_row1") : QStringLiteral("frame_col2"),
+              branch.rows_first ? QStringLiteral("Configure Rows")
+                                : QStringLiteral("Configure Columns"),
+              5760, 2280),
           branch_(branch) {
         controls::label(
             this, QStringLiteral("Label1"),
@@ -105,18 +105,18 @@ public:
                                  "creates two frames with the left frame and right frame having "
                                  "widths in a ratio of 3:7)  "),
             QRect(120, 120, 5520, 735));
-        controls::label(this, QStringLiteral("Label2"),
-                        branch.rows_first ? QStringLiteral("Row Sizes")
-                                          : QStringLiteral("Column Sizes"),
-                        QRect(120, 1050, 1335, 255));
+        controls::label(
+            this, QStringLiteral("Label2"),
+            branch.rows_first ? QStringLiteral("Row Sizes") : QStringLiteral("Column Sizes"),
+            QRect(120, 1050, 1335, 255));
         sizes_ = controls::text_box(this, QStringLiteral("Text1"), QRect(1560, 1020, 4080, 315));
         add_ok_cancel(1680);
     }
 
-protected:
+  protected:
     void activate() override { sizes_->setFocus(); }
 
-private:
+  private:
     void ok_pressed() override {
         if (too_many_parts(sizes_->text())) return;
         branch_.first_sizes = sizes_->text();
@@ -130,14 +130,14 @@ private:
 
 // frame_col1 and frame_row2: the sizes of the second division, one part of the first per OK.
 class second_division_dialog : public wizard_dialog {
-public:
+  public:
     second_division_dialog(QWidget* parent, const frame_branch& branch)
-        : wizard_dialog(parent,
-                        branch.rows_first ? QStringLiteral("frame_col1")
-                                          : QStringLiteral("frame_row2"),
-                        branch.rows_first ? QStringLiteral("Configure Columns")
-                                          : QStringLiteral("Configure Rows"),
-                        5760, 2880),
+        : wizard_dialog(
+              parent,
+              branch.rows_first ? QStringLiteral("frame_col1") : QStringLiteral("frame_row2"),
+              branch.rows_first ? QStringLiteral("Configure Columns")
+                                : QStringLiteral("Configure Rows"),
+              5760, 2880),
           branch_(branch) {
         controls::label(
             this, QStringLiteral("Label1"),
@@ -151,18 +151,18 @@ public:
             QRect(120, 120, 5520, 735));
         part_ = controls::frame(this, QStringLiteral("Frame1"), part_caption(),
                                 QRect(120, 960, 5520, 1155));
-        controls::label(part_, QStringLiteral("Label2"),
-                        branch.rows_first ? QStringLiteral("Column Sizes")
-                                          : QStringLiteral("Row Sizes"),
-                        QRect(240, 510, 1335, 255));
+        controls::label(
+            part_, QStringLiteral("Label2"),
+            branch.rows_first ? QStringLiteral("Column Sizes") : QStringLiteral("Row Sizes"),
+            QRect(240, 510, 1335, 255));
         sizes_ = controls::text_box(part_, QStringLiteral("Text1"), QRect(1680, 480, 3600, 315));
         add_ok_cancel(2280);
     }
 
-protected:
+  protected:
     void activate() override { sizes_->setFocus(); }
 
-private:
+  private:
     QString part_caption() const {
         return (branch_.rows_first ? QStringLiteral("Row %1") : QStringLiteral("Column %1"))
             .arg(current_);
@@ -190,12 +190,12 @@ private:
 
 // frame_source1 and frame_source2: one frame per OK; the last one inserts the frame set.
 class frame_source_dialog : public wizard_dialog {
-public:
+  public:
     frame_source_dialog(QWidget* parent, const frame_branch& branch)
-        : wizard_dialog(parent,
-                        branch.rows_first ? QStringLiteral("frame_source1")
-                                          : QStringLiteral("frame_source2"),
-                        QStringLiteral("Frame Source File"), 5760, 3600),
+        : wizard_dialog(
+              parent,
+              branch.rows_first ? QStringLiteral("frame_source1") : QStringLiteral("frame_source2"),
+              QStringLiteral("Frame Source File"), 5760, 3600),
           branch_(branch) {
         main_module::url_done = 0;
         main_module::url_cancelled = 0;
@@ -203,9 +203,9 @@ public:
                         QStringLiteral("Please enter the source file for each frame (e.g. "
                                        "\"index1.htm\")"),
                         QRect(120, 120, 5520, 495));
-        frame_ = controls::frame(this, QStringLiteral("Frame1"),
-                                 frame_caption(branch, first_, second_),
-                                 QRect(120, 720, 5520, 2175));
+        frame_ =
+            controls::frame(this, QStringLiteral("Frame1"), frame_caption(branch, first_, second_),
+                            QRect(120, 720, 5520, 2175));
         controls::label(frame_, QStringLiteral("Label2"), QStringLiteral("Name"),
                         QRect(240, 390, 1335, 255));
         name_ = controls::text_box(frame_, QStringLiteral("Text2"), QRect(1680, 360, 3600, 315));
@@ -226,10 +226,10 @@ public:
                 [this] { url_tag::fetch_into(source_, this, url_tag::caller::copy_always); });
     }
 
-protected:
+  protected:
     void activate() override { name_->setFocus(); }
 
-private:
+  private:
     void ok_pressed() override {
         branch_.source[first_][second_] = source_->text();
         branch_.name[first_][second_] = name_->text();

@@ -24,11 +24,10 @@ QByteArray build_list(const list_fields& fields) {
     const auto piece = [](const char* prefix, const QByteArray& value) {
         return value.isEmpty() ? QByteArray() : prefix + value;
     };
-    const QByteArray attributes = piece(" ALIGN=", fields.align) +
-                                  piece(" CLEAR=", fields.clear) +
-                                  (fields.compact ? " COMPACT" : "") + (fields.wrap ? " WRAP" : "") +
-                                  (fields.digest.isEmpty() ? QByteArray()
-                                                           : " MD=\"" + fields.digest + "\"");
+    const QByteArray attributes =
+        piece(" ALIGN=", fields.align) + piece(" CLEAR=", fields.clear) +
+        (fields.compact ? " COMPACT" : "") + (fields.wrap ? " WRAP" : "") +
+        (fields.digest.isEmpty() ? QByteArray() : " MD=\"" + fields.digest + "\"");
     QByteArray start;
     QByteArray end;
     if (fields.ordered) {
@@ -48,7 +47,7 @@ QByteArray build_list(const list_fields& fields) {
 namespace {
 
 class list_tag : public modal_dialog {
-public:
+  public:
     explicit list_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("list_tag"), QStringLiteral("List Constructor"), 8400,
                        6735) {
@@ -60,13 +59,13 @@ public:
                         QRect(3480, 600, 975, 255));
         ordered_ = controls::option(this, QStringLiteral("Option1"), QStringLiteral("Ordered"),
                                     QRect(4560, 570, 1215, 315));
-        unordered_ = controls::option(this, QStringLiteral("Option2"),
-                                      QStringLiteral("Unordered"), QRect(5880, 570, 1335, 315));
+        unordered_ = controls::option(this, QStringLiteral("Option2"), QStringLiteral("Unordered"),
+                                      QRect(5880, 570, 1335, 315));
         ordered_->setChecked(true);
 
-        numbering_frame_ = controls::frame(this, QStringLiteral("Frame1"),
-                                           QStringLiteral("List Type"),
-                                           QRect(3480, 1020, 2535, 1575));
+        numbering_frame_ =
+            controls::frame(this, QStringLiteral("Frame1"), QStringLiteral("List Type"),
+                            QRect(3480, 1020, 2535, 1575));
         const struct {
             const char* name;
             const char* caption;
@@ -87,9 +86,9 @@ public:
         }
         numbering_options_.first()->setChecked(true);
 
-        bullet_frame_ = controls::frame(this, QStringLiteral("Frame2"),
-                                        QStringLiteral("Bullet Type"),
-                                        QRect(6120, 1020, 2160, 1575));
+        bullet_frame_ =
+            controls::frame(this, QStringLiteral("Frame2"), QStringLiteral("Bullet Type"),
+                            QRect(6120, 1020, 2160, 1575));
         const struct {
             const char* name;
             const char* caption;
@@ -111,9 +110,9 @@ public:
 
         controls::label(this, QStringLiteral("Label2"), QStringLiteral("Alignment"),
                         QRect(120, 3240, 975, 255));
-        align_ = controls::combo(this, QStringLiteral("Combo1"),
-                                 {"left", "right", "center", "justify"},
-                                 QRect(1200, 3210, 2175, 315));
+        align_ =
+            controls::combo(this, QStringLiteral("Combo1"), {"left", "right", "center", "justify"},
+                            QRect(1200, 3210, 2175, 315));
         controls::label(this, QStringLiteral("Label3"), QStringLiteral("Clear"),
                         QRect(3720, 3240, 735, 255));
         clear_ = controls::combo(this, QStringLiteral("Combo2"), {"left", "right", "all"},
@@ -128,15 +127,15 @@ public:
 
         QPushButton* ok = controls::button(this, QStringLiteral("Command4"), QStringLiteral("OK"),
                                            QRect(720, 4800, 1575, 435));
-        QPushButton* cancel = controls::button(this, QStringLiteral("Command3"),
-                                               QStringLiteral("Cancel"),
-                                               QRect(2520, 4800, 1575, 435));
-        QPushButton* remove = controls::button(this, QStringLiteral("Command2"),
-                                               QStringLiteral("Delete"),
-                                               QRect(4320, 4800, 1575, 435));
-        QPushButton* clear_list = controls::button(this, QStringLiteral("Command6"),
-                                                   QStringLiteral("Clear List"),
-                                                   QRect(6120, 4800, 1575, 435));
+        QPushButton* cancel =
+            controls::button(this, QStringLiteral("Command3"), QStringLiteral("Cancel"),
+                             QRect(2520, 4800, 1575, 435));
+        QPushButton* remove =
+            controls::button(this, QStringLiteral("Command2"), QStringLiteral("Delete"),
+                             QRect(4320, 4800, 1575, 435));
+        QPushButton* clear_list =
+            controls::button(this, QStringLiteral("Command6"), QStringLiteral("Clear List"),
+                             QRect(6120, 4800, 1575, 435));
         controls::label(this, QStringLiteral("Label5"),
                         QStringLiteral("Note: Some browsers may not support all the bullet types "
                                        "above."),
@@ -159,10 +158,10 @@ public:
         set_kind(true);
     }
 
-protected:
+  protected:
     void activate() override { item_text_->setFocus(); }
 
-private:
+  private:
     void set_kind(bool ordered) {
         ordered_kind_ = ordered;
         numbering_frame_->setEnabled(ordered);
@@ -241,6 +240,8 @@ kept_dialog<list_tag> dialog;
 
 }  // namespace
 
-void show(QWidget* owner) { dialog.exec(owner); }
+void show(QWidget* owner) {
+    dialog.exec(owner);
+}
 
 }  // namespace list_constructor

@@ -10,8 +10,8 @@ class QWidget;
 namespace list_constructor {
 
 struct list_fields {
-    bool ordered = true;          // list_kind
-    QByteArray numbering_type;    // "A", "a", "I" or "i"; empty while unset
+    bool ordered = true;        // list_kind
+    QByteArray numbering_type;  // "A", "a", "I" or "i"; empty while unset
     QByteArray bullet_type = "circle";
     QByteArray align, clear, digest;
     bool compact = false;

@@ -48,7 +48,8 @@ table_text build_table(const table_fields& fields) {
     const QByteArray row = "<TR" + piece(" ALIGN=", fields.cell_alignment) + ">" +
                            QByteArray("<TD></TD>").repeated(qsizetype(cells)) + "</TR>" + crlf;
     return {table_problem::none,
-            "<TABLE" + piece(" COLS=", fields.columns) + piece(" CELLPADDING=", fields.cell_padding) +
+            "<TABLE" + piece(" COLS=", fields.columns) +
+                piece(" CELLPADDING=", fields.cell_padding) +
                 piece(" CELLSPACING=", fields.cell_spacing) + piece(" BORDER=", fields.border) +
                 piece(" WIDTH=", fields.width) + piece(" ALIGN=", fields.alignment) +
                 piece(" UNITS=", fields.units) + piece(" RULES=", fields.rules) +
@@ -60,7 +61,7 @@ table_text build_table(const table_fields& fields) {
 namespace {
 
 class table_tag : public modal_dialog {
-public:
+  public:
     explicit table_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("table_tag"), QStringLiteral("Table Constructor"),
                        8280, 4710) {
@@ -75,24 +76,23 @@ public:
                             QString::fromLatin1(caption), QRect(4200, 180 + row * 480, 1800, 285));
             return QRect(6120, 150 + row * 480, 1935, 315);
         };
-        rows_ = controls::text_box(this, QStringLiteral("Text1"),
-                                   left_field(0, "Number Of Rows"));
-        columns_ = controls::text_box(this, QStringLiteral("Text2"),
-                                      right_field(0, "Number Of Columns"));
-        padding_ = controls::text_box(this, QStringLiteral("Text3"),
-                                      left_field(1, "Common Cell Padding"));
+        rows_ = controls::text_box(this, QStringLiteral("Text1"), left_field(0, "Number Of Rows"));
+        columns_ =
+            controls::text_box(this, QStringLiteral("Text2"), right_field(0, "Number Of Columns"));
+        padding_ =
+            controls::text_box(this, QStringLiteral("Text3"), left_field(1, "Common Cell Padding"));
         spacing_ = controls::text_box(this, QStringLiteral("Text4"),
                                       right_field(1, "Common Cell Spacing"));
-        width_ = controls::combo(this, QStringLiteral("Combo1"),
-                                 {"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%",
-                                  "100%"},
-                                 left_field(2, "Table Width"));
-        border_ = controls::text_box(this, QStringLiteral("Text5"),
-                                     right_field(2, "Border Thickness"));
-        alignment_ = controls::combo(
-            this, QStringLiteral("Combo2"),
-            {"left", "right", "center", "justify", "bleedleft", "bleedright"},
-            left_field(3, "Table Alignment"));
+        width_ =
+            controls::combo(this, QStringLiteral("Combo1"),
+                            {"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"},
+                            left_field(2, "Table Width"));
+        border_ =
+            controls::text_box(this, QStringLiteral("Text5"), right_field(2, "Border Thickness"));
+        alignment_ =
+            controls::combo(this, QStringLiteral("Combo2"),
+                            {"left", "right", "center", "justify", "bleedleft", "bleedright"},
+                            left_field(3, "Table Alignment"));
         units_ = controls::combo(this, QStringLiteral("Combo3"), {"pixels", "en", "relative"},
                                  right_field(3, "Units"));
         cell_alignment_ = controls::combo(this, QStringLiteral("Combo6"),
@@ -103,24 +103,24 @@ public:
         no_flow_ = controls::check_box(this, QStringLiteral("Check2"),
                                        QStringLiteral("Data does not word wrap inside  a cell"),
                                        QRect(120, 2550, 3900, 285));
-        frames_ = controls::combo(this, QStringLiteral("Combo5"),
-                                  {"above", "below", "box", "border", "lhs", "rhs", "hsides",
-                                   "vsides", "void"},
-                                  right_field(5, "Frames"));
+        frames_ = controls::combo(
+            this, QStringLiteral("Combo5"),
+            {"above", "below", "box", "border", "lhs", "rhs", "hsides", "vsides", "void"},
+            right_field(5, "Frames"));
         no_wrap_ = controls::check_box(this, QStringLiteral("Check1"),
                                        QStringLiteral("Text does not flow around table"),
                                        QRect(120, 3030, 3900, 285));
         QPushButton* ok = controls::button(this, QStringLiteral("Command1"), QStringLiteral("OK"),
                                            QRect(2520, 3780, 1335, 435));
-        QPushButton* cancel = controls::button(this, QStringLiteral("Command2"),
-                                               QStringLiteral("Cancel"),
-                                               QRect(4320, 3780, 1335, 435));
+        QPushButton* cancel =
+            controls::button(this, QStringLiteral("Command2"), QStringLiteral("Cancel"),
+                             QRect(4320, 3780, 1335, 435));
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] { insert_table(); });
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
 
-protected:
+  protected:
     // Runs when the dialog is shown; a message box closing over it must not clear the fields.
     void showEvent(QShowEvent* event) override {
         modal_dialog::showEvent(event);
@@ -131,9 +131,11 @@ protected:
         rows_->setFocus();
     }
 
-private:
+  private:
     void insert_table() {
-        const auto typed = [](const QLineEdit* box) { return text_codec::from_qstring(box->text()); };
+        const auto typed = [](const QLineEdit* box) {
+            return text_codec::from_qstring(box->text());
+        };
         const auto shown = [](const QComboBox* box) {
             return text_codec::from_qstring(box->currentText());
         };
@@ -183,6 +185,8 @@ kept_dialog<table_tag> dialog;
 
 }  // namespace
 
-void show(QWidget* owner) { dialog.exec(owner); }
+void show(QWidget* owner) {
+    dialog.exec(owner);
+}
 
 }  // namespace table_constructor

@@ -37,7 +37,9 @@ Control* child(QWidget* dialog, const char* name) {
     return dialog->findChild<Control*>(QLatin1String(name));
 }
 
-void click(QWidget* dialog, const char* name) { child<QAbstractButton>(dialog, name)->click(); }
+void click(QWidget* dialog, const char* name) {
+    child<QAbstractButton>(dialog, name)->click();
+}
 
 // Runs action in the window called name once it shows; closes it if action left it open.
 void when_shown(const char* name, std::function<void(QWidget*)> action, bool* ran) {
@@ -61,7 +63,7 @@ void add_item(QWidget* dialog, const char* description, const char* value) {
 class test_form_constructor : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { main_module::initialise(); }
     void cleanup() { QCOMPARE(test_support::stray_windows(), QStringList()); }
 
@@ -87,8 +89,8 @@ void test_form_constructor::input_text_data() {
         << QByteArray("<INPUT NAME=\"user\" SIZE=20 VALUE=\"abc\" TYPE=\"text\">");
     QTest::newRow("text box: name only")
         << input_kind::single_line << texts("n") << QByteArray("<INPUT NAME=\"n\" TYPE=\"text\">");
-    QTest::newRow("text box: nothing") << input_kind::single_line << texts("")
-                                       << QByteArray("<INPUT TYPE=\"text\">");
+    QTest::newRow("text box: nothing")
+        << input_kind::single_line << texts("") << QByteArray("<INPUT TYPE=\"text\">");
     QTest::newRow("password: every field")
         << input_kind::password << texts("p", "8", "12", "secret")
         << QByteArray("<INPUT NAME=\"p\" SIZE=8 MAXLENGTH=12 VALUE=\"secret\" TYPE=\"password\">");
@@ -102,11 +104,11 @@ void test_form_constructor::input_text_data() {
                             << QByteArray("<INPUT VALUE=\"Go\" TYPE=\"submit\">");
     QTest::newRow("reset, empty") << input_kind::reset_button << texts("")
                                   << QByteArray("<INPUT TYPE=\"reset\">");
-    QTest::newRow("text area")
-        << input_kind::text_area << texts("t", "4", "40", "hello")
-        << QByteArray("<TEXTAREA NAME=\"t\" ROWS=4 COLS=40>hello</TEXTAREA>");
-    QTest::newRow("quotes copied verbatim")
-        << input_kind::single_line << texts("a\"b") << QByteArray("<INPUT NAME=\"a\"b\" TYPE=\"text\">");
+    QTest::newRow("text area") << input_kind::text_area << texts("t", "4", "40", "hello")
+                               << QByteArray(
+                                      "<TEXTAREA NAME=\"t\" ROWS=4 COLS=40>hello</TEXTAREA>");
+    QTest::newRow("quotes copied verbatim") << input_kind::single_line << texts("a\"b")
+                                            << QByteArray("<INPUT NAME=\"a\"b\" TYPE=\"text\">");
 }
 
 void test_form_constructor::input_text() {
@@ -127,9 +129,11 @@ void test_form_constructor::form_start_data() {
         << QByteArray("<FORM METHOD=GET ENCTYPE=\"application/x-www-form-urlencoded\">\r\n\r\n");
     QTest::newRow("address and POST")
         << QByteArray("/cgi-bin/x") << true << QByteArray("multipart/form-data")
-        << QByteArray("<FORM ACTION=\"/cgi-bin/x\" METHOD=POST ENCTYPE=\"multipart/form-data\">\r\n\r\n");
+        << QByteArray(
+               "<FORM ACTION=\"/cgi-bin/x\" METHOD=POST ENCTYPE=\"multipart/form-data\">\r\n\r\n");
     QTest::newRow("empty enctype still written")
-        << QByteArray() << false << QByteArray() << QByteArray("<FORM METHOD=GET ENCTYPE=\"\">\r\n\r\n");
+        << QByteArray() << false << QByteArray()
+        << QByteArray("<FORM METHOD=GET ENCTYPE=\"\">\r\n\r\n");
 }
 
 void test_form_constructor::form_start() {
@@ -152,21 +156,24 @@ void test_form_constructor::select_text_data() {
     example.item_highlighted = true;
     QTest::newRow("default chosen and an item highlighted")
         << example
-        << QByteArray("<SELECT NAME=size SIZE=1>\r\n<OPTION VALUE=\"S\">Small\r\n"
-                      "<OPTION SELECTED VALUE=\"L\">Large\r\n</SELECT>");
+        << QByteArray(
+               "<SELECT NAME=size SIZE=1>\r\n<OPTION VALUE=\"S\">Small\r\n"
+               "<OPTION SELECTED VALUE=\"L\">Large\r\n</SELECT>");
     select_fields nothing_highlighted = example;
     nothing_highlighted.item_highlighted = false;
     QTest::newRow("default chosen, nothing highlighted")
         << nothing_highlighted
-        << QByteArray("<SELECT NAME=size SIZE=1>\r\n<OPTION VALUE=\"S\">Small\r\n"
-                      "<OPTION VALUE=\"L\">Large\r\n</SELECT>");
+        << QByteArray(
+               "<SELECT NAME=size SIZE=1>\r\n<OPTION VALUE=\"S\">Small\r\n"
+               "<OPTION VALUE=\"L\">Large\r\n</SELECT>");
     select_fields no_default = example;
     no_default.default_option.reset();
     no_default.multiple = true;
     QTest::newRow("no default, multiple")
         << no_default
-        << QByteArray("<SELECT NAME=size SIZE=1 MULTIPLE>\r\n<OPTION VALUE=\"S\">Small\r\n"
-                      "<OPTION VALUE=\"L\">Large\r\n</SELECT>");
+        << QByteArray(
+               "<SELECT NAME=size SIZE=1 MULTIPLE>\r\n<OPTION VALUE=\"S\">Small\r\n"
+               "<OPTION VALUE=\"L\">Large\r\n</SELECT>");
     QTest::newRow("empty list") << select_fields{} << QByteArray("<SELECT>\r\n</SELECT>");
 }
 
@@ -182,29 +189,41 @@ void test_form_constructor::constructor_inserts_controls_in_a_row() {
     editor->set_selection_start(1);
     QWidget owner;
     bool ran = false, single_ran = false, check_ran = false, area_ran = false;
-    when_shown("form_constructor", [&](QWidget* constructor) {
-        when_shown("form_single_line", [](QWidget* dialog) {
-            child(dialog, "Text1")->setText(QStringLiteral("user"));
-            child(dialog, "Text2")->setText(QStringLiteral("20"));
-            click(dialog, "Command1");
-        }, &single_ran);
-        click(constructor, "Command1");
-        QVERIFY(constructor->isVisible());
-        when_shown("form_checkbox", [](QWidget* dialog) {
-            child(dialog, "Text1")->setText(QStringLiteral("news"));
-            child(dialog, "Text3")->setText(QStringLiteral("Send news"));
-            child<QCheckBox>(dialog, "Check1")->setChecked(true);
-            click(dialog, "Command1");
-        }, &check_ran);
-        click(constructor, "Command3");
-        // The single line dialog opens empty again, and its Cancel inserts nothing.
-        when_shown("form_single_line", [](QWidget* dialog) {
-            QCOMPARE(child(dialog, "Text1")->text(), QString());
-            click(dialog, "Command2");
-        }, &area_ran);
-        click(constructor, "Command1");
-        click(constructor, "Command9");
-    }, &ran);
+    when_shown(
+        "form_constructor",
+        [&](QWidget* constructor) {
+            when_shown(
+                "form_single_line",
+                [](QWidget* dialog) {
+                    child(dialog, "Text1")->setText(QStringLiteral("user"));
+                    child(dialog, "Text2")->setText(QStringLiteral("20"));
+                    click(dialog, "Command1");
+                },
+                &single_ran);
+            click(constructor, "Command1");
+            QVERIFY(constructor->isVisible());
+            when_shown(
+                "form_checkbox",
+                [](QWidget* dialog) {
+                    child(dialog, "Text1")->setText(QStringLiteral("news"));
+                    child(dialog, "Text3")->setText(QStringLiteral("Send news"));
+                    child<QCheckBox>(dialog, "Check1")->setChecked(true);
+                    click(dialog, "Command1");
+                },
+                &check_ran);
+            click(constructor, "Command3");
+            // The single line dialog opens empty again, and its Cancel inserts nothing.
+            when_shown(
+                "form_single_line",
+                [](QWidget* dialog) {
+                    QCOMPARE(child(dialog, "Text1")->text(), QString());
+                    click(dialog, "Command2");
+                },
+                &area_ran);
+            click(constructor, "Command1");
+            click(constructor, "Command9");
+        },
+        &ran);
     show_form_constructor(&owner);
     QVERIFY(ran && single_ran && check_ran && area_ran);
     test_support::run_queued_events();
@@ -218,30 +237,37 @@ void test_form_constructor::form_dialog_method_caret_and_address_button() {
     auto editor = test_support::make_editor();
     QWidget owner;
     bool ran = false;
-    when_shown("form_tag", [](QWidget* dialog) {
-        QCOMPARE(main_module::url_done, 0);  // the dialog's creation resets the hand-over
-        auto* address = child(dialog, "Text1");
-        bool built = false, cancelled = false;
-        when_shown("url_tag", [](QWidget* builder) {
-            child(builder, "Text2")->setText(QStringLiteral("example.org"));
-            child(builder, "Text4")->setText(QStringLiteral("form"));
-            click(builder, "Command1");
-        }, &built);
-        click(dialog, "Command1");
-        QVERIFY(built);
-        QCOMPARE(address->text(), QStringLiteral("http://example.org/form"));
-        QCOMPARE(main_module::url_result, QString());
-        QCOMPARE(main_module::url_done, 0);
-        // A copy-always caller: after Cancel the address box takes the empty result.
-        when_shown("url_tag", [](QWidget* builder) { click(builder, "Command2"); }, &cancelled);
-        click(dialog, "Command1");
-        QVERIFY(cancelled);
-        QCOMPARE(address->text(), QString());
-        QCOMPARE(main_module::url_done, 0);
-        address->setText(QStringLiteral("go.cgi"));
-        child<QComboBox>(dialog, "Combo1")->setCurrentIndex(1);
-        click(dialog, "Command2");
-    }, &ran);
+    when_shown(
+        "form_tag",
+        [](QWidget* dialog) {
+            QCOMPARE(main_module::url_done, 0);  // the dialog's creation resets the hand-over
+            auto* address = child(dialog, "Text1");
+            bool built = false, cancelled = false;
+            when_shown(
+                "url_tag",
+                [](QWidget* builder) {
+                    child(builder, "Text2")->setText(QStringLiteral("example.org"));
+                    child(builder, "Text4")->setText(QStringLiteral("form"));
+                    click(builder, "Command1");
+                },
+                &built);
+            click(dialog, "Command1");
+            QVERIFY(built);
+            QCOMPARE(address->text(), QStringLiteral("http://example.org/form"));
+            QCOMPARE(main_module::url_result, QString());
+            QCOMPARE(main_module::url_done, 0);
+            // A copy-always caller: after Cancel the address box takes the empty result.
+            when_shown(
+                "url_tag", [](QWidget* builder) { click(builder, "Command2"); }, &cancelled);
+            click(dialog, "Command1");
+            QVERIFY(cancelled);
+            QCOMPARE(address->text(), QString());
+            QCOMPARE(main_module::url_done, 0);
+            address->setText(QStringLiteral("go.cgi"));
+            child<QComboBox>(dialog, "Combo1")->setCurrentIndex(1);
+            click(dialog, "Command2");
+        },
+        &ran);
     show_form_tag(&owner);
     QVERIFY(ran);
     test_support::run_queued_events();
@@ -254,10 +280,13 @@ void test_form_constructor::form_dialog_method_caret_and_address_button() {
     editor->set_text_bytes("x");
     editor->select_range(0, 1);
     ran = false;
-    when_shown("form_tag", [](QWidget* dialog) {
-        QCOMPARE(child(dialog, "Text1")->text(), QString());
-        click(dialog, "Command2");
-    }, &ran);
+    when_shown(
+        "form_tag",
+        [](QWidget* dialog) {
+            QCOMPARE(child(dialog, "Text1")->text(), QString());
+            click(dialog, "Command2");
+        },
+        &ran);
     show_form_tag(&owner);
     QVERIFY(ran);
     test_support::run_queued_events();
@@ -270,23 +299,27 @@ void test_form_constructor::selection_menu_default_after_a_deletion() {
     auto editor = test_support::make_editor();
     QWidget owner;
     bool ran = false;
-    when_shown("form_dropdown_list", [](QWidget* dialog) {
-        auto* list = child<QListWidget>(dialog, "List1");
-        child(dialog, "Text1")->setText(QStringLiteral("size"));
-        add_item(dialog, "Small", "S");
-        add_item(dialog, "Medium", "M");
-        add_item(dialog, "Large", "L");
-        list->item(2)->setSelected(true);
-        QCOMPARE(child(dialog, "Text4")->text(), QStringLiteral("L"));  // a click shows the value
-        click(dialog, "Command3");  // Select As Default
-        QCOMPARE(child(dialog, "Text5")->text(), QStringLiteral("Large"));
-        list->item(0)->setSelected(true);
-        click(dialog, "Command2");  // Delete Item
-        QVERIFY(list->selectedItems().isEmpty());
-        QCOMPARE(child(dialog, "Text3")->text(), QString());
-        QCOMPARE(child(dialog, "Text5")->text(), QStringLiteral("Large"));
-        click(dialog, "Command4");
-    }, &ran);
+    when_shown(
+        "form_dropdown_list",
+        [](QWidget* dialog) {
+            auto* list = child<QListWidget>(dialog, "List1");
+            child(dialog, "Text1")->setText(QStringLiteral("size"));
+            add_item(dialog, "Small", "S");
+            add_item(dialog, "Medium", "M");
+            add_item(dialog, "Large", "L");
+            list->item(2)->setSelected(true);
+            QCOMPARE(child(dialog, "Text4")->text(),
+                     QStringLiteral("L"));  // a click shows the value
+            click(dialog, "Command3");      // Select As Default
+            QCOMPARE(child(dialog, "Text5")->text(), QStringLiteral("Large"));
+            list->item(0)->setSelected(true);
+            click(dialog, "Command2");  // Delete Item
+            QVERIFY(list->selectedItems().isEmpty());
+            QCOMPARE(child(dialog, "Text3")->text(), QString());
+            QCOMPARE(child(dialog, "Text5")->text(), QStringLiteral("Large"));
+            click(dialog, "Command4");
+        },
+        &ran);
     show_dropdown_list(&owner);
     QVERIFY(ran);
     QCOMPARE(editor->text_bytes(), QByteArray("<SELECT NAME=size>\r\n<OPTION VALUE=\"M\">Medium\r\n"
@@ -296,17 +329,20 @@ void test_form_constructor::selection_menu_default_after_a_deletion() {
     // its item.
     editor->set_text_bytes({});
     ran = false;
-    when_shown("form_dropdown_list", [](QWidget* dialog) {
-        auto* list = child<QListWidget>(dialog, "List1");
-        QCOMPARE(list->count(), 0);  // every showing starts empty
-        for (const char* item : {"A", "B", "C"}) add_item(dialog, item, item);
-        list->item(1)->setSelected(true);
-        click(dialog, "Command3");  // B, at position 1
-        list->item(0)->setSelected(true);
-        click(dialog, "Command2");
-        list->item(0)->setSelected(true);
-        click(dialog, "Command4");
-    }, &ran);
+    when_shown(
+        "form_dropdown_list",
+        [](QWidget* dialog) {
+            auto* list = child<QListWidget>(dialog, "List1");
+            QCOMPARE(list->count(), 0);  // every showing starts empty
+            for (const char* item : {"A", "B", "C"}) add_item(dialog, item, item);
+            list->item(1)->setSelected(true);
+            click(dialog, "Command3");  // B, at position 1
+            list->item(0)->setSelected(true);
+            click(dialog, "Command2");
+            list->item(0)->setSelected(true);
+            click(dialog, "Command4");
+        },
+        &ran);
     show_dropdown_list(&owner);
     QVERIFY(ran);
     QCOMPARE(editor->text_bytes(), QByteArray("<SELECT>\r\n<OPTION VALUE=\"B\">B\r\n"
@@ -318,30 +354,33 @@ void test_form_constructor::selection_menu_refusals_keep_the_list() {
     test_support::message_recorder messages;
     QWidget owner;
     bool ran = false;
-    when_shown("form_dropdown_list", [&messages](QWidget* dialog) {
-        auto* list = child<QListWidget>(dialog, "List1");
-        add_item(dialog, "only a description", "");
-        QCOMPARE(messages.boxes.size(), 1);
-        QCOMPARE(messages.boxes[0].text,
-                 QStringLiteral("Please enter item name and its corresponding value"));
-        QCOMPARE(messages.boxes[0].title, QStringLiteral("Incomplete Entry"));
-        QCOMPARE(messages.boxes[0].icon, QMessageBox::NoIcon);
-        QCOMPARE(child(dialog, "Text3")->text(), QStringLiteral("only a description"));
-        QCOMPARE(list->count(), 0);
+    when_shown(
+        "form_dropdown_list",
+        [&messages](QWidget* dialog) {
+            auto* list = child<QListWidget>(dialog, "List1");
+            add_item(dialog, "only a description", "");
+            QCOMPARE(messages.boxes.size(), 1);
+            QCOMPARE(messages.boxes[0].text,
+                     QStringLiteral("Please enter item name and its corresponding value"));
+            QCOMPARE(messages.boxes[0].title, QStringLiteral("Incomplete Entry"));
+            QCOMPARE(messages.boxes[0].icon, QMessageBox::NoIcon);
+            QCOMPARE(child(dialog, "Text3")->text(), QStringLiteral("only a description"));
+            QCOMPARE(list->count(), 0);
 
-        for (int i = 0; i < max_options; ++i) {
-            add_item(dialog, "d", QByteArray::number(i).constData());
-        }
-        QCOMPARE(messages.boxes.size(), 1);
-        add_item(dialog, "one too many", "x");
-        QCOMPARE(messages.boxes.size(), 2);
-        QCOMPARE(messages.boxes[1].title, QStringLiteral("List Full"));
-        QCOMPARE(list->count(), max_options);
-        QCOMPARE(child(dialog, "Text3")->text(), QStringLiteral("one too many"));
-        list->item(max_options - 1)->setSelected(true);
-        QCOMPARE(child(dialog, "Text4")->text(), QStringLiteral("100"));
-        click(dialog, "Command5");  // Cancel
-    }, &ran);
+            for (int i = 0; i < max_options; ++i) {
+                add_item(dialog, "d", QByteArray::number(i).constData());
+            }
+            QCOMPARE(messages.boxes.size(), 1);
+            add_item(dialog, "one too many", "x");
+            QCOMPARE(messages.boxes.size(), 2);
+            QCOMPARE(messages.boxes[1].title, QStringLiteral("List Full"));
+            QCOMPARE(list->count(), max_options);
+            QCOMPARE(child(dialog, "Text3")->text(), QStringLiteral("one too many"));
+            list->item(max_options - 1)->setSelected(true);
+            QCOMPARE(child(dialog, "Text4")->text(), QStringLiteral("100"));
+            click(dialog, "Command5");  // Cancel
+        },
+        &ran);
     show_dropdown_list(&owner);
     QVERIFY(ran);
     QCOMPARE(editor->text_bytes(), QByteArray());

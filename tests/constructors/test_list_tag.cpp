@@ -57,7 +57,7 @@ void with_dialog(QWidget* owner, std::function<void(QWidget*)> action) {
 class test_list_tag : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         main_module::initialise();
         list_constructor::numbering_type.clear();
@@ -102,8 +102,9 @@ void test_list_tag::block_data() {
     every.items = {"x", "x"};
     QTest::newRow("every piece in order, digest quoted verbatim")
         << every
-        << QByteArray("<UL ALIGN=left CLEAR=all COMPACT WRAP MD=\"a\"b\" TYPE=disc>\r\n<LI>x\r\n"
-                      "<LI>x\r\n</UL>");
+        << QByteArray(
+               "<UL ALIGN=left CLEAR=all COMPACT WRAP MD=\"a\"b\" TYPE=disc>\r\n<LI>x\r\n"
+               "<LI>x\r\n</UL>");
 }
 
 void test_list_tag::block() {

@@ -32,7 +32,7 @@ table_fields counts(const char* rows, const char* columns) {
 class test_table_tag : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() { main_module::initialise(); }
     void cleanup() { QCOMPARE(test_support::stray_windows(), QStringList()); }
 
@@ -61,16 +61,17 @@ void test_table_tag::table_text_data() {
     QTest::newRow("counts floored, COLS as typed")
         << counts("2.9", "3.7")
         << "<TABLE COLS=3.7>\r\n<TR>" + cells3 + "</TR>\r\n<TR>" + cells3 + "</TR>\r\n</TABLE>";
-    QTest::newRow("rows -1: no row lines") << counts("-1", "3")
-                                           << QByteArray("<TABLE COLS=3>\r\n</TABLE>");
-    QTest::newRow("rows 0.5: no row lines") << counts("0.5", "3")
-                                            << QByteArray("<TABLE COLS=3>\r\n</TABLE>");
+    QTest::newRow("rows -1: no row lines")
+        << counts("-1", "3") << QByteArray("<TABLE COLS=3>\r\n</TABLE>");
+    QTest::newRow("rows 0.5: no row lines")
+        << counts("0.5", "3") << QByteArray("<TABLE COLS=3>\r\n</TABLE>");
     QTest::newRow("rows 00 passes the check, no row lines")
         << counts("00", "3") << QByteArray("<TABLE COLS=3>\r\n</TABLE>");
-    QTest::newRow("blank and 0 passes the check") << counts(" 0", "1")
-                                                  << QByteArray("<TABLE COLS=1>\r\n</TABLE>");
+    QTest::newRow("blank and 0 passes the check")
+        << counts(" 0", "1") << QByteArray("<TABLE COLS=1>\r\n</TABLE>");
     QTest::newRow("columns below one: rows without cells")
-        << counts("2", "0.5") << QByteArray("<TABLE COLS=0.5>\r\n<TR></TR>\r\n<TR></TR>\r\n</TABLE>");
+        << counts("2", "0.5")
+        << QByteArray("<TABLE COLS=0.5>\r\n<TR></TR>\r\n<TR></TR>\r\n</TABLE>");
 
     table_fields every = counts("1", "1");
     every.cell_padding = "p";
@@ -86,20 +87,22 @@ void test_table_tag::table_text_data() {
     every.no_flow = true;
     QTest::newRow("every piece, in order")
         << every
-        << QByteArray("<TABLE COLS=1 CELLPADDING=p CELLSPACING=s BORDER=b WIDTH=w ALIGN=a UNITS=u "
-                      "RULES=r FRAMES=f NOWRAP NOFLOW>\r\n<TR ALIGN=c><TD></TD></TR>\r\n</TABLE>");
+        << QByteArray(
+               "<TABLE COLS=1 CELLPADDING=p CELLSPACING=s BORDER=b WIDTH=w ALIGN=a UNITS=u "
+               "RULES=r FRAMES=f NOWRAP NOFLOW>\r\n<TR ALIGN=c><TD></TD></TR>\r\n</TABLE>");
     table_fields no_wrap = counts("-1", "1");
     no_wrap.no_wrap = true;
-    QTest::newRow("Check1 alone gives NOWRAP") << no_wrap
-                                               << QByteArray("<TABLE COLS=1 NOWRAP>\r\n</TABLE>");
+    QTest::newRow("Check1 alone gives NOWRAP")
+        << no_wrap << QByteArray("<TABLE COLS=1 NOWRAP>\r\n</TABLE>");
     table_fields no_flow = counts("-1", "1");
     no_flow.no_flow = true;
-    QTest::newRow("Check2 alone gives NOFLOW") << no_flow
-                                               << QByteArray("<TABLE COLS=1 NOFLOW>\r\n</TABLE>");
+    QTest::newRow("Check2 alone gives NOFLOW")
+        << no_flow << QByteArray("<TABLE COLS=1 NOFLOW>\r\n</TABLE>");
     table_fields verbatim = counts("1", "1");
     verbatim.width = "\"50%\" >x";
     QTest::newRow("attributes copied verbatim")
-        << verbatim << QByteArray("<TABLE COLS=1 WIDTH=\"50%\" >x>\r\n<TR><TD></TD></TR>\r\n</TABLE>");
+        << verbatim
+        << QByteArray("<TABLE COLS=1 WIDTH=\"50%\" >x>\r\n<TR><TD></TD></TR>\r\n</TABLE>");
 }
 
 void test_table_tag::table_text() {
