@@ -4,9 +4,12 @@ BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 
 DEB_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev \
-	libqscintilla2-qt6-dev libqt6svg6 libbenchmark-dev xvfb xdotool x11-utils poppler-utils
+	libqscintilla2-qt6-dev libqt6svg6 libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils poppler-utils
 
-.PHONY: all deps build run test bench clean
+FUZZ_SECONDS ?= 60
+FUZZ_DIR ?= build-fuzz
+
+.PHONY: all deps build run test bench fuzz clean
 
 all: build
 
@@ -29,5 +32,19 @@ bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	$(BUILD_DIR)/bench/elvarin_bench
 
+# Each reader of outside bytes under libFuzzer with AddressSanitizer and UBSan, FUZZ_SECONDS each.
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DELVARIN_FUZZ=ON
+	cmake --build $(FUZZ_DIR) --target fuzz_targets -j $(JOBS)
+	@for name in browser_files project_file page_file; do \
+		mkdir -p $(FUZZ_DIR)/corpus/$$name $(FUZZ_DIR)/artifacts; \
+		echo "== fuzzing $$name for $(FUZZ_SECONDS) s"; \
+		QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \
+			$(FUZZ_DIR)/tests/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) \
+			-artifact_prefix=$(CURDIR)/$(FUZZ_DIR)/artifacts/$$name- -print_final_stats=1 \
+			$(CURDIR)/$(FUZZ_DIR)/corpus/$$name $(CURDIR)/tests/fuzz/corpus/$$name || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
