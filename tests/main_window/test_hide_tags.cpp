@@ -264,7 +264,6 @@ void test_hide_tags::file_commands_by_shortcut_restore_the_tags_first() {
     QCOMPARE(seen_by_print, QByteArray("<B>x</B>"));
     QVERIFY(!commands::tags_hidden());
 
-    if (!commands::find_handler(QStringLiteral("save"))) QSKIP("Save is not built yet");
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("saved.htm"));
     page_file_path[1] = path;
     commands::action(QStringLiteral("hidetags"))->trigger();
