@@ -78,6 +78,12 @@ int main(int argc, char* argv[]) {
     });
     const double keystroke = median_us(15, [&] { type_character(&editor); });
     report("typed character, 10 MB page", keystroke, copy, "one page copy");
+    // The same with the repaint that follows it, where the HTML colouring styles the text.
+    const double painted = median_us(15, [&] {
+        type_character(&editor);
+        editor.viewport()->repaint();
+    });
+    report("typed character and repaint, 10 MB page", painted, copy, "one page copy");
 
     const double bold = median_us(15, [&] {
         editor.select_range(page.size() / 3, 4);

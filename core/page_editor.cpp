@@ -2,6 +2,7 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -80,6 +81,49 @@ QFont editor_font() {
     return font;
 }
 
+// The HTML colours, chosen to read well on the light-yellow paper. Styles not named here keep
+// the lexer's own colours.
+QColor html_colour(const QsciLexerHTML* lexer, int style) {
+    switch (style) {
+        case QsciLexerHTML::Tag:
+        case QsciLexerHTML::UnknownTag:
+        case QsciLexerHTML::OtherInTag:
+        case QsciLexerHTML::XMLStart:
+        case QsciLexerHTML::XMLEnd:
+        case QsciLexerHTML::Script:
+            return QColor(0, 0, 160);
+        case QsciLexerHTML::Attribute:
+        case QsciLexerHTML::UnknownAttribute:
+            return QColor(160, 0, 0);
+        case QsciLexerHTML::HTMLNumber:
+        case QsciLexerHTML::HTMLDoubleQuotedString:
+        case QsciLexerHTML::HTMLSingleQuotedString:
+        case QsciLexerHTML::HTMLValue:
+            return QColor(0, 112, 0);
+        case QsciLexerHTML::HTMLComment:
+        case QsciLexerHTML::SGMLComment:
+        case QsciLexerHTML::CDATA:
+            return QColor(112, 112, 112);
+        case QsciLexerHTML::Entity:
+            return QColor(144, 0, 144);
+        case QsciLexerHTML::SGMLDefault:
+        case QsciLexerHTML::SGMLCommand:
+        case QsciLexerHTML::SGMLParameter:
+        case QsciLexerHTML::SGMLDoubleQuotedString:
+        case QsciLexerHTML::SGMLSingleQuotedString:
+        case QsciLexerHTML::SGMLError:
+        case QsciLexerHTML::SGMLSpecial:
+        case QsciLexerHTML::SGMLEntity:
+        case QsciLexerHTML::SGMLParameterComment:
+        case QsciLexerHTML::SGMLBlockDefault:
+            return QColor(128, 64, 0);
+        case QsciLexerHTML::Default:
+            return Qt::black;
+        default:
+            return lexer->defaultColor(style);
+    }
+}
+
 }  // namespace
 
 page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
@@ -120,6 +164,16 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     resetSelectionForegroundColor();
     setScrollWidthTracking(true);
     setScrollWidth(1);
+    // HTML colouring: every style in the editor's font on the light-yellow paper, so that the
+    // text measures and reads as without it. The lexer touches neither the bytes nor the code
+    // page, and asks for no modification notices.
+    html_lexer_ = new QsciLexerHTML(this);
+    html_lexer_->setDefaultFont(font);
+    html_lexer_->setFont(font, -1);
+    html_lexer_->setDefaultPaper(light_yellow);
+    html_lexer_->setPaper(light_yellow, -1);
+    setLexer(html_lexer_);
+    show_html_colours(true);
     // Text is moved only by commands that take an undo snapshot.
     viewport()->setAcceptDrops(false);
     setAcceptDrops(false);
@@ -218,6 +272,18 @@ void page_editor::delete_forward() {
     } else if (start < text_length()) {
         const bool pair = rope_.mid(start, 2) == QByteArrayLiteral("\r\n");
         apply_edit(start, pair ? 2 : 1, {});
+    }
+}
+
+void page_editor::set_locked(bool locked) {
+    if (locked != locked_) show_html_colours(!locked);
+    locked_ = locked;
+}
+
+void page_editor::show_html_colours(bool on) {
+    for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
+        if (html_lexer_->description(style).isEmpty()) continue;
+        html_lexer_->setColor(on ? html_colour(html_lexer_, style) : QColor(Qt::black), style);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "core/text_rope.h"
 
 class QAction;
+class QsciLexerHTML;
 
 class page_editor : public QsciScintilla {
     Q_OBJECT
@@ -42,8 +43,8 @@ public:
     void replace_selection(const QByteArray& text);
 
     // While locked, typed characters, Backspace and Delete are swallowed; commands still
-    // change the text.
-    void set_locked(bool locked) { locked_ = locked; }
+    // change the text. A locked editor shows its text plain, without the HTML colours.
+    void set_locked(bool locked);
     bool locked() const { return locked_; }
 
     // Scrolls so that the caret can be seen.
@@ -67,7 +68,11 @@ private:
     void delete_back();
     void delete_forward();
 
+    // Tags, attributes, comments and entities in colour, or everything in the text colour.
+    void show_html_colours(bool on);
+
     text_rope rope_;
     bool locked_ = false;
+    QsciLexerHTML* html_lexer_ = nullptr;
     QList<QAction*> context_actions_;
 };
