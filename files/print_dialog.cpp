@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +68,31 @@ QComboBox* make_list(std::span<const printer_codes::list_entry> entries, std::op
     QObject::connect(list, &QComboBox::activated, context,
                      [list, &picked](int index) { picked = list->itemData(index).toInt(); });
     return list;
+}
+
+// The PDF file to print to, chosen by the user; empty when the user cancelled.
+QString ask_pdf_path(QWidget* owner) {
+    using namespace main_module;
+    const QString page_file = page_file_path[current_page];
+    const QString folder =
+        page_file.isEmpty() ? working_directory() : QFileInfo(page_file).absolutePath();
+    QFileDialog chooser(owner, QStringLiteral("Print to PDF File"), folder,
+                        QStringLiteral("PDF files (*.pdf)"));
+    chooser.setObjectName(QStringLiteral("pdf_file_dialog"));
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setDefaultSuffix(QStringLiteral("pdf"));
+    chooser.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, like every question
+    for (;;) {
+        if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+        const QString path = chooser.selectedFiles().first();
+        if (!QFileInfo::exists(path) ||
+            message_box::ask(QStringLiteral("The file %1 already exists. Do you want to replace "
+                                            "it?")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             QStringLiteral("Print"))) {
+            return path;
+        }
+    }
 }
 
 }  // namespace
@@ -237,9 +263,7 @@ bool print_dialog::print_to_pdf(int copies) {
     }
     QString path = test_pdf_path();
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, QStringLiteral("Print to PDF File"),
-                                            main_module::working_directory(),
-                                            QStringLiteral("PDF files (*.pdf)"));
+        path = ask_pdf_path(this);
         if (path.isEmpty()) return false;
     }
     QBuffer pdf;
