@@ -1,7 +1,6 @@
 #include "browsers/browser_choice.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "browsers/browser_files.h"
 #include "core/dialog_support.h"
@@ -58,8 +57,7 @@ bool refuse_when_full() {
     return true;
 }
 
-file_chooser::ok_outcome browser_dialog_ok(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
+file_chooser::ok_outcome browser_dialog_ok(const QString& path, const QString& name) {
     switch (add_browser(QFile::encodeName(name), QFile::encodeName(path))) {
         case add_result::added:
             message_box::inform(QStringLiteral("You have just selected \"") + name +
@@ -77,8 +75,7 @@ file_chooser::ok_outcome browser_dialog_ok(const QString& path) {
                                                  "be kept in the browser list. Please choose a "
                                                  "browser whose path is shorter."),
                               QStringLiteral("Browser Path Too Long"));
-            browser_cancelled = 1;
-            break;
+            return file_chooser::ok_outcome::stay;
     }
     return file_chooser::ok_outcome::hide;
 }
@@ -87,10 +84,10 @@ void browser_dialog_cancel() {
     browser_cancelled = 1;
 }
 
-void show_browser_dialog(QWidget* owner) {
-    file_chooser::show(
+file_chooser::ending show_browser_dialog(QWidget* owner) {
+    return file_chooser::show(
         file_chooser::kind::browser_dialog, owner,
-        [](const QString& path, const QString&) { return browser_dialog_ok(path); },
+        [](const QString& path, const QString& name) { return browser_dialog_ok(path, name); },
         [] { browser_dialog_cancel(); });
 }
 

@@ -30,14 +30,15 @@ void delete_browser(int slot);
 // With 20 browsers listed: tells the user that no more can be added, and returns true.
 bool refuse_when_full();
 
-// The chooser's OK (and double click) for the picked program's full path: lists it, makes it
-// the default, says so, and leaves browser_cancelled at 0. A refused program leaves
-// browser_cancelled at 1, as if the chooser had been cancelled.
-file_chooser::ok_outcome browser_dialog_ok(const QString& path);
+// The chooser's OK (and double click) for the picked program's full path and file name: lists
+// it, makes it the default, says so, and leaves browser_cancelled at 0. With 20 browsers
+// listed the chooser closes as if cancelled (browser_cancelled 1); a path too long for its
+// field keeps the chooser open for another choice.
+file_chooser::ok_outcome browser_dialog_ok(const QString& path, const QString& name);
 // The chooser's Cancel.
 void browser_dialog_cancel();
 
 // Shows Locate Your Browser modally over owner with the two actions above.
-void show_browser_dialog(QWidget* owner);
+file_chooser::ending show_browser_dialog(QWidget* owner);
 
 }  // namespace browser_choice

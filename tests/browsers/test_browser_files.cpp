@@ -12,6 +12,8 @@
 
 using namespace main_module;
 
+Q_DECLARE_METATYPE(file_chooser::ok_outcome)
+
 namespace {
 
 QByteArray padded(const QByteArray& text, int width) {
@@ -149,7 +151,7 @@ void test_browser_files::adding_writes_the_default_and_the_list_only_at_exit() {
     fresh_directory();
     test_support::message_recorder messages;
 
-    QCOMPARE(browser_choice::browser_dialog_ok("/opt/nav/netscape"),
+    QCOMPARE(browser_choice::browser_dialog_ok("/opt/nav/netscape", "netscape"),
              file_chooser::ok_outcome::hide);
     QCOMPARE(browser_cancelled, 0);
     QCOMPARE(browser_count, 1);
@@ -163,7 +165,7 @@ void test_browser_files::adding_writes_the_default_and_the_list_only_at_exit() {
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Information);
 
     // The same program again is listed twice; the list file gets both at exit.
-    browser_choice::browser_dialog_ok("/opt/nav/netscape");
+    browser_choice::browser_dialog_ok("/opt/nav/netscape", "netscape");
     browser_files::write_list_file();
     const QByteArray record = padded("netscape", 30) + padded("/opt/nav/netscape", 100);
     QCOMPARE(read_file(browser_list_path), record + record);
@@ -179,7 +181,7 @@ void test_browser_files::long_name_is_whole_in_the_list_and_cut_in_the_default()
     fresh_directory();
     test_support::message_recorder messages;
     const QByteArray name = "abcdefghijklmnopqrstuvwxy";  // 25 characters
-    browser_choice::browser_dialog_ok("/opt/" + name);
+    browser_choice::browser_dialog_ok("/opt/" + name, name);
     browser_files::write_list_file();
     QCOMPARE(read_file(browser_list_path), padded(name, 30) + padded("/opt/" + name, 100));
     QCOMPARE(read_file(browser_file_path), name.left(20) + padded("/opt/" + name, 100));
@@ -191,17 +193,25 @@ void test_browser_files::refused_browser_changes_nothing_data() {
     QTest::addColumn<int>("listed");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<file_chooser::ok_outcome>("outcome");
+    QTest::addColumn<int>("cancelled");
 
-    QTest::newRow("twenty-first browser") << 20 << "/usr/bin/firefox"
-                                          << "Browser List Full";
-    QTest::newRow("path longer than its field") << 1 << "/" + QString(100, 'p') + "/firefox"
-                                                << "Browser Path Too Long";
+    // A full list ends the command that showed the chooser; a long path lets the user choose
+    // again.
+    QTest::newRow("twenty-first browser")
+        << 20 << "/usr/bin/firefox"
+        << "Browser List Full" << file_chooser::ok_outcome::hide << 1;
+    QTest::newRow("path longer than its field")
+        << 1 << "/" + QString(100, 'p') + "/firefox"
+        << "Browser Path Too Long" << file_chooser::ok_outcome::stay << 0;
 }
 
 void test_browser_files::refused_browser_changes_nothing() {
     QFETCH(int, listed);
     QFETCH(QString, path);
     QFETCH(QString, title);
+    QFETCH(file_chooser::ok_outcome, outcome);
+    QFETCH(int, cancelled);
 
     fresh_directory();
     for (int n = 1; n <= listed; ++n) {
@@ -211,9 +221,9 @@ void test_browser_files::refused_browser_changes_nothing() {
     const QByteArray default_file = read_file(browser_file_path);
     test_support::message_recorder messages;
 
-    QCOMPARE(browser_choice::browser_dialog_ok(path), file_chooser::ok_outcome::hide);
+    QCOMPARE(browser_choice::browser_dialog_ok(path, "firefox"), outcome);
+    QCOMPARE(browser_cancelled, cancelled);
     QCOMPARE(browser_count, listed);
-    QCOMPARE(browser_cancelled, 1);  // the command that showed the chooser ends
     QCOMPARE(read_file(browser_file_path), default_file);
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].title, title);
@@ -231,7 +241,8 @@ void test_browser_files::unusable_directory_gives_no_browsers() {
     QVERIFY(default_browser_name.isEmpty() && default_browser_path.isEmpty());
 
     test_support::message_recorder messages;
-    browser_choice::browser_dialog_ok("/usr/bin/firefox");  // the default cannot be written
+    browser_choice::browser_dialog_ok("/usr/bin/firefox",
+                                      "firefox");  // the default cannot be written
     QCOMPARE(browser_count, 1);
     browser_files::write_list_file();
     QVERIFY(!QFileInfo::exists(directory));

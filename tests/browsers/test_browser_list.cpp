@@ -14,6 +14,7 @@
 #include "browsers/browser_files.h"
 #include "core/commands.h"
 #include "core/main_module.h"
+#include "files/file_chooser.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -81,6 +82,9 @@ class test_browser_list : public QObject {
     void select_as_default_writes_record();
     void buttons_without_selection_data();
     void buttons_without_selection();
+    void add_refills_the_list();
+    void empty_list_asks_for_browser_first_data();
+    void empty_list_asks_for_browser_first();
 
   private:
     QWidget owner_;
@@ -195,6 +199,61 @@ void test_browser_list::buttons_without_selection() {
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
     QCOMPARE(browser_count, 2);
     QCOMPARE(read_file(browser_file_path), default_file);
+}
+
+void test_browser_list::add_refills_the_list() {
+    list_browsers("a");
+    // The chooser starts in the working directory and lists its executable files.
+    const QString program = QDir(working_directory()).filePath("navigator");
+    {
+        QFile file(program);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test_support::message_recorder messages;
+
+    run_web_browsers([&](QWidget* window) {
+        test_support::when_shown("browser_dialog", [](QWidget* chooser) {
+            auto* files = chooser->findChild<QListWidget*>("File1");
+            const QList<QListWidgetItem*> found = files->findItems("navigator", Qt::MatchExactly);
+            if (!found.isEmpty()) files->setCurrentItem(found.first());
+            chooser->findChild<QPushButton*>("Command1")->click();
+            if (chooser->isVisible()) chooser->findChild<QPushButton*>("Command2")->click();
+        });
+        click(window, "Command3");
+        QCOMPARE(entries(window), QStringList({"a", "navigator"}));
+        QCOMPARE(shown_default(window), QStringLiteral("navigator"));
+    });
+    QCOMPARE(browser_path[2], QFile::encodeName(program));
+    QCOMPARE(read_file(browser_file_path),
+             padded("navigator", 20) + padded(QFile::encodeName(program), 100));
+    QCOMPARE(messages.boxes.size(), 1);
+}
+
+void test_browser_list::empty_list_asks_for_browser_first_data() {
+    QTest::addColumn<bool>("by_close_box");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("close box") << true;
+}
+
+void test_browser_list::empty_list_asks_for_browser_first() {
+    QFETCH(bool, by_close_box);
+
+    list_browsers("");
+    bool asked = false;
+    test_support::when_shown("browser_dialog", [&](QWidget* chooser) {
+        asked = true;
+        if (by_close_box) {
+            chooser->close();
+        } else {
+            chooser->findChild<QPushButton*>("Command2")->click();
+        }
+    });
+    commands::find_handler("changebrowser")();
+    QVERIFY(asked);
+    QCOMPARE(browser_cancelled, 0);
+    // The Web Browsers window was not shown: it would still be open, or have been a stray.
+    QCOMPARE(test_support::stray_windows(), QStringList());
 }
 
 QTEST_MAIN(test_browser_list)

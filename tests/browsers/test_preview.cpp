@@ -15,6 +15,7 @@
 #include "core/commands.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "files/file_chooser.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -59,8 +60,9 @@ class test_preview : public QObject {
     void starts_browser_on_preview_file_data();
     void starts_browser_on_preview_file();
     void double_click_in_list_previews();
-    void no_default_writes_and_starts_nothing_data();
-    void no_default_writes_and_starts_nothing();
+    void no_default_asks_for_browser_data();
+    void no_default_asks_for_browser();
+    void browser_chosen_at_preview_opens_page();
     void program_that_cannot_start_data();
     void program_that_cannot_start();
 
@@ -88,6 +90,7 @@ void test_preview::init() {
 void test_preview::cleanup() {
     editor_.reset();
     main_module::editor = nullptr;
+    file_chooser::discard_all();
     QCOMPARE(test_support::stray_windows(), QStringList());
 }
 
@@ -157,7 +160,7 @@ void test_preview::double_click_in_list_previews() {
     QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
 }
 
-void test_preview::no_default_writes_and_starts_nothing_data() {
+void test_preview::no_default_asks_for_browser_data() {
     QTest::addColumn<QByteArray>("default_file");
     QTest::addColumn<bool>("deleted");
 
@@ -166,20 +169,47 @@ void test_preview::no_default_writes_and_starts_nothing_data() {
     QTest::newRow("default file deleted while running") << QByteArray() << true;
 }
 
-void test_preview::no_default_writes_and_starts_nothing() {
+void test_preview::no_default_asks_for_browser() {
     QFETCH(QByteArray, default_file);
     QFETCH(bool, deleted);
 
     write_file(browser_file_path, default_file);
     if (deleted) QVERIFY(QFile::remove(browser_file_path));
     test_support::message_recorder messages;
+    bool asked = false;
+    test_support::when_shown("browser_dialog", [&](QWidget* chooser) {
+        asked = QFileInfo(browser_file_path).isFile();  // made again before asking
+        chooser->findChild<QPushButton*>("Command2")->click();
+    });
     commands::find_handler("preview")();
 
+    QVERIFY(asked);
+    QCOMPARE(browser_cancelled, 0);
     QVERIFY(!QFileInfo::exists(page_temp_path[current_page]));
     QCOMPARE(browser_count, 0);
-    QCOMPARE(browser_cancelled, 0);
-    QVERIFY(QFileInfo(browser_file_path).isFile());  // made again, empty
     QVERIFY(messages.boxes.isEmpty());
+}
+
+void test_preview::browser_chosen_at_preview_opens_page() {
+    // The chooser starts in the working directory, where the stand-in waits.
+    const QString program = make_stand_in(working_directory());
+    test_support::message_recorder messages;
+    test_support::when_shown("browser_dialog", [&](QWidget* chooser) {
+        auto* files = chooser->findChild<QListWidget*>("File1");
+        const QList<QListWidgetItem*> found = files->findItems("browser", Qt::MatchExactly);
+        if (!found.isEmpty()) files->setCurrentItem(found.first());
+        chooser->findChild<QPushButton*>("Command1")->click();
+        if (chooser->isVisible()) chooser->findChild<QPushButton*>("Command2")->click();
+    });
+    commands::find_handler("preview")();
+
+    QCOMPARE(browser_count, 1);
+    QCOMPARE(browser_path[1], QFile::encodeName(program));
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text,
+             QStringLiteral("You have just selected \"browser\" as your new default browser."));
+    QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(page_temp_path[current_page]) + "\n");
+    QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
 }
 
 void test_preview::program_that_cannot_start_data() {
