@@ -148,18 +148,19 @@ class input_dialog : public modal_dialog {
         const auto& fields = form.fields;
         for (std::size_t i = 0; i < fields.size() && fields[i].label; ++i) {
             const input_form::field& field = fields[i];
+            // A line of two: label and box at the left, label and box at the right.
             const bool shares_line =
                 field.beside_previous || (i + 1 < fields.size() && fields[i + 1].beside_previous);
-            const int left = field.beside_previous ? 2580 : 120;
             if (field.beside_previous) top -= 480;
-            const int box_width = shares_line ? 1095 : 3135;
+            const QRect label_place = field.beside_previous ? QRect(2700, top + 30, 975, 255)
+                                                            : QRect(120, top + 30, 1680, 255);
+            const QRect box_place = field.beside_previous ? QRect(3720, top, 1215, 315)
+                                    : shares_line         ? QRect(1860, top, 735, 315)
+                                                          : QRect(1860, top, 3075, 315);
             ++count;
             controls::label(this, QStringLiteral("Label%1").arg(count),
-                            QString::fromLatin1(field.label),
-                            QRect(left, top + 30, field.beside_previous ? 1140 : 1680, 255));
-            boxes_.append(controls::text_box(
-                this, QStringLiteral("Text%1").arg(count),
-                QRect(field.beside_previous ? left + 1140 : 1860, top, box_width, 315)));
+                            QString::fromLatin1(field.label), label_place);
+            boxes_.append(controls::text_box(this, QStringLiteral("Text%1").arg(count), box_place));
             top += 480;
         }
         if (form.check) {

@@ -25,31 +25,31 @@ namespace {
 class form_tag : public modal_dialog {
   public:
     explicit form_tag(QWidget* parent)
-        : modal_dialog(parent, QStringLiteral("form_tag"), QStringLiteral("Form"), 6630, 2715) {
+        : modal_dialog(parent, QStringLiteral("form_tag"), QStringLiteral("Form"), 7200, 2715) {
         main_module::url_done = 0;
         main_module::url_cancelled = 0;
         controls::label(this, QStringLiteral("Label1"),
-                        QStringLiteral("Send Form Information To: "), QRect(120, 180, 2055, 255));
-        address_ = controls::text_box(this, QStringLiteral("Text1"), QRect(2160, 150, 3735, 315));
+                        QStringLiteral("Send Form Information To: "), QRect(120, 180, 2580, 255));
+        address_ = controls::text_box(this, QStringLiteral("Text1"), QRect(2760, 150, 3600, 315));
         QPushButton* fetch = controls::button(this, QStringLiteral("Command1"),
-                                              QStringLiteral("<<"), QRect(5940, 150, 495, 315));
+                                              QStringLiteral("<<"), QRect(6420, 150, 495, 315));
         controls::label(this, QStringLiteral("Label2"), QStringLiteral("Method Of Transmission"),
-                        QRect(120, 690, 2055, 255));
+                        QRect(120, 690, 2580, 255));
         method_ = controls::combo(
             this, QStringLiteral("Combo1"),
             {"Send to the URL above (GET)", "Upload information via HTTP (POST)"},
-            QRect(2160, 660, 4275, 315), QStringLiteral("Send to the URL above (GET)"));
+            QRect(2760, 660, 4155, 315), QStringLiteral("Send to the URL above (GET)"));
         controls::label(this, QStringLiteral("Label3"), QStringLiteral("Enctype"),
-                        QRect(120, 1200, 2055, 255));
+                        QRect(120, 1200, 2580, 255));
         enctype_ = controls::combo(this, QStringLiteral("Combo2"),
                                    {"application/x-www-form-urlencoded", "multipart/form-data"},
-                                   QRect(2160, 1170, 4275, 315),
+                                   QRect(2760, 1170, 4155, 315),
                                    QStringLiteral("application/x-www-form-urlencoded"));
         QPushButton* ok = controls::button(this, QStringLiteral("Command2"), QStringLiteral("OK"),
-                                           QRect(1680, 1800, 1335, 435));
+                                           QRect(1920, 1800, 1335, 435));
         QPushButton* cancel =
             controls::button(this, QStringLiteral("Command3"), QStringLiteral("Cancel"),
-                             QRect(3480, 1800, 1335, 435));
+                             QRect(3840, 1800, 1335, 435));
         ok->setDefault(true);
         connect(fetch, &QPushButton::clicked, this,
                 [this] { url_tag::fetch_into(address_, this, url_tag::caller::copy_always); });

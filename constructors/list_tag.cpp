@@ -50,7 +50,7 @@ class list_tag : public modal_dialog {
   public:
     explicit list_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("list_tag"), QStringLiteral("List Constructor"), 8400,
-                       6735) {
+                       6195) {
         items_ = controls::list_box(this, QStringLiteral("List1"), QRect(120, 120, 3255, 2940));
         QPushButton* enter = controls::button(this, QStringLiteral("Command1"),
                                               QStringLiteral("<----"), QRect(3480, 120, 735, 315));
@@ -65,7 +65,7 @@ class list_tag : public modal_dialog {
 
         numbering_frame_ =
             controls::frame(this, QStringLiteral("Frame1"), QStringLiteral("List Type"),
-                            QRect(3480, 1020, 2535, 1575));
+                            QRect(3480, 1020, 2760, 1575));
         const struct {
             const char* name;
             const char* caption;
@@ -78,7 +78,7 @@ class list_tag : public modal_dialog {
         for (const auto& numbering : numberings) {
             QRadioButton* option = controls::option(
                 numbering_frame_, QString::fromLatin1(numbering.name),
-                QString::fromLatin1(numbering.caption), QRect(120, top, 2295, 285));
+                QString::fromLatin1(numbering.caption), QRect(120, top, 2580, 285));
             const QByteArray type(numbering.type);
             connect(option, &QRadioButton::clicked, this, [type] { numbering_type = type; });
             numbering_options_.append(option);
@@ -88,7 +88,7 @@ class list_tag : public modal_dialog {
 
         bullet_frame_ =
             controls::frame(this, QStringLiteral("Frame2"), QStringLiteral("Bullet Type"),
-                            QRect(6120, 1020, 2160, 1575));
+                            QRect(6360, 1020, 1920, 1575));
         const struct {
             const char* name;
             const char* caption;
@@ -100,7 +100,7 @@ class list_tag : public modal_dialog {
         for (const auto& bullet : bullets) {
             QRadioButton* option =
                 controls::option(bullet_frame_, QString::fromLatin1(bullet.name),
-                                 QString::fromLatin1(bullet.caption), QRect(120, top, 1935, 285));
+                                 QString::fromLatin1(bullet.caption), QRect(120, top, 1680, 285));
             const QByteArray type(bullet.type);
             connect(option, &QRadioButton::clicked, this, [this, type] { bullet_type_ = type; });
             bullet_options_.append(option);
@@ -122,8 +122,8 @@ class list_tag : public modal_dialog {
         wrap_ = controls::check_box(this, QStringLiteral("Check2"), QStringLiteral("Word Wrap"),
                                     QRect(1800, 3720, 1575, 285));
         controls::label(this, QStringLiteral("Label4"), QStringLiteral("Message Digest/Checksum"),
-                        QRect(120, 4200, 2295, 255));
-        digest_ = controls::text_box(this, QStringLiteral("Text2"), QRect(2520, 4170, 5760, 315));
+                        QRect(120, 4200, 2655, 255));
+        digest_ = controls::text_box(this, QStringLiteral("Text2"), QRect(2880, 4170, 5400, 315));
 
         QPushButton* ok = controls::button(this, QStringLiteral("Command4"), QStringLiteral("OK"),
                                            QRect(720, 4800, 1575, 435));

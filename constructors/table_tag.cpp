@@ -45,8 +45,13 @@ table_text build_table(const table_fields& fields) {
     const double cells = std::max(columns, 0.0);
     if (row_lines * std::max(cells, 1.0) > max_cells) return {table_problem::too_large, {}};
 
-    const QByteArray row = "<TR" + piece(" ALIGN=", fields.cell_alignment) + ">" +
-                           QByteArray("<TD></TD>").repeated(qsizetype(cells)) + "</TR>" + crlf;
+    // Without rows the cell count is never used, however large.
+    QByteArray row_text;
+    if (row_lines >= 1) {
+        const QByteArray row = "<TR" + piece(" ALIGN=", fields.cell_alignment) + ">" +
+                               QByteArray("<TD></TD>").repeated(qsizetype(cells)) + "</TR>" + crlf;
+        row_text = row.repeated(qsizetype(row_lines));
+    }
     return {table_problem::none,
             "<TABLE" + piece(" COLS=", fields.columns) +
                 piece(" CELLPADDING=", fields.cell_padding) +
@@ -54,8 +59,7 @@ table_text build_table(const table_fields& fields) {
                 piece(" WIDTH=", fields.width) + piece(" ALIGN=", fields.alignment) +
                 piece(" UNITS=", fields.units) + piece(" RULES=", fields.rules) +
                 piece(" FRAMES=", fields.frames) + (fields.no_wrap ? " NOWRAP" : "") +
-                (fields.no_flow ? " NOFLOW" : "") + ">" + crlf +
-                row.repeated(qsizetype(row_lines)) + "</TABLE>"};
+                (fields.no_flow ? " NOFLOW" : "") + ">" + crlf + row_text + "</TABLE>"};
 }
 
 namespace {
@@ -68,13 +72,13 @@ class table_tag : public modal_dialog {
         // Two columns of labelled fields, row by row.
         const auto left_field = [this](int row, const char* caption) {
             controls::label(this, QStringLiteral("Label%1").arg(2 * row + 1),
-                            QString::fromLatin1(caption), QRect(120, 180 + row * 480, 1800, 285));
-            return QRect(1980, 150 + row * 480, 1935, 315);
+                            QString::fromLatin1(caption), QRect(120, 180 + row * 480, 2040, 285));
+            return QRect(2160, 150 + row * 480, 1815, 315);
         };
         const auto right_field = [this](int row, const char* caption) {
             controls::label(this, QStringLiteral("Label%1").arg(2 * row + 2),
-                            QString::fromLatin1(caption), QRect(4200, 180 + row * 480, 1800, 285));
-            return QRect(6120, 150 + row * 480, 1935, 315);
+                            QString::fromLatin1(caption), QRect(4140, 180 + row * 480, 2040, 285));
+            return QRect(6240, 150 + row * 480, 1935, 315);
         };
         rows_ = controls::text_box(this, QStringLiteral("Text1"), left_field(0, "Number Of Rows"));
         columns_ =

@@ -67,6 +67,8 @@ void test_table_tag::table_text_data() {
         << counts("0.5", "3") << QByteArray("<TABLE COLS=3>\r\n</TABLE>");
     QTest::newRow("rows 00 passes the check, no row lines")
         << counts("00", "3") << QByteArray("<TABLE COLS=3>\r\n</TABLE>");
+    QTest::newRow("no rows, however many columns")
+        << counts("-1", "1e300") << QByteArray("<TABLE COLS=1e300>\r\n</TABLE>");
     QTest::newRow("blank and 0 passes the check")
         << counts(" 0", "1") << QByteArray("<TABLE COLS=1>\r\n</TABLE>");
     QTest::newRow("columns below one: rows without cells")
