@@ -52,6 +52,7 @@ class test_print : public QObject {
     void copies_key_filter();
     void print_now_without_copies_asks_for_them();
     void printing_to_a_pdf_file();
+    void a_failed_job_says_so();
 
   private:
     std::unique_ptr<page_editor> editor_;
@@ -232,6 +233,25 @@ void test_print::printing_to_a_pdf_file() {
     });
     dialog_->exec();
     QVERIFY(!QFile::exists(pdf_path_));
+}
+
+void test_print::a_failed_job_says_so() {
+    const QString path = pdf_path_ + QStringLiteral("/no such folder/page.pdf");
+    print_dialog::use_pdf_file_for_tests(path);
+    editor_->set_text_bytes("text");
+    test_support::message_recorder messages;
+    test_support::when_shown(QStringLiteral("print_dialog"), [](QWidget* dialog) {
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("Label5"))->text(),
+                 QStringLiteral("Printer Driver: none"));
+        dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+        QVERIFY(dialog->isVisible());
+        dialog->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    });
+    dialog_->exec();
+    QCOMPARE(messages.boxes.size(), 2);  // the PDF question, then the failure
+    QVERIFY(messages.boxes[1].text.startsWith(
+        QStringLiteral("The page could not be printed to the file ") + path));
+    QCOMPARE(messages.boxes[1].icon, QMessageBox::Warning);
 }
 
 QTEST_MAIN(test_print)
