@@ -164,10 +164,13 @@ void test_browser_files::adding_writes_the_default_and_the_list_only_at_exit() {
     QCOMPARE(messages.boxes[0].title, QStringLiteral("New Default Browser Selected"));
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Information);
 
-    // The same program again is listed twice; the list file gets both at exit.
+    const QByteArray record = padded("netscape", 30) + padded("/opt/nav/netscape", 100);
+    browser_files::write_list_file();
+    QCOMPARE(read_file(browser_list_path), record);
+
+    // The same program again is listed twice.
     browser_choice::browser_dialog_ok("/opt/nav/netscape", "netscape");
     browser_files::write_list_file();
-    const QByteArray record = padded("netscape", 30) + padded("/opt/nav/netscape", 100);
     QCOMPARE(read_file(browser_list_path), record + record);
 
     // Writing the default record keeps whatever the file holds behind it.
