@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+#include <vector>
+
 #include "core/main_module.h"
 #include "core/page_editor.h"
 
@@ -91,10 +94,10 @@ QStringList stray_windows(const QStringList& allowed) {
 }
 
 QString make_temp_dir() {
-    static QList<QTemporaryDir*> dirs;
-    auto* dir = new QTemporaryDir;
-    dirs.append(dir);
-    return dir->path();
+    // Owned here so that they are removed when the test process ends.
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    dirs.push_back(std::make_unique<QTemporaryDir>());
+    return dirs.back()->path();
 }
 
 }  // namespace test_support
