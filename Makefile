@@ -1,15 +1,17 @@
 # Elvarin HTML Editor: the two commands a new user needs are `make run` and `make test`.
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEB_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev \
-	libqscintilla2-qt6-dev libqt6svg6 libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils poppler-utils
+	libqscintilla2-qt6-dev libqt6svg6 libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils poppler-utils \
+	desktop-file-utils imagemagick
 
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz clean install package screenshots
 
 all: build
 
@@ -48,3 +50,15 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR)
+
+# The editor as a desktop application: `make install` (PREFIX=/usr/local, DESTDIR for a
+# staging root), `make package` (a Debian package in $(BUILD_DIR)/package), and the README's
+# screenshots.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
+screenshots: build
+	scripts/screenshots.sh $(BUILD_DIR)/app/elvarin

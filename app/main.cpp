@@ -1,20 +1,21 @@
 #include <QApplication>
+#include <QIcon>
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "main_window/command_line.h"
 #include "main_window/main_window.h"
 
 int main(int argc, char* argv[]) {
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
-        !std::getenv("WAYLAND_DISPLAY")) {
-        std::fputs("elvarin: no display found (DISPLAY is not set); start it from a desktop session.\n",
-                   stderr);
-        return 1;
-    }
+    if (const std::optional<int> status = command_line::answer_before_start(argc, argv)) return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Elvarin"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("elvarin"));
+    const std::optional<QStringList> files = command_line::file_arguments(QApplication::arguments());
+    if (!files) return 2;
     main_window window;
+    QApplication::setWindowIcon(window.windowIcon());
+    // Before the window and its splash appear, so that a load error stands alone.
+    command_line::open_files(*files);
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The editor as a desktop application, from a built tree:
+#   install_and_package.sh install BUILD_DIR   cmake --install into a staging root puts every
+#       file in its place, the desktop entry passes desktop-file-validate, the icons are PNGs of
+#       their sizes, and the installed binary answers --version and --help;
+#   install_and_package.sh package BUILD_DIR   cpack builds the Debian package, whose control
+#       file names the Qt 6 and QScintilla runtime packages and which holds the same files.
+set -u
+mode="$1"
+build=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+installed_files=(
+    bin/elvarin
+    share/applications/elvarin.desktop
+    share/metainfo/elvarin.metainfo.xml
+    share/icons/hicolor/scalable/apps/elvarin.svg
+    share/man/man1/elvarin.1.gz
+    share/doc/elvarin/help.html
+    share/doc/elvarin/copyright
+)
+icon_sizes=(16 22 24 32 48 64 128 256)
+for size in "${icon_sizes[@]}"; do
+    installed_files+=("share/icons/hicolor/${size}x${size}/apps/elvarin.png")
+done
+
+# Width and height of a PNG file, from its header.
+png_size() {
+    [ "$(head -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || { echo "not a PNG"; return; }
+    echo "$(od -An -j16 -N4 -tu1 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4}')x$(od -An -j20 -N4 -tu1 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4}')"
+}
+
+check_tree() {  # the installed files under prefix directory $1
+    local prefix="$1"
+    for file in "${installed_files[@]}"; do
+        [ -s "$prefix/$file" ] || fail "$file was not installed"
+    done
+    [ -x "$prefix/bin/elvarin" ] || fail "bin/elvarin is not executable"
+    for size in "${icon_sizes[@]}"; do
+        local png="$prefix/share/icons/hicolor/${size}x${size}/apps/elvarin.png"
+        [ -f "$png" ] && [ "$(png_size "$png")" != "${size}x${size}" ] &&
+            fail "the ${size}x${size} icon is $(png_size "$png")"
+    done
+    local entry="$prefix/share/applications/elvarin.desktop"
+    grep -qx 'MimeType=text/html;' "$entry" || fail "the desktop entry does not open text/html"
+    grep -qx 'Exec=elvarin %F' "$entry" || fail "the desktop entry does not pass files to the editor"
+    grep -qx 'Icon=elvarin' "$entry" || fail "the desktop entry does not name the icon"
+    gzip -t "$prefix/share/man/man1/elvarin.1.gz" 2>/dev/null || fail "the man page is not gzip"
+    zcat "$prefix/share/man/man1/elvarin.1.gz" 2>/dev/null | grep -q '^\.TH ELVARIN 1' ||
+        fail "the man page has no title line"
+    grep -q 'name="topic1"' "$prefix/share/doc/elvarin/help.html" || fail "the help page has no topic 1"
+    for picture in $(grep -o 'src="[^"]*"' "$prefix/share/doc/elvarin/help.html" | cut -d'"' -f2); do
+        [ -s "$prefix/share/doc/elvarin/$picture" ] || fail "the help page's picture $picture was not installed"
+    done
+    grep -q '^License: GPL-3.0-or-later' "$prefix/share/doc/elvarin/copyright" ||
+        fail "the copyright file does not give the licence"
+}
+
+case "$mode" in
+install)
+    DESTDIR="$work/root" cmake --install "$build" --prefix /opt/elvarin >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log"; fail "cmake --install failed"; }
+    check_tree "$work/root/opt/elvarin"
+    version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/opt/elvarin/bin/elvarin" --version 2>&1)
+    [ "$version" = "Elvarin HTML Editor 1.0" ] || fail "--version printed: $version"
+    env -u DISPLAY "$work/root/opt/elvarin/bin/elvarin" --help | grep -q '^Usage: elvarin \[FILE\.\.\.\]' ||
+        fail "--help printed no usage"
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$work/root/opt/elvarin/share/applications/elvarin.desktop" ||
+            fail "desktop-file-validate rejected the desktop entry"
+    else
+        echo "SKIP: desktop-file-validate is not installed (make deps installs desktop-file-utils)"
+        [ "$failures" -eq 0 ] && exit 77
+    fi
+    ;;
+package)
+    (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package") >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log"; fail "cpack failed"; }
+    deb=$(ls "$work"/package/elvarin_*_*.deb 2>/dev/null | head -n1)
+    if [ -z "$deb" ]; then
+        cat "$work/cpack.log"
+        fail "no Debian package was made"
+    else
+        depends=$(dpkg-deb -f "$deb" Depends)
+        for runtime in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6svg6 libqscintilla2-qt6-15; do
+            echo "$depends" | tr ',' '\n' | grep -q "^ *$runtime\b" || fail "Depends does not name $runtime: $depends"
+        done
+        [ "$(dpkg-deb -f "$deb" Package)" = elvarin ] || fail "the package is not called elvarin"
+        dpkg-deb -x "$deb" "$work/unpacked"
+        check_tree "$work/unpacked/usr"
+    fi
+    ;;
+*)
+    echo "usage: $0 install|package BUILD_DIR"
+    exit 2
+    ;;
+esac
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: $mode"

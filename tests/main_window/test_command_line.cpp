@@ -1,0 +1,159 @@
+// Files named on the command line open as pages, each exactly as Open Web Page loads it; a
+// file that cannot be read gets the load error message and takes no page.
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "main_window/command_line.h"
+#include "main_window/main_window.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+
+namespace {
+
+const QString load_error = QStringLiteral(
+    "There was an error loading the file. The file may be too big (above 32K) or not in a format "
+    "Elvarin can read.");
+
+}  // namespace
+
+class test_command_line : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void files_open_as_pages_data();
+    void files_open_as_pages();
+    void pages_stop_at_the_project_limit();
+    void arguments_data();
+    void arguments();
+
+private:
+    QString write_file(const QString& name, const QByteArray& text);
+
+    QString directory_;
+    std::unique_ptr<main_window> window_;
+};
+
+void test_command_line::initTestCase() {
+    directory_ = test_support::make_temp_dir();
+    QVERIFY(QDir::setCurrent(directory_));
+}
+
+void test_command_line::init() {
+    window_ = std::make_unique<main_window>();
+    splash_shown = true;
+}
+
+void test_command_line::cleanup() {
+    window_.reset();
+    QCOMPARE(test_support::stray_windows(), QStringList());
+}
+
+QString test_command_line::write_file(const QString& name, const QByteArray& text) {
+    QFile file(QDir(directory_).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
+    return file.fileName();
+}
+
+void test_command_line::files_open_as_pages_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("page_names");  // the pages made, in order
+    QTest::addColumn<int>("load_errors");
+    QTest::newRow("one file") << QStringList{"index.htm"} << QStringList{"index.htm"} << 0;
+    QTest::newRow("three files")
+        << QStringList{"index.htm", "about.html", "links.htm"}
+        << QStringList{"index.htm", "about.html", "links.htm"} << 0;
+    QTest::newRow("unreadable file alone") << QStringList{"missing.htm"} << QStringList{"Untitled"} << 1;
+    QTest::newRow("unreadable file first")
+        << QStringList{"missing.htm", "about.html"} << QStringList{"about.html"} << 1;
+    QTest::newRow("unreadable file between")
+        << QStringList{"index.htm", "missing.htm", "links.htm"}
+        << QStringList{"index.htm", "links.htm"} << 1;
+    QTest::newRow("a directory") << QStringList{"index.htm", "."} << QStringList{"index.htm"} << 1;
+}
+
+void test_command_line::files_open_as_pages() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, page_names);
+    QFETCH(int, load_errors);
+    const QHash<QString, QByteArray> contents{
+        {"index.htm", QByteArray("<HTML>\r\n<B>\xe9\0</B>\n\r", 20)},
+        {"about.html", "<P>About</P>"},
+        {"links.htm", "<A HREF=\"x.htm\">x</A>\r\n"}};
+    for (auto file = contents.begin(); file != contents.end(); ++file) {
+        QVERIFY(!write_file(file.key(), file.value()).isEmpty());
+    }
+    test_support::message_recorder messages;
+    // The first file is named with its full path, the others relative to the working directory.
+    QStringList arguments = files;
+    arguments[0] = QDir(directory_).absoluteFilePath(arguments[0]);
+    command_line::open_files(arguments);
+
+    QCOMPARE(messages.boxes.size(), load_errors);
+    for (const message_box::request& box : messages.boxes) {
+        QCOMPARE(box.text, load_error);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+    }
+    QCOMPARE(page_count, int(page_names.size()));
+    QCOMPARE(current_page, 1);
+    for (int page = 1; page <= page_count; ++page) {
+        const QString& name = page_names[page - 1];
+        QCOMPARE(page_name[page], name);
+        QCOMPARE(page_text[page], contents.value(name));
+        QVERIFY(page_file_path[page].isEmpty());
+        const QString beside_file = QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm"));
+        QCOMPARE(page_temp_path[page], contents.contains(name) ? beside_file : default_temp_path());
+    }
+    // The first page is shown, and the editor goes on working.
+    QCOMPARE(window_->editor()->text_bytes(), contents.value(page_names[0]));
+    if (contents.contains(page_names[0])) QCOMPARE(window_->page_button()->text(), page_caption(1));
+    test_support::type_text(window_->editor(), QStringLiteral("z"));
+    QCOMPARE(window_->editor()->text_bytes(), "z" + contents.value(page_names[0]));
+    QVERIFY(commands::action(QStringLiteral("undo"))->isEnabled());
+}
+
+void test_command_line::pages_stop_at_the_project_limit() {
+    const QString file = write_file(QStringLiteral("page.htm"), "<P>");
+    test_support::message_recorder messages;
+    command_line::open_files(QStringList(max_pages + 2, file));
+    QCOMPARE(page_count, max_pages);
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Cannot Add Page"));
+    QCOMPARE(page_name[max_pages], QStringLiteral("page.htm"));
+    QCOMPARE(current_page, 1);
+}
+
+void test_command_line::arguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("no files") << QStringList{"elvarin"} << true << QStringList{};
+    QTest::newRow("files") << QStringList{"elvarin", "a.htm", "dir/b.html"} << true
+                           << QStringList{"a.htm", "dir/b.html"};
+    QTest::newRow("dash names after --") << QStringList{"elvarin", "--", "-x.htm", "--"} << true
+                                         << QStringList{"-x.htm", "--"};
+    QTest::newRow("a lone dash is a file") << QStringList{"elvarin", "-"} << true << QStringList{"-"};
+    QTest::newRow("unknown option") << QStringList{"elvarin", "a.htm", "--frobnicate"} << false
+                                    << QStringList{};
+}
+
+void test_command_line::arguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, accepted);
+    QFETCH(QStringList, files);
+    const std::optional<QStringList> parsed = command_line::file_arguments(arguments);
+    QCOMPARE(parsed.has_value(), accepted);
+    if (parsed) QCOMPARE(*parsed, files);
+}
+
+QTEST_MAIN(test_command_line)
+#include "test_command_line.moc"
