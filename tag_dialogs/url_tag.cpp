@@ -42,7 +42,7 @@ constexpr scheme_option scheme_options[] = {
     {"WAIS Database", "wais://", 1, 2},        {"Local Host", "file://localhost/", 1, 3},
     {"File", "file:///", 2, 0},                {"None", "", 2, 1},
 };
-constexpr int file_option = 9;
+constexpr int file_option = 8;  // Option9, "File"
 
 class url_builder : public tag_dialog {
 public:

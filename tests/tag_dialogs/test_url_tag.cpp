@@ -2,6 +2,7 @@
 // which "<<" buttons take its result.
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void handshake();
     void cancel_then_ok_from_another_caller();
     void close_box_counts_as_cancel();
+    void file_option_through_the_local_file_chooser();
 
 private:
     std::unique_ptr<page_editor> editor_;
@@ -207,6 +209,48 @@ void test_url_tag::close_box_counts_as_cancel() {
     QCOMPARE(field.text(), QStringLiteral("kept"));
     QCOMPARE(url_done, 0);
     QCOMPARE(url_cancelled, 0);
+}
+
+void test_url_tag::file_option_through_the_local_file_chooser() {
+    // The chooser starts in the working directory; "file:///" and the folder's path form
+    // (which has no leading "/") make a correct file URL.
+    const QString folder = working_directory();
+    QString picked;
+    when_shown(QStringLiteral("url_tag"), [&picked, folder](QWidget* builder) {
+        when_shown(QStringLiteral("local_file"), [](QWidget* chooser) {
+            QCOMPARE(chooser->windowTitle(), QStringLiteral("Local File"));
+            click(chooser, "Command1");  // no file selected
+        });
+        click(builder, "Option9");
+        QCOMPARE(box(builder, "Text1")->text(), QStringLiteral("file:///"));
+        QCOMPARE(box(builder, "Text4")->text(), folder.mid(1) + QLatin1Char('/'));
+        QCOMPARE(builder->focusWidget(), box(builder, "Text2"));
+
+        when_shown(QStringLiteral("local_file"), [&picked](QWidget* chooser) {
+            auto* files = chooser->findChild<QListWidget*>(QStringLiteral("File1"));
+            QVERIFY(files->count() > 0);  // at least this test's own program
+            files->setCurrentRow(0);
+            picked = files->currentItem()->text();
+            click(chooser, "Command1");
+        });
+        click(builder, "Option9");
+        QCOMPARE(box(builder, "Text4")->text(), folder.mid(1) + QLatin1Char('/') + picked);
+        click(builder, "Command1");
+    });
+    url_tag::show(owner_.get());
+    QCOMPARE(url_result, QStringLiteral("file:///") + folder.mid(1) + QLatin1Char('/') + picked);
+
+    // Cancel in the chooser empties the file name box.
+    when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
+        box(builder, "Text4")->setText(QStringLiteral("typed"));
+        when_shown(QStringLiteral("local_file"),
+                   [](QWidget* chooser) { click(chooser, "Command2"); });
+        click(builder, "Option9");
+        QCOMPARE(box(builder, "Text1")->text(), QStringLiteral("file:///"));
+        QCOMPARE(box(builder, "Text4")->text(), QString());
+        click(builder, "Command2");
+    });
+    url_tag::show(owner_.get());
 }
 
 QTEST_MAIN(test_url_tag)

@@ -1,0 +1,205 @@
+// The colour generator as the Color command opens it: taking up the editor's selection, its
+// three modes and sliders, and what OK writes.
+
+#include <QApplication>
+#include <QFrame>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "dialog_driver.h"
+#include "support/test_support.h"
+#include "tag_dialogs/tag_dialog_commands.h"
+
+using namespace main_module;
+using namespace dialog_driver;
+
+namespace {
+
+void open_generator() { commands::find_handler(QStringLiteral("color"))(); }
+
+QList<int> sliders(QWidget* dialog) {
+    QList<int> values;
+    for (int n = 1; n <= 3; ++n) {
+        values << dialog->findChild<QScrollBar*>(QStringLiteral("HScroll%1").arg(n))->value();
+    }
+    return values;
+}
+
+QStringList value_boxes(QWidget* dialog) {
+    return {box(dialog, "Text1")->text(), box(dialog, "Text2")->text(),
+            box(dialog, "Text3")->text()};
+}
+
+bool option_checked(QWidget* dialog, int n) {
+    return dialog->findChild<QRadioButton*>(QStringLiteral("Option%1").arg(n))->isChecked();
+}
+
+QColor preview(QWidget* dialog) {
+    return dialog->findChild<QFrame*>(QStringLiteral("Picture1"))->palette().color(QPalette::Window);
+}
+
+}  // namespace
+
+class test_color_tags : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        editor_ = test_support::make_editor();
+        owner_ = std::make_unique<QWidget>();
+        tag_dialog_commands::register_commands(owner_.get());
+    }
+    void cleanup() {
+        owner_.reset();
+        editor_.reset();
+        QVERIFY(test_support::stray_windows().isEmpty());
+    }
+
+    void selection_is_taken_up_data();
+    void selection_is_taken_up();
+    void invalid_code_is_refused_data();
+    void invalid_code_is_refused();
+    void modes_and_sliders();
+
+private:
+    std::unique_ptr<page_editor> editor_;
+    std::unique_ptr<QWidget> owner_;
+};
+
+void test_color_tags::selection_is_taken_up_data() {
+    QTest::addColumn<QByteArray>("selected");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QList<int>>("slider_values");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QByteArray>("after_ok");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("nothing selected, first opening")
+        << QByteArray() << 1 << QList<int>{255, 255, 255} << QStringList{"0", "0", "0"}
+        << QByteArray("[<BODY BGCOLOR=#FFFFFF></BODY>]") << 23;
+    QTest::newRow("lower-case code loads in None mode")
+        << QByteArray("#ff8000") << 3 << QList<int>{255, 128, 0}
+        << QStringList{"255", "128", "0"} << QByteArray("[#FF8000]") << 8;
+    QTest::newRow("plain text becomes the sample")
+        << QByteArray("hello") << 2 << QList<int>{0, 0, 0} << QStringList{"0", "0", "0"}
+        << QByteArray("[<FONT COLOR=#000000>hello</FONT>]") << 26;
+}
+
+void test_color_tags::selection_is_taken_up() {
+    QFETCH(QByteArray, selected);
+    QFETCH(int, option);
+    QFETCH(QList<int>, slider_values);
+    QFETCH(QStringList, boxes);
+    QFETCH(QByteArray, after_ok);
+    QFETCH(int, caret);
+
+    editor_->set_text_bytes("[" + selected + "]");
+    editor_->select_range(1, selected.size());
+    when_shown(QStringLiteral("color_tag"), [&](QWidget* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Color Generator"));
+        QVERIFY(option_checked(dialog, option));
+        QCOMPARE(sliders(dialog), slider_values);
+        QCOMPARE(value_boxes(dialog), boxes);
+        QLineEdit* sample = box(dialog, "Text4");
+        QCOMPARE(sample->isVisible(), option != 3);
+        QCOMPARE(sample->text(), option == 2 ? QStringLiteral("HELLO")
+                                             : QStringLiteral("Type In Text Here"));
+        QCOMPARE(preview(dialog), option == 3 ? QColor(255, 128, 0) : QColor(Qt::white));
+        click(dialog, "Command1");
+    });
+    open_generator();
+    test_support::run_queued_events();
+    QCOMPARE(editor_->text_bytes(), after_ok);
+    QCOMPARE(editor_->selection_start(), caret);
+}
+
+void test_color_tags::invalid_code_is_refused_data() {
+    QTest::addColumn<QByteArray>("selected");
+    QTest::newRow("too short") << QByteArray("#FF80");
+    QTest::newRow("not a hex digit") << QByteArray("#FF800G");
+    QTest::newRow("colon") << QByteArray("#12:456");
+    QTest::newRow("hash alone") << QByteArray("#");
+}
+
+void test_color_tags::invalid_code_is_refused() {
+    QFETCH(QByteArray, selected);
+    test_support::message_recorder messages;
+    editor_->set_text_bytes(selected);
+    editor_->select_range(0, selected.size());
+    bool opened = false;
+    QTimer::singleShot(0, owner_.get(), [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    open_generator();
+    test_support::run_queued_events();
+    QVERIFY(!opened);
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("You have selected an invalid color code."));
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Invalid Color"));
+    QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(editor_->text_bytes(), selected);
+    QCOMPARE(editor_->selection_length(), selected.size());
+}
+
+void test_color_tags::modes_and_sliders() {
+    when_shown(QStringLiteral("color_tag"), [](QWidget* dialog) {
+        auto* red = dialog->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+        QLineEdit* sample = box(dialog, "Text4");
+
+        // Typing into the sample selects Font; the red slider then colours the text only.
+        QTest::keyClicks(sample, QStringLiteral("!"));
+        QVERIFY(option_checked(dialog, 2));
+        QCOMPARE(sliders(dialog), QList<int>({0, 0, 0}));
+        red->setValue(200);
+        QCOMPARE(sample->palette().color(QPalette::Text), QColor(200, 0, 0));
+        QCOMPARE(preview(dialog), QColor(Qt::white));
+        QCOMPARE(box(dialog, "Text1")->text(), QStringLiteral("200"));
+        QCOMPARE(dialog->focusWidget(), red);
+
+        // A click on the preview outside the sample selects Background.
+        QTest::mouseClick(dialog->findChild<QFrame*>(QStringLiteral("Picture1")), Qt::LeftButton,
+                          {}, QPoint(2, 2));
+        QVERIFY(option_checked(dialog, 1));
+        QCOMPARE(sliders(dialog), QList<int>({255, 255, 255}));
+        QCOMPARE(value_boxes(dialog), QStringList({"255", "255", "255"}));
+        red->setValue(0);
+        QCOMPARE(preview(dialog), QColor(0, 255, 255));
+        QCOMPARE(sample->palette().color(QPalette::Base), QColor(0, 255, 255));
+
+        // Typed values have no effect on the colour; the focus goes to the slider.
+        box(dialog, "Text2")->setFocus();
+        QTest::keyClicks(box(dialog, "Text2"), QStringLiteral("9"));
+        QCOMPARE(dialog->focusWidget(), dialog->findChild<QScrollBar*>(QStringLiteral("HScroll2")));
+        QCOMPARE(preview(dialog), QColor(0, 255, 255));
+
+        dialog->findChild<QRadioButton*>(QStringLiteral("Option3"))->click();
+        QVERIFY(!sample->isVisible());
+        click(dialog, "Command1");
+    });
+    open_generator();
+    test_support::run_queued_events();
+    QCOMPARE(editor_->text_bytes(), QByteArray("#00FFFF"));
+
+    // Kept: mode, colours and sliders are as they were left.
+    editor_->set_text_bytes({});
+    when_shown(QStringLiteral("color_tag"), [](QWidget* dialog) {
+        QVERIFY(option_checked(dialog, 3));
+        QCOMPARE(sliders(dialog), QList<int>({0, 255, 255}));
+        click(dialog, "Option2");
+        QCOMPARE(sliders(dialog), QList<int>({200, 0, 0}));
+        click(dialog, "Command2");
+    });
+    open_generator();
+}
+
+QTEST_MAIN(test_color_tags)
+#include "test_color_tags.moc"
