@@ -103,8 +103,8 @@ public:
         const char* captions[] = {"RED", "GREEN", "BLUE"};
         for (int i = 0; i < 3; ++i) {
             const int top = sliders_top + i * 420;
-            add_label(qPrintable(QStringLiteral("Label%1").arg(i + 1)),
-                      QLatin1String(captions[i]), 120, top + 15, 720);
+            add_label(qPrintable(QStringLiteral("Label%1").arg(i + 1)), QLatin1String(captions[i]),
+                      120, top + 15, 720);
             auto* slider = new QScrollBar(Qt::Horizontal);
             slider->setObjectName(QStringLiteral("HScroll%1").arg(i + 1));
             slider->setRange(0, 255);
@@ -112,8 +112,8 @@ public:
             slider->setFocusPolicy(Qt::StrongFocus);
             place(slider, 900, top, 3480, 285);
             sliders_[i] = slider;
-            values_[i] = add_text_box(qPrintable(QStringLiteral("Text%1").arg(i + 1)), 4500, top,
-                                      780);
+            values_[i] =
+                add_text_box(qPrintable(QStringLiteral("Text%1").arg(i + 1)), 4500, top, 780);
             values_[i]->setText(QStringLiteral("0"));
             // While dragged as well as when settled.
             connect(slider, &QScrollBar::valueChanged, this,
@@ -146,8 +146,8 @@ protected:
 class color_tag : public color_dialog {
 public:
     explicit color_tag(QWidget* parent)
-        : color_dialog(parent, QStringLiteral("color_tag"), QStringLiteral("Color Generator"),
-                       3720, 1860) {
+        : color_dialog(parent, QStringLiteral("color_tag"), QStringLiteral("Color Generator"), 3720,
+                       1860) {
         sample_ = new QLineEdit(QStringLiteral("Type In Text Here"), preview_);
         sample_->setObjectName(QStringLiteral("Text4"));
         sample_->setFrame(false);
@@ -241,7 +241,8 @@ private:
     void refresh() {
         paint_swatch(preview_, background_.red, background_.green, background_.blue);
         QPalette palette = sample_->palette();
-        palette.setColor(QPalette::Base, QColor(background_.red, background_.green, background_.blue));
+        palette.setColor(QPalette::Base,
+                         QColor(background_.red, background_.green, background_.blue));
         palette.setColor(QPalette::Text, QColor(font_.red, font_.green, font_.blue));
         sample_->setPalette(palette);
     }
@@ -255,8 +256,8 @@ private:
 class color_picker : public color_dialog {
 public:
     explicit color_picker(QWidget* parent)
-        : color_dialog(parent, QStringLiteral("color_picker"), QStringLiteral("Choose Your A Color"),
-                       3300, 1440) {
+        : color_dialog(parent, QStringLiteral("color_picker"),
+                       QStringLiteral("Choose Your A Color"), 3300, 1440) {
         add_ok_cancel(
             "Command1", "Command2", 1500, 2760,
             [this] {

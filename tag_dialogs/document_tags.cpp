@@ -20,31 +20,31 @@ tag_text body_text(const body_fields& fields) {
                           piece(QStringLiteral(" TEXT="), fields.text_color) +
                           piece(QStringLiteral(" LINK="), fields.link_color) +
                           piece(QStringLiteral(" VLINK="), fields.visited_color) +
-                          piece(QStringLiteral(" ALINK="), fields.clicked_color) +
-                          QLatin1Char('>');
+                          piece(QStringLiteral(" ALINK="), fields.clicked_color) + QLatin1Char('>');
     return {text_codec::from_qstring(start) + crlf + crlf, "</BODY>", tag_text::how::wrap};
 }
 
 tag_text baseurl_text(const QString& url) {
-    return {text_codec::from_qstring(QStringLiteral("<BASE HREF=\"") + url +
-                                     QStringLiteral("\">")),
-            {}, tag_text::how::wrap};
+    return {text_codec::from_qstring(QStringLiteral("<BASE HREF=\"") + url + QStringLiteral("\">")),
+            {},
+            tag_text::how::wrap};
 }
 
 tag_text meta_text(const meta_fields& fields) {
-    return {text_codec::from_qstring(QStringLiteral("<META") +
-                                     piece(QStringLiteral(" URL="), fields.url) +
-                                     piece(QStringLiteral(" CONTENT="), fields.content) +
-                                     piece(QStringLiteral(" HTTP-EQUIV="), fields.http_equiv) +
-                                     QLatin1Char('>')),
-            {}, tag_text::how::insert};
+    return {text_codec::from_qstring(
+                QStringLiteral("<META") + piece(QStringLiteral(" URL="), fields.url) +
+                piece(QStringLiteral(" CONTENT="), fields.content) +
+                piece(QStringLiteral(" HTTP-EQUIV="), fields.http_equiv) + QLatin1Char('>')),
+            {},
+            tag_text::how::insert};
 }
 
 tag_text link_text(const QString& url) {
-    return {text_codec::from_qstring(QStringLiteral("<LINK") +
-                                     quoted_piece(QStringLiteral(" HREF="), url) +
-                                     QLatin1Char('>')),
-            {}, tag_text::how::insert};
+    return {
+        text_codec::from_qstring(QStringLiteral("<LINK") +
+                                 quoted_piece(QStringLiteral(" HREF="), url) + QLatin1Char('>')),
+        {},
+        tag_text::how::insert};
 }
 
 namespace {
@@ -56,29 +56,28 @@ public:
     explicit body_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("body_tag"), QStringLiteral("Document Body"), 6600,
                      3540) {
-        const char* labels[] = {"Background Image",     "Background Color",
-                                "Text Color",           "Unvisited Link Color",
-                                "Visited Link Color",   "Clicked Link Color"};
+        const char* labels[] = {"Background Image",     "Background Color",   "Text Color",
+                                "Unvisited Link Color", "Visited Link Color", "Clicked Link Color"};
         for (int row = 0; row < 6; ++row) {
             const int top = 180 + row * 450;
             const QString n = QString::number(row + 1);
-            fields_[row] = add_text_row(qPrintable(QStringLiteral("Label") + n),
-                                        QLatin1String(labels[row]),
-                                        qPrintable(QStringLiteral("Text") + n), top, field_left,
-                                        3000);
+            fields_[row] =
+                add_text_row(qPrintable(QStringLiteral("Label") + n), QLatin1String(labels[row]),
+                             qPrintable(QStringLiteral("Text") + n), top, field_left, 3000);
             const QByteArray button = "Command" + QByteArray::number(row + 3);
             if (row == 0) {
-                add_button(button.constData(), QStringLiteral("<<"), 5760, top, 600, [this] {
-                    url_tag::fetch_into(fields_[0], this, url_tag::caller::copy_always);
-                }, 285);
+                add_button(
+                    button.constData(), QStringLiteral("<<"), 5760, top, 600,
+                    [this] { url_tag::fetch_into(fields_[0], this, url_tag::caller::copy_always); },
+                    285);
                 continue;
             }
-            QFrame* swatch = add_swatch(qPrintable(QStringLiteral("Picture") +
-                                                   QString::number(row)),
-                                        5370, top);
+            QFrame* swatch =
+                add_swatch(qPrintable(QStringLiteral("Picture") + QString::number(row)), 5370, top);
             QLineEdit* field = fields_[row];
-            add_button(button.constData(), QStringLiteral("<<"), 5760, top, 600,
-                       [this, field, swatch] { color_tags::pick_into(field, swatch, this); }, 285);
+            add_button(
+                button.constData(), QStringLiteral("<<"), 5760, top, 600,
+                [this, field, swatch] { color_tags::pick_into(field, swatch, this); }, 285);
         }
         add_ok_cancel("Command1", "Command2", 2070, 2970, [this] { ok(); });
         url_done = 0;
@@ -106,9 +105,9 @@ public:
         : tag_dialog(parent, QStringLiteral("baseurl_tag"), QStringLiteral("Base URL"), 5400,
                      1380) {
         url_ = add_text_row("Label1", QStringLiteral("Base URL"), "Text1", 180, 1260, 3300);
-        add_button("Command3", QStringLiteral("<<"), 4680, 180, 600, [this] {
-            url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware);
-        }, 285);
+        add_button(
+            "Command3", QStringLiteral("<<"), 4680, 180, 600,
+            [this] { url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware); }, 285);
         add_ok_cancel("Command1", "Command2", 1590, 810, [this] {
             put_into_editor(baseurl_text(url_->text()));
             finish();
@@ -129,9 +128,9 @@ public:
     explicit meta_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("meta_tag"), QStringLiteral("Meta"), 5400, 2280) {
         url_ = add_text_row("Label1", QStringLiteral("URL"), "Text1", 180, 1380, 3180);
-        add_button("Command3", QStringLiteral("<<"), 4680, 180, 600, [this] {
-            url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware);
-        }, 285);
+        add_button(
+            "Command3", QStringLiteral("<<"), 4680, 180, 600,
+            [this] { url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware); }, 285);
         content_ = add_text_row("Label2", QStringLiteral("Content"), "Text2", 630, 1380, 3900);
         http_equiv_ =
             add_text_row("Label3", QStringLiteral("HTTP-EQUIV"), "Text3", 1080, 1380, 3900);
@@ -155,9 +154,9 @@ public:
     explicit link_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("link_tag"), QStringLiteral("Link"), 5400, 1380) {
         url_ = add_text_row("Label1", QStringLiteral("Link With"), "Text1", 180, 1260, 3300);
-        add_button("Command1", QStringLiteral("<<"), 4680, 180, 600, [this] {
-            url_tag::fetch_into(url_, this, url_tag::caller::copy_always);
-        }, 285);
+        add_button(
+            "Command1", QStringLiteral("<<"), 4680, 180, 600,
+            [this] { url_tag::fetch_into(url_, this, url_tag::caller::copy_always); }, 285);
         add_ok_cancel("Command2", "Command3", 1590, 810, [this] {
             put_into_editor(link_text(url_->text()));
             finish();
@@ -185,8 +184,12 @@ void show_baseurl(QWidget* owner) {
     show_kept(kept, owner);
 }
 
-void show_meta(QWidget* owner) { exec_discarded<meta_tag>(owner); }
+void show_meta(QWidget* owner) {
+    exec_discarded<meta_tag>(owner);
+}
 
-void show_link(QWidget* owner) { exec_discarded<link_tag>(owner); }
+void show_link(QWidget* owner) {
+    exec_discarded<link_tag>(owner);
+}
 
 }  // namespace document_tags

@@ -15,11 +15,11 @@ using namespace main_module;
 namespace link_image_tags {
 
 tag_text hyperlink_text(const hyperlink_fields& fields) {
-    const QString start = QStringLiteral("<A") + quoted_piece(QStringLiteral(" HREF="), fields.url) +
-                          piece(QStringLiteral(" NAME="), fields.name) +
-                          piece(QStringLiteral(" TITLE="), fields.title) +
-                          piece(QStringLiteral(" MD="), fields.digest) + QLatin1Char('>') +
-                          fields.description;
+    const QString start =
+        QStringLiteral("<A") + quoted_piece(QStringLiteral(" HREF="), fields.url) +
+        piece(QStringLiteral(" NAME="), fields.name) +
+        piece(QStringLiteral(" TITLE="), fields.title) +
+        piece(QStringLiteral(" MD="), fields.digest) + QLatin1Char('>') + fields.description;
     return {text_codec::from_qstring(start), "</A>", tag_text::how::wrap};
 }
 
@@ -49,18 +49,18 @@ public:
         const char* labels[] = {"Description", "URL", "Name", "Title", "Message Digest"};
         for (int row = 0; row < 5; ++row) {
             const QString n = QString::number(row + 1);
-            fields_[row] = add_text_row(qPrintable(QStringLiteral("Label") + n),
-                                        QLatin1String(labels[row]),
-                                        qPrintable(QStringLiteral("Text") + n), 180 + row * 450,
-                                        1680, row == 1 ? 3480 : 4200);
+            fields_[row] =
+                add_text_row(qPrintable(QStringLiteral("Label") + n), QLatin1String(labels[row]),
+                             qPrintable(QStringLiteral("Text") + n), 180 + row * 450, 1680,
+                             row == 1 ? 3480 : 4200);
         }
-        add_button("Command1", QStringLiteral("<<"), 5280, 630, 600, [this] {
-            url_tag::fetch_into(fields_[1], this, url_tag::caller::cancel_aware);
-        }, 285);
+        add_button(
+            "Command1", QStringLiteral("<<"), 5280, 630, 600,
+            [this] { url_tag::fetch_into(fields_[1], this, url_tag::caller::cancel_aware); }, 285);
         add_ok_cancel("Command2", "Command3", 1890, 2400, [this] {
-            put_into_editor(hyperlink_text({fields_[0]->text(), fields_[1]->text(),
-                                            fields_[2]->text(), fields_[3]->text(),
-                                            fields_[4]->text()}));
+            put_into_editor(
+                hyperlink_text({fields_[0]->text(), fields_[1]->text(), fields_[2]->text(),
+                                fields_[3]->text(), fields_[4]->text()}));
             finish();
         });
         url_done = 0;
@@ -84,39 +84,38 @@ class image_tag : public tag_dialog {
 public:
     explicit image_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("image_tag"), QStringLiteral("Image"), 7200, 4440) {
-        source_ = add_text_row("Label1", QStringLiteral("Source"), "Text1", 180, left_box,
-                               whole_box);
-        low_source_ = add_text_row("Label2", QStringLiteral("Low Source"), "Text2", 630, left_box,
-                                   whole_box);
+        source_ =
+            add_text_row("Label1", QStringLiteral("Source"), "Text1", 180, left_box, whole_box);
+        low_source_ =
+            add_text_row("Label2", QStringLiteral("Low Source"), "Text2", 630, left_box, whole_box);
         width_ = add_text_row("Label3", QStringLiteral("Width"), "Text3", 1080, left_box, half_box);
         height_ = add_text_row("Label4", QStringLiteral("Height"), "Text4", 1080, right_box,
                                half_box, right_label);
-        hspace_ = add_text_row("Label5", QStringLiteral("HSPACE"), "Text5", 1530, left_box,
-                               half_box);
+        hspace_ =
+            add_text_row("Label5", QStringLiteral("HSPACE"), "Text5", 1530, left_box, half_box);
         vspace_ = add_text_row("Label6", QStringLiteral("VSPACE"), "Text6", 1530, right_box,
                                half_box, right_label);
-        border_ = add_text_row("Label7", QStringLiteral("Boder Size"), "Text7", 1980, left_box,
-                               half_box);
+        border_ =
+            add_text_row("Label7", QStringLiteral("Boder Size"), "Text7", 1980, left_box, half_box);
         add_label("Label8", QStringLiteral("Alignment"), right_label, 2010, 1380);
         alignment_ = add_combo("Combo1",
-                               {"top", "middle", "bottom", "left", "right", "texttop",
-                                "absmiddle", "absbottom", "baseline"},
+                               {"top", "middle", "bottom", "left", "right", "texttop", "absmiddle",
+                                "absbottom", "baseline"},
                                right_box, 1965, half_box);
         alternative_ = add_text_row("Label9", QStringLiteral("Alternative Text"), "Text8", 2430,
                                     left_box, whole_box);
         linked_ = add_check("Check1", QStringLiteral("Linked To A Target"), 120, 2880, 3000);
         target_ = add_text_row("Label10", QStringLiteral("Target URL"), "Text9", 3330, left_box,
                                whole_box);
-        add_button("Command3", QStringLiteral("<<"), 6480, 180, 600, [this] {
-            url_tag::fetch_into(source_, this, url_tag::caller::cancel_aware);
-        }, 285);
-        add_button("Command4", QStringLiteral("<<"), 6480, 630, 600, [this] {
-            url_tag::fetch_into(low_source_, this, url_tag::caller::cancel_aware);
-        }, 285);
-        QPushButton* target_button =
-            add_button("Command5", QStringLiteral("<<"), 6480, 3330, 600, [this] {
-                url_tag::fetch_into(target_, this, url_tag::caller::cancel_aware);
-            }, 285);
+        add_button(
+            "Command3", QStringLiteral("<<"), 6480, 180, 600,
+            [this] { url_tag::fetch_into(source_, this, url_tag::caller::cancel_aware); }, 285);
+        add_button(
+            "Command4", QStringLiteral("<<"), 6480, 630, 600,
+            [this] { url_tag::fetch_into(low_source_, this, url_tag::caller::cancel_aware); }, 285);
+        QPushButton* target_button = add_button(
+            "Command5", QStringLiteral("<<"), 6480, 3330, 600,
+            [this] { url_tag::fetch_into(target_, this, url_tag::caller::cancel_aware); }, 285);
         target_controls_ = {findChild<QLabel*>(QStringLiteral("Label10")), target_, target_button};
         for (QWidget* control : target_controls_) control->setEnabled(false);
         connect(linked_, &QCheckBox::toggled, this, [this](bool on) {
@@ -130,11 +129,10 @@ protected:
 
 private:
     void ok() {
-        put_into_editor(image_text({source_->text(), low_source_->text(), width_->text(),
-                                    height_->text(), hspace_->text(), vspace_->text(),
-                                    border_->text(), alternative_->text(),
-                                    alignment_->currentText(), linked_->isChecked(),
-                                    target_->text()}));
+        put_into_editor(
+            image_text({source_->text(), low_source_->text(), width_->text(), height_->text(),
+                        hspace_->text(), vspace_->text(), border_->text(), alternative_->text(),
+                        alignment_->currentText(), linked_->isChecked(), target_->text()}));
         finish();
     }
 
@@ -147,8 +145,12 @@ private:
 
 }  // namespace
 
-void show_hyperlink(QWidget* owner) { exec_discarded<hyperlink_tag>(owner); }
+void show_hyperlink(QWidget* owner) {
+    exec_discarded<hyperlink_tag>(owner);
+}
 
-void show_image(QWidget* owner) { exec_discarded<image_tag>(owner); }
+void show_image(QWidget* owner) {
+    exec_discarded<image_tag>(owner);
+}
 
 }  // namespace link_image_tags

@@ -12,15 +12,14 @@ using namespace main_module;
 namespace scrolling_text {
 
 tag_text marquee_text(const marquee_fields& fields) {
-    const QString start = QStringLiteral("<MARQUEE") +
-                          piece(QStringLiteral(" BGCOLOR="), fields.background_color) +
-                          piece(QStringLiteral(" HSPACE="), fields.hspace) +
-                          piece(QStringLiteral(" VSPACE="), fields.vspace) +
-                          piece(QStringLiteral(" SCROLLAMOUNT="), fields.speed) +
-                          piece(QStringLiteral(" SCROLLDELAY="), fields.delay) +
-                          piece(QStringLiteral(" DIRECTION="), fields.direction) +
-                          piece(QStringLiteral(" BEHAVIOUR="), fields.behaviour) +
-                          QLatin1Char('>') + fields.text;
+    const QString start =
+        QStringLiteral("<MARQUEE") + piece(QStringLiteral(" BGCOLOR="), fields.background_color) +
+        piece(QStringLiteral(" HSPACE="), fields.hspace) +
+        piece(QStringLiteral(" VSPACE="), fields.vspace) +
+        piece(QStringLiteral(" SCROLLAMOUNT="), fields.speed) +
+        piece(QStringLiteral(" SCROLLDELAY="), fields.delay) +
+        piece(QStringLiteral(" DIRECTION="), fields.direction) +
+        piece(QStringLiteral(" BEHAVIOUR="), fields.behaviour) + QLatin1Char('>') + fields.text;
     return {text_codec::from_qstring(start), "</MARQUEE>", tag_text::how::wrap};
 }
 
@@ -36,24 +35,25 @@ public:
         direction_ = add_combo("Combo1", {"left", "right"}, 1500, 615, 1800);
         add_label("Label3", QStringLiteral("Behaviour"), 3600, 660, 1320);
         behaviour_ = add_combo("Combo2", {"scroll", "slide", "alternate"}, 4980, 615, 2100);
-        color_ = add_text_row("Label4", QStringLiteral("Background Color"), "Text2", 1080, 2880,
-                              3120);
+        color_ =
+            add_text_row("Label4", QStringLiteral("Background Color"), "Text2", 1080, 2880, 3120);
         QFrame* swatch = add_swatch("Picture1", 6090, 1080);
-        add_button("Command1", QStringLiteral("<<"), 6480, 1080, 600,
-                   [this, swatch] { color_tags::pick_into(color_, swatch, this); }, 285);
+        add_button(
+            "Command1", QStringLiteral("<<"), 6480, 1080, 600,
+            [this, swatch] { color_tags::pick_into(color_, swatch, this); }, 285);
         hspace_ = add_text_row("Label5", QStringLiteral("Horizontal Space From Surrounding Text"),
                                "Text3", 1530, 2880, 4200);
         vspace_ = add_text_row("Label6", QStringLiteral("Vertical Space From Surrounding Text"),
                                "Text4", 1980, 2880, 4200);
-        speed_ = add_text_row("Label7", QStringLiteral("Scrolling Speeding"), "Text5", 2430, 1980,
-                              1140);
+        speed_ =
+            add_text_row("Label7", QStringLiteral("Scrolling Speeding"), "Text5", 2430, 1980, 1140);
         delay_ = add_text_row("Label8", QStringLiteral("Delay Between Scrolls (milliseconds)"),
                               "Text6", 2430, 5940, 1140, 3360);
         add_ok_cancel("Command2", "Command3", 2430, 3030, [this] {
-            put_into_editor(marquee_text({text_->text(), direction_->currentText(),
-                                          behaviour_->currentText(), color_->text(),
-                                          hspace_->text(), vspace_->text(), speed_->text(),
-                                          delay_->text()}));
+            put_into_editor(
+                marquee_text({text_->text(), direction_->currentText(), behaviour_->currentText(),
+                              color_->text(), hspace_->text(), vspace_->text(), speed_->text(),
+                              delay_->text()}));
             finish();
         });
         url_done = 0;
@@ -70,6 +70,8 @@ private:
 
 }  // namespace
 
-void show(QWidget* owner) { exec_discarded<scrolling_text_dialog>(owner); }
+void show(QWidget* owner) {
+    exec_discarded<scrolling_text_dialog>(owner);
+}
 
 }  // namespace scrolling_text

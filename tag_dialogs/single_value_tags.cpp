@@ -10,15 +10,16 @@
 namespace single_value_tags {
 
 tag_text single_value_text(const dialog_texts& dialog, const QString& value) {
-    return {text_codec::from_qstring(QLatin1String(dialog.prefix) + value), {},
-            tag_text::how::insert};
+    return {
+        text_codec::from_qstring(QLatin1String(dialog.prefix) + value), {}, tag_text::how::insert};
 }
 
 tag_text fontsize_text(const QString& value, bool base_font) {
     if (base_font) {
-        return {text_codec::from_qstring(QStringLiteral("<BASEFONT SIZE=") + value +
-                                         QLatin1Char('>')),
-                {}, tag_text::how::insert};
+        return {
+            text_codec::from_qstring(QStringLiteral("<BASEFONT SIZE=") + value + QLatin1Char('>')),
+            {},
+            tag_text::how::insert};
     }
     return {text_codec::from_qstring(QStringLiteral("<FONT SIZE=") + value + QLatin1Char('>')),
             "</FONT>", tag_text::how::wrap};
@@ -29,8 +30,8 @@ namespace {
 // Label1 and Text1 in one row, OK and Cancel below; each showing starts with an empty value.
 class value_dialog : public tag_dialog {
 public:
-    value_dialog(QWidget* parent, const QString& name, const QString& caption,
-                 const QString& label, int height)
+    value_dialog(QWidget* parent, const QString& name, const QString& caption, const QString& label,
+                 int height)
         : tag_dialog(parent, name, caption, 6000, height) {
         add_label("Label1", label, 120, 150, 3300, 480);
         value_ = add_text_box("Text1", 3540, 180, 2300);
@@ -92,7 +93,9 @@ std::array<kept_dialog<single_value_tag>, dialog_count>& kept_dialogs() {
 
 }  // namespace
 
-void show(int index, QWidget* owner) { show_kept(kept_dialogs().at(index), owner); }
+void show(int index, QWidget* owner) {
+    show_kept(kept_dialogs().at(index), owner);
+}
 
 void show_fontsize(QWidget* owner) {
     static kept_dialog<fontsize_tag> kept;

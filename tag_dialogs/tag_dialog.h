@@ -58,8 +58,8 @@ protected:
     QComboBox* add_combo(const char* name, const QStringList& items, int left, int top, int width);
     QCheckBox* add_check(const char* name, const QString& caption, int left, int top, int width);
     QFrame* add_swatch(const char* name, int left, int top, int width = 285, int height = 285);
-    QPushButton* add_button(const char* name, const QString& caption, int left, int top,
-                            int width, std::function<void()> on_click, int height = 375);
+    QPushButton* add_button(const char* name, const QString& caption, int left, int top, int width,
+                            std::function<void()> on_click, int height = 375);
     // A row: the label at label_left, the text box from box_left to box_left + box_width.
     QLineEdit* add_text_row(const char* label_name, const QString& caption, const char* box_name,
                             int top, int box_left, int box_width, int label_left = 120);

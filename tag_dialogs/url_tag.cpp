@@ -36,11 +36,16 @@ struct scheme_option {
 
 // Option1 to Option10, in their three columns on screen.
 constexpr scheme_option scheme_options[] = {
-    {"World Wide Web", "http://", 0, 0},       {"FTP Site", "ftp://", 0, 1},
-    {"Send E-mail", "mailto:", 0, 2},          {"Gopher Site", "gopher://", 0, 3},
-    {"Telnet Session", "telnet://", 1, 0},     {"Usenet Newsgroup", "news:", 1, 1},
-    {"WAIS Database", "wais://", 1, 2},        {"Local Host", "file://localhost/", 1, 3},
-    {"File", "file:///", 2, 0},                {"None", "", 2, 1},
+    {"World Wide Web", "http://", 0, 0},
+    {"FTP Site", "ftp://", 0, 1},
+    {"Send E-mail", "mailto:", 0, 2},
+    {"Gopher Site", "gopher://", 0, 3},
+    {"Telnet Session", "telnet://", 1, 0},
+    {"Usenet Newsgroup", "news:", 1, 1},
+    {"WAIS Database", "wais://", 1, 2},
+    {"Local Host", "file://localhost/", 1, 3},
+    {"File", "file:///", 2, 0},
+    {"None", "", 2, 1},
 };
 constexpr int file_option = 8;  // Option9, "File"
 
@@ -76,8 +81,8 @@ public:
             connect(button, &QRadioButton::clicked, this, [this, i] { select_scheme(i); });
             if (i == 0) button->setChecked(true);
         }
-        add_ok_cancel("Command1", "Command2", 6960, 1020, [this] { ok(); }, [this] { cancel(); },
-                      true);
+        add_ok_cancel(
+            "Command1", "Command2", 6960, 1020, [this] { ok(); }, [this] { cancel(); }, true);
         local_file_result.clear();
     }
 

@@ -20,7 +20,9 @@ using namespace dialog_driver;
 
 namespace {
 
-void open_generator() { commands::find_handler(QStringLiteral("color"))(); }
+void open_generator() {
+    commands::find_handler(QStringLiteral("color"))();
+}
 
 QList<int> sliders(QWidget* dialog) {
     QList<int> values;
@@ -40,7 +42,9 @@ bool option_checked(QWidget* dialog, int n) {
 }
 
 QColor preview(QWidget* dialog) {
-    return dialog->findChild<QFrame*>(QStringLiteral("Picture1"))->palette().color(QPalette::Window);
+    return dialog->findChild<QFrame*>(QStringLiteral("Picture1"))
+        ->palette()
+        .color(QPalette::Window);
 }
 
 }  // namespace
@@ -48,7 +52,7 @@ QColor preview(QWidget* dialog) {
 class test_color_tags : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         editor_ = test_support::make_editor();
         owner_ = std::make_unique<QWidget>();
@@ -83,8 +87,8 @@ void test_color_tags::selection_is_taken_up_data() {
         << QByteArray() << 1 << QList<int>{255, 255, 255} << QStringList{"0", "0", "0"}
         << QByteArray("[<BODY BGCOLOR=#FFFFFF></BODY>]") << 23;
     QTest::newRow("lower-case code loads in None mode")
-        << QByteArray("#ff8000") << 3 << QList<int>{255, 128, 0}
-        << QStringList{"255", "128", "0"} << QByteArray("[#FF8000]") << 8;
+        << QByteArray("#ff8000") << 3 << QList<int>{255, 128, 0} << QStringList{"255", "128", "0"}
+        << QByteArray("[#FF8000]") << 8;
     QTest::newRow("plain text becomes the sample")
         << QByteArray("hello") << 2 << QList<int>{0, 0, 0} << QStringList{"0", "0", "0"}
         << QByteArray("[<FONT COLOR=#000000>hello</FONT>]") << 26;
@@ -107,8 +111,8 @@ void test_color_tags::selection_is_taken_up() {
         QCOMPARE(value_boxes(dialog), boxes);
         QLineEdit* sample = box(dialog, "Text4");
         QCOMPARE(sample->isVisible(), option != 3);
-        QCOMPARE(sample->text(), option == 2 ? QStringLiteral("HELLO")
-                                             : QStringLiteral("Type In Text Here"));
+        QCOMPARE(sample->text(),
+                 option == 2 ? QStringLiteral("HELLO") : QStringLiteral("Type In Text Here"));
         QCOMPARE(preview(dialog), option == 3 ? QColor(255, 128, 0) : QColor(Qt::white));
         click(dialog, "Command1");
     });

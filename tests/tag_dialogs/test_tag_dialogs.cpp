@@ -20,7 +20,9 @@ using namespace dialog_driver;
 
 namespace {
 
-void run(const char* command) { commands::find_handler(QLatin1String(command))(); }
+void run(const char* command) {
+    commands::find_handler(QLatin1String(command))();
+}
 
 QScrollBar* slider(QWidget* dialog, int n) {
     return dialog->findChild<QScrollBar*>(QStringLiteral("HScroll%1").arg(n));
@@ -53,7 +55,7 @@ void answer_builder(const QString& domain, const char* button) {
 class test_tag_dialogs : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         editor_ = test_support::make_editor();
         owner_ = std::make_unique<QWidget>();
@@ -95,22 +97,32 @@ void test_tag_dialogs::single_value_dialogs_data() {
     QTest::addColumn<QByteArray>("inserted");
 
     QTest::newRow("table columns") << QByteArray("tablecolumns") << "tablecols_tag"
-                                   << "Table Columns" << "Number Of Columns" << QByteArray(" COLS=7");
-    QTest::newRow("border size") << QByteArray("bordersize") << "bordersize_tag" << "Border Size"
+                                   << "Table Columns"
+                                   << "Number Of Columns" << QByteArray(" COLS=7");
+    QTest::newRow("border size") << QByteArray("bordersize") << "bordersize_tag"
+                                 << "Border Size"
                                  << "Border Size" << QByteArray("BORDER=7");
-    QTest::newRow("table width") << QByteArray("twidth") << "tablewidth_tag" << "Table Width"
+    QTest::newRow("table width") << QByteArray("twidth") << "tablewidth_tag"
+                                 << "Table Width"
                                  << "Table Width" << QByteArray(" WIDTH=7");
     QTest::newRow("cell padding") << QByteArray("cellpadding") << "cellpadding_tag"
-                                  << "Cell Padding" << "Cell Padding" << QByteArray("CELLPADDING=7");
+                                  << "Cell Padding"
+                                  << "Cell Padding" << QByteArray("CELLPADDING=7");
     QTest::newRow("cell spacing") << QByteArray("cellspacing") << "cellspacing_tag"
-                                  << "Cell Spacing" << "Cell Spacing" << QByteArray("CELLSPACING=7");
-    QTest::newRow("hspace") << QByteArray("hspace") << "hspace_tag" << "HSPACE"
-                            << "Horizontal Spacing From Surrounding Text" << QByteArray(" HSPACE=7");
-    QTest::newRow("vspace") << QByteArray("vspace") << "vspace_tag" << "VSPACE"
+                                  << "Cell Spacing"
+                                  << "Cell Spacing" << QByteArray("CELLSPACING=7");
+    QTest::newRow("hspace") << QByteArray("hspace") << "hspace_tag"
+                            << "HSPACE"
+                            << "Horizontal Spacing From Surrounding Text"
+                            << QByteArray(" HSPACE=7");
+    QTest::newRow("vspace") << QByteArray("vspace") << "vspace_tag"
+                            << "VSPACE"
                             << "Vertical Space From Surrounding Text" << QByteArray(" VSPACE=7");
-    QTest::newRow("row span") << QByteArray("rowspan") << "rowspan_tag" << "Row Span"
+    QTest::newRow("row span") << QByteArray("rowspan") << "rowspan_tag"
+                              << "Row Span"
                               << "Row Span" << QByteArray(" ROWSPAN=7");
-    QTest::newRow("column span") << QByteArray("colspan") << "colspan_tag" << "Column Span"
+    QTest::newRow("column span") << QByteArray("colspan") << "colspan_tag"
+                                 << "Column Span"
                                  << "Column Span" << QByteArray(" COLSPAN=7");
 }
 
@@ -206,12 +218,12 @@ void test_tag_dialogs::cancel_and_close_box_change_nothing_data() {
                    {"image", "image_tag", "Command2", "", ""},
                    {"marquee", "scrolling_text", "Command3", "", ""}};
     for (const auto& d : dialogs) {
-        QTest::addRow("%s cancel", d.command) << QByteArray(d.command) << QString(d.name)
-                                              << QByteArray(d.cancel) << false
-                                              << QString(d.after_cancel);
-        QTest::addRow("%s close box", d.command) << QByteArray(d.command) << QString(d.name)
-                                                 << QByteArray(d.cancel) << true
-                                                 << QString(d.fresh);
+        QTest::addRow("%s cancel", d.command)
+            << QByteArray(d.command) << QString(d.name) << QByteArray(d.cancel) << false
+            << QString(d.after_cancel);
+        QTest::addRow("%s close box", d.command)
+            << QByteArray(d.command) << QString(d.name) << QByteArray(d.cancel) << true
+            << QString(d.fresh);
     }
 }
 
@@ -413,7 +425,8 @@ void test_tag_dialogs::image_and_marquee_insert_their_text() {
 
     select("a phrase", 2, 6);
     when_shown(QStringLiteral("scrolling_text"), [](QWidget* marquee) {
-        QCOMPARE(marquee->findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(), QString());
+        QCOMPARE(marquee->findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(),
+                 QString());
         set_text(marquee, "Combo1", QStringLiteral("up"));
         set_text(marquee, "Combo2", QStringLiteral("alternate"));
         set_text(marquee, "Text5", QStringLiteral("5"));
@@ -421,8 +434,9 @@ void test_tag_dialogs::image_and_marquee_insert_their_text() {
     });
     run("marquee");
     test_support::run_queued_events();
-    QCOMPARE(editor_->text_bytes(),
-             QByteArray("a <MARQUEE SCROLLAMOUNT=5 DIRECTION=up BEHAVIOUR=alternate>phrase</MARQUEE>"));
+    QCOMPARE(
+        editor_->text_bytes(),
+        QByteArray("a <MARQUEE SCROLLAMOUNT=5 DIRECTION=up BEHAVIOUR=alternate>phrase</MARQUEE>"));
     QCOMPARE(editor_->selection_start(), editor_->text_length() - 10);
 }
 

@@ -10,12 +10,12 @@
 #include "tag_dialogs/scrolling_text.h"
 #include "tag_dialogs/single_value_tags.h"
 
+using color_tags::rgb;
 using document_tags::body_fields;
 using document_tags::meta_fields;
 using link_image_tags::hyperlink_fields;
 using link_image_tags::image_fields;
 using scrolling_text::marquee_fields;
-using color_tags::rgb;
 using how = tag_text::how;
 
 Q_DECLARE_METATYPE(tag_text)
@@ -38,13 +38,15 @@ namespace {
 tag_text wrapped(const QByteArray& open, const QByteArray& close) {
     return {open, close, how::wrap};
 }
-tag_text inserted(const QByteArray& text) { return {text, {}, how::insert}; }
+tag_text inserted(const QByteArray& text) {
+    return {text, {}, how::insert};
+}
 }  // namespace
 
 class test_tag_texts : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase() { main_module::initialise(); }
 
     void single_value_data();
@@ -74,17 +76,26 @@ void test_tag_texts::single_value_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("border size has no blank") << "bordersize" << "2" << QByteArray("BORDER=2");
-    QTest::newRow("table width has one blank") << "twidth" << "50%" << QByteArray(" WIDTH=50%");
-    QTest::newRow("empty row span gives the prefix") << "rowspan" << "" << QByteArray(" ROWSPAN=");
-    QTest::newRow("value with blanks as typed") << "tablecolumns" << " 3 x" << QByteArray(" COLS= 3 x");
-    QTest::newRow("cell padding") << "cellpadding" << "4" << QByteArray("CELLPADDING=4");
-    QTest::newRow("cell spacing") << "cellspacing" << "4" << QByteArray("CELLSPACING=4");
-    QTest::newRow("hspace") << "hspace" << "5" << QByteArray(" HSPACE=5");
-    QTest::newRow("vspace") << "vspace" << "5" << QByteArray(" VSPACE=5");
-    QTest::newRow("column span") << "colspan" << "2" << QByteArray(" COLSPAN=2");
-    QTest::newRow("character beyond 8 bits") << "twidth" << QString::fromUtf8("5\u20ac")
-                                             << QByteArray(" WIDTH=5&#8364;");
+    QTest::newRow("border size has no blank") << "bordersize"
+                                              << "2" << QByteArray("BORDER=2");
+    QTest::newRow("table width has one blank") << "twidth"
+                                               << "50%" << QByteArray(" WIDTH=50%");
+    QTest::newRow("empty row span gives the prefix") << "rowspan"
+                                                     << "" << QByteArray(" ROWSPAN=");
+    QTest::newRow("value with blanks as typed") << "tablecolumns"
+                                                << " 3 x" << QByteArray(" COLS= 3 x");
+    QTest::newRow("cell padding") << "cellpadding"
+                                  << "4" << QByteArray("CELLPADDING=4");
+    QTest::newRow("cell spacing") << "cellspacing"
+                                  << "4" << QByteArray("CELLSPACING=4");
+    QTest::newRow("hspace") << "hspace"
+                            << "5" << QByteArray(" HSPACE=5");
+    QTest::newRow("vspace") << "vspace"
+                            << "5" << QByteArray(" VSPACE=5");
+    QTest::newRow("column span") << "colspan"
+                                 << "2" << QByteArray(" COLSPAN=2");
+    QTest::newRow("character beyond 8 bits")
+        << "twidth" << QString::fromUtf8("5\u20ac") << QByteArray(" WIDTH=5&#8364;");
 }
 
 void test_tag_texts::single_value() {
@@ -129,8 +140,8 @@ void test_tag_texts::body_data() {
         << body_fields{"i", "#1", "#2", "#3", "#4", "#5"}
         << wrapped("<BODY BACKGROUND=\"i\" BGCOLOR=#1 TEXT=#2 LINK=#3 VLINK=#4 ALINK=#5>\r\n\r\n",
                    "</BODY>");
-    QTest::newRow("only the last") << body_fields{.clicked_color = "red"}
-                                   << wrapped("<BODY ALINK=red>\r\n\r\n", "</BODY>");
+    QTest::newRow("only the last")
+        << body_fields{.clicked_color = "red"} << wrapped("<BODY ALINK=red>\r\n\r\n", "</BODY>");
 }
 
 void test_tag_texts::body() {
@@ -145,11 +156,11 @@ void test_tag_texts::base_meta_link_data() {
 
     QTest::newRow("base url") << document_tags::baseurl_text("http://x.org/")
                               << wrapped("<BASE HREF=\"http://x.org/\">", {});
-    QTest::newRow("base url empty keeps the quotes") << document_tags::baseurl_text({})
-                                                     << wrapped("<BASE HREF=\"\">", {});
+    QTest::newRow("base url empty keeps the quotes")
+        << document_tags::baseurl_text({}) << wrapped("<BASE HREF=\"\">", {});
     QTest::newRow("meta empty") << document_tags::meta_text({}) << inserted("<META>");
-    QTest::newRow("meta content only") << document_tags::meta_text({.content = "5"})
-                                       << inserted("<META CONTENT=5>");
+    QTest::newRow("meta content only")
+        << document_tags::meta_text({.content = "5"}) << inserted("<META CONTENT=5>");
     QTest::newRow("meta all in order")
         << document_tags::meta_text({"u.htm", "5; URL=u.htm", "refresh"})
         << inserted("<META URL=u.htm CONTENT=5; URL=u.htm HTTP-EQUIV=refresh>");
@@ -190,22 +201,26 @@ void test_tag_texts::image_data() {
     QTest::addColumn<tag_text>("text");
 
     QTest::newRow("all empty") << image_fields{} << inserted("<IMG>");
-    QTest::newRow("width has two blanks") << image_fields{.width = "100"}
-                                          << inserted("<IMG  WIDTH=100>");
+    QTest::newRow("width has two blanks")
+        << image_fields{.width = "100"} << inserted("<IMG  WIDTH=100>");
     QTest::newRow("linked example")
-        << image_fields{.source = "pic.gif", .width = "100", .alternative = "Logo",
-                        .linked = true, .target = "page.htm"}
+        << image_fields{.source = "pic.gif",
+                        .width = "100",
+                        .alternative = "Logo",
+                        .linked = true,
+                        .target = "page.htm"}
         << inserted("<A HREF=\"page.htm\"><IMG SRC=\"pic.gif\"  WIDTH=100 ALT=\"Logo\"></A>");
     QTest::newRow("all in order, ALT before ALIGN")
         << image_fields{"s", "l", "w", "h", "hs", "vs", "b", "alt", "al", false, "t"}
-        << inserted("<IMG SRC=\"s\" LOWSRC=\"l\"  WIDTH=w HEIGHT=h HSPACE=hs VSPACE=vs BORDER=b "
-                    "ALT=\"alt\" ALIGN=al>");
+        << inserted(
+               "<IMG SRC=\"s\" LOWSRC=\"l\"  WIDTH=w HEIGHT=h HSPACE=hs VSPACE=vs BORDER=b "
+               "ALT=\"alt\" ALIGN=al>");
     QTest::newRow("linked with an empty target")
         << image_fields{.linked = true} << inserted("<A HREF=\"\"><IMG></A>");
-    QTest::newRow("target without the check box") << image_fields{.linked = false, .target = "t"}
-                                                  << inserted("<IMG>");
-    QTest::newRow("alignment not in the list") << image_fields{.alignment = "sideways"}
-                                               << inserted("<IMG ALIGN=sideways>");
+    QTest::newRow("target without the check box")
+        << image_fields{.linked = false, .target = "t"} << inserted("<IMG>");
+    QTest::newRow("alignment not in the list")
+        << image_fields{.alignment = "sideways"} << inserted("<IMG ALIGN=sideways>");
 }
 
 void test_tag_texts::image() {
@@ -220,18 +235,20 @@ void test_tag_texts::marquee_data() {
 
     QTest::newRow("all empty") << marquee_fields{} << wrapped("<MARQUEE>", "</MARQUEE>");
     QTest::newRow("news example")
-        << marquee_fields{.text = "News", .direction = "left", .behaviour = "alternate",
+        << marquee_fields{.text = "News",
+                          .direction = "left",
+                          .behaviour = "alternate",
                           .speed = "5"}
-        << wrapped("<MARQUEE SCROLLAMOUNT=5 DIRECTION=left BEHAVIOUR=alternate>News",
-                   "</MARQUEE>");
+        << wrapped("<MARQUEE SCROLLAMOUNT=5 DIRECTION=left BEHAVIOUR=alternate>News", "</MARQUEE>");
     QTest::newRow("white and delay")
         << marquee_fields{.text = "t", .background_color = "#FFFFFF", .delay = "100"}
         << wrapped("<MARQUEE BGCOLOR=#FFFFFF SCROLLDELAY=100>t", "</MARQUEE>");
     QTest::newRow("all in order")
         << marquee_fields{"x", "up", "slide", "#1", "2", "3", "4", "5"}
-        << wrapped("<MARQUEE BGCOLOR=#1 HSPACE=2 VSPACE=3 SCROLLAMOUNT=4 SCROLLDELAY=5 "
-                   "DIRECTION=up BEHAVIOUR=slide>x",
-                   "</MARQUEE>");
+        << wrapped(
+               "<MARQUEE BGCOLOR=#1 HSPACE=2 VSPACE=3 SCROLLAMOUNT=4 SCROLLDELAY=5 "
+               "DIRECTION=up BEHAVIOUR=slide>x",
+               "</MARQUEE>");
 }
 
 void test_tag_texts::marquee() {
@@ -262,18 +279,17 @@ void test_tag_texts::color_selection_data() {
     QTest::addColumn<rgb>("color");
 
     QTest::newRow("nothing selected") << QByteArray() << int(kind::nothing) << rgb{};
-    QTest::newRow("lower-case code") << QByteArray("#ff8000") << int(kind::code)
-                                     << rgb{255, 128, 0};
-    QTest::newRow("upper-case code") << QByteArray("#AB0510") << int(kind::code)
-                                     << rgb{171, 5, 16};
+    QTest::newRow("lower-case code")
+        << QByteArray("#ff8000") << int(kind::code) << rgb{255, 128, 0};
+    QTest::newRow("upper-case code") << QByteArray("#AB0510") << int(kind::code) << rgb{171, 5, 16};
     QTest::newRow("too short") << QByteArray("#FF80") << int(kind::invalid_code) << rgb{};
     QTest::newRow("not a hex digit") << QByteArray("#FF800G") << int(kind::invalid_code) << rgb{};
     QTest::newRow("colon inside") << QByteArray("#12:456") << int(kind::invalid_code) << rgb{};
     QTest::newRow("hash alone") << QByteArray("#") << int(kind::invalid_code) << rgb{};
     QTest::newRow("too long") << QByteArray("#FF80001") << int(kind::invalid_code) << rgb{};
     QTest::newRow("plain text") << QByteArray("hello") << int(kind::sample_text) << rgb{};
-    QTest::newRow("code not at the start") << QByteArray(" #FF8000") << int(kind::sample_text)
-                                           << rgb{};
+    QTest::newRow("code not at the start")
+        << QByteArray(" #FF8000") << int(kind::sample_text) << rgb{};
 }
 
 void test_tag_texts::color_selection() {

@@ -10,9 +10,9 @@
 #include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "dialog_driver.h"
 #include "support/test_support.h"
 #include "tag_dialogs/url_tag.h"
-#include "dialog_driver.h"
 
 using namespace main_module;
 using namespace dialog_driver;
@@ -32,7 +32,7 @@ void answer_builder(const QString& domain, const char* button) {
 class test_url_tag : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init() {
         editor_ = test_support::make_editor();
         owner_ = std::make_unique<QWidget>();
@@ -68,18 +68,53 @@ void test_url_tag::assembly_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("url");
 
-    QTest::newRow("domain only") << "http://" << "www.x.org" << "" << "" << "" << "http://www.x.org";
-    QTest::newRow("every part") << "http://" << "www.x.org" << "80" << "index.htm" << "top"
+    QTest::newRow("domain only") << "http://"
+                                 << "www.x.org"
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "http://www.x.org";
+    QTest::newRow("every part") << "http://"
+                                << "www.x.org"
+                                << "80"
+                                << "index.htm"
+                                << "top"
                                 << "http://www.x.org:80/index.htm#top";
-    QTest::newRow("file without domain has no slash")
-        << "http://" << "" << "" << "index.htm" << "" << "http://index.htm";
-    QTest::newRow("port without domain") << "http://" << "" << "8080" << "" << ""
+    QTest::newRow("file without domain has no slash") << "http://"
+                                                      << ""
+                                                      << ""
+                                                      << "index.htm"
+                                                      << ""
+                                                      << "http://index.htm";
+    QTest::newRow("port without domain") << "http://"
+                                         << ""
+                                         << "8080"
+                                         << ""
+                                         << ""
                                          << "http://:8080";
-    QTest::newRow("scheme none keeps the file") << "" << "" << "" << "images/logo.gif" << ""
+    QTest::newRow("scheme none keeps the file") << ""
+                                                << ""
+                                                << ""
+                                                << "images/logo.gif"
+                                                << ""
                                                 << "images/logo.gif";
-    QTest::newRow("mail address") << "mailto:" << "me@x.org" << "" << "" << "" << "mailto:me@x.org";
-    QTest::newRow("all empty gives the scheme") << "ftp://" << "" << "" << "" << "" << "ftp://";
-    QTest::newRow("blanks and quotes as typed") << "http://" << " a\"b " << "" << "c d" << "#"
+    QTest::newRow("mail address") << "mailto:"
+                                  << "me@x.org"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "mailto:me@x.org";
+    QTest::newRow("all empty gives the scheme") << "ftp://"
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "ftp://";
+    QTest::newRow("blanks and quotes as typed") << "http://"
+                                                << " a\"b "
+                                                << ""
+                                                << "c d"
+                                                << "#"
                                                 << "http:// a\"b /c d##";
 }
 
@@ -98,11 +133,18 @@ void test_url_tag::local_path_form_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("url");
 
-    QTest::newRow("root folder") << "/" << "logo.gif" << "file:///logo.gif";
-    QTest::newRow("sub-directory") << "/home/web/images" << "LOGO.GIF"
+    QTest::newRow("root folder") << "/"
+                                 << "logo.gif"
+                                 << "file:///logo.gif";
+    QTest::newRow("sub-directory") << "/home/web/images"
+                                   << "LOGO.GIF"
                                    << "file:///home/web/images/LOGO.GIF";
-    QTest::newRow("no file chosen ends in a slash") << "/home/web" << "" << "file:///home/web/";
-    QTest::newRow("root and no file") << "/" << "" << "file:///";
+    QTest::newRow("no file chosen ends in a slash") << "/home/web"
+                                                    << ""
+                                                    << "file:///home/web/";
+    QTest::newRow("root and no file") << "/"
+                                      << ""
+                                      << "file:///";
 }
 
 void test_url_tag::local_path_form() {
@@ -137,8 +179,8 @@ void test_url_tag::builder_starts_afresh_and_limits_the_port() {
 
 void test_url_tag::schemes_and_ok() {
     dialog_driver::when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
-        const QStringList schemes = {"http://", "ftp://", "mailto:",        "gopher://",
-                                     "telnet://", "news:", "wais://", "file://localhost/"};
+        const QStringList schemes = {"http://",   "ftp://", "mailto:", "gopher://",
+                                     "telnet://", "news:",  "wais://", "file://localhost/"};
         for (int i = 0; i < schemes.size(); ++i) {
             click(builder, qPrintable(QStringLiteral("Option%1").arg(i + 1)));
             QCOMPARE(box(builder, "Text1")->text(), schemes[i]);
@@ -179,8 +221,9 @@ void test_url_tag::handshake() {
 
     QLineEdit field(QStringLiteral("old"));
     answer_builder(QStringLiteral("x"), button.constData());
-    url_tag::fetch_into(&field, owner_.get(),
-                        cancel_aware ? url_tag::caller::cancel_aware : url_tag::caller::copy_always);
+    url_tag::fetch_into(
+        &field, owner_.get(),
+        cancel_aware ? url_tag::caller::cancel_aware : url_tag::caller::copy_always);
     QCOMPARE(field.text(), field_after);
     QCOMPARE(url_done, 0);
     QCOMPARE(url_cancelled, cancelled_after);
