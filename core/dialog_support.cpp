@@ -25,8 +25,8 @@ QRect rect(int left, int top, int width, int height) {
 
 namespace {
 
-// Runs a window's activation step once per activation: on show, on the window system's
-// activation, or when run_activation_step() is called, whichever comes first.
+// Runs a window's activation step when the window is shown, and when run_activation_step()
+// asks for it.
 class activation_filter : public QObject {
 public:
     activation_filter(QWidget* window, std::function<void()> step)
@@ -34,32 +34,17 @@ public:
         setObjectName(QStringLiteral("activation_filter"));
     }
 
-    void run() {
-        done_ = true;
-        step_();
-    }
+    void run() { step_(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != parent()) return false;
-        switch (event->type()) {
-            case QEvent::Show:
-            case QEvent::WindowActivate:
-                if (!done_) run();
-                break;
-            case QEvent::WindowDeactivate:
-            case QEvent::Hide:
-                done_ = false;
-                break;
-            default:
-                break;
-        }
+        if (event->type() == QEvent::Show && !static_cast<QWidget*>(parent())->isMinimized()) run();
         return false;
     }
 
 private:
     std::function<void()> step_;
-    bool done_ = false;
 };
 
 activation_filter* find_filter(QWidget* window) {

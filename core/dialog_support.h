@@ -3,10 +3,11 @@
 // What every window of the editor shares: sizes in twips, activation steps, the modal showing
 // of dialogs, and the kept/discarded lifetime.
 //
-// Activation steps run each time a window becomes the active window. So that this does not
-// depend on whether the window system re-activates an owner after a modal dialog closes,
-// exec_child() runs the owner's step itself right after the child has closed; the window
-// system's own activation event then finds the step already done and skips it.
+// A window's activation step runs when the window is shown and again when a dialog that it
+// opened itself closes (exec_child runs it then). It does not run when a message box over the
+// window closes, nor when the user comes back from another application: the window system
+// re-activates the window in both cases, but a dialog must not empty its fields because a
+// message was answered.
 
 #include <QDialog>
 #include <QPointer>
@@ -52,7 +53,7 @@ public:
     void place(QWidget* control, int left, int top, int width, int height);
 
 protected:
-    // The dialog's activation step; runs when it is shown and whenever it becomes active again.
+    // The dialog's activation step: when it is shown, and when a dialog it opened has closed.
     virtual void activate() {}
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

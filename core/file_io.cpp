@@ -68,6 +68,12 @@ write_result write_from_scratch(const QString& path, const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> read_whole(const QString& path, QString* error) {
+    // A device or a pipe has no end to read to (/dev/zero would fill the memory).
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (error) *error = QStringLiteral("Not a regular file");
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = file.errorString();

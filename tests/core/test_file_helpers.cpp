@@ -19,6 +19,7 @@ private Q_SLOTS:
     void write_keeps_permissions();
     void failed_write_leaves_the_old_file();
     void remove_file_of_a_missing_file_is_no_error();
+    void reading_refuses_what_is_not_a_file();
     void join_path_data();
     void join_path();
     void field_data();
@@ -89,6 +90,14 @@ void test_file_helpers::remove_file_of_a_missing_file_is_no_error() {
     QVERIFY(file_io::write_from_scratch(dir + QStringLiteral("/a.htm"), "a"));
     QVERIFY(file_io::remove_file(dir + QStringLiteral("/a.htm")));
     QVERIFY(!QFile::exists(dir + QStringLiteral("/a.htm")));
+}
+
+void test_file_helpers::reading_refuses_what_is_not_a_file() {
+    QString error;
+    QVERIFY(!file_io::read_whole(QStringLiteral("/dev/zero"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!file_io::read_whole(test_support::make_temp_dir()));
+    QVERIFY(!file_io::read_whole(QStringLiteral("/no/such/file.htm")));
 }
 
 void test_file_helpers::join_path_data() {
