@@ -1,14 +1,13 @@
 // Renders the application icon (an SVG file) to square PNG files of the sizes given, for the
 // desktop's icon theme: render_icon ICON.svg OUTPUT_DIR SIZE... writes OUTPUT_DIR/SIZExSIZE.png.
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QCoreApplication application(argc, argv);  // for the image plugins; no display needed
     if (argc < 4) {
         std::fputs("usage: render_icon ICON.svg OUTPUT_DIR SIZE...\n", stderr);
         return 2;
