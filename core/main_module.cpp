@@ -85,13 +85,13 @@ QString page_caption(int page) {
 }
 
 void store_page() {
-    page_text[current_page] = editor->text_bytes();
+    page_text[current_page] = editor->text();
     page_caret[current_page] = editor->selection_start();
 }
 
 void show_page() {
     if (page_button) page_button->setText(page_caption(current_page));
-    editor->set_text_bytes(page_text[current_page]);
+    editor->set_text(page_text[current_page]);
     if (page_caret[current_page] != no_caret) editor->set_selection_start(page_caret[current_page]);
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 
+#include "core/text_rope.h"
+
 class page_editor;
 class QAbstractButton;
 
@@ -27,13 +29,15 @@ using page_array = std::array<T, max_pages + 1>;
 inline int page_count = 1;
 inline int current_page = 1;
 
-inline page_array<QByteArray> page_text;
+// Page texts and undo levels are ropes: a copy shares the text instead of duplicating it,
+// so storing the page and taking a snapshot cost the same on any page.
+inline page_array<text_rope> page_text;
 inline page_array<qsizetype> page_caret{};
 inline page_array<QString> page_name;
 inline page_array<QString> page_temp_path;
 inline page_array<QString> page_file_path;  // empty: not saved since the last change
 inline page_array<int> undo_depth{};
-inline std::array<page_array<QByteArray>, undo_levels + 1> undo_text;  // [level][page]
+inline std::array<page_array<text_rope>, undo_levels + 1> undo_text;  // [level][page]
 inline std::array<page_array<qsizetype>, undo_levels + 1> undo_caret{};
 
 // --- pending tag pair and shared texts ---------------------------------------------------

@@ -12,6 +12,7 @@ class text_rope {
 public:
     text_rope() = default;
     text_rope(const QByteArray& bytes);  // NOLINT: a rope is a byte text
+    text_rope(const char* bytes) : text_rope(QByteArray(bytes)) {}  // NOLINT
 
     qsizetype size() const;
     bool isEmpty() const { return size() == 0; }

@@ -13,7 +13,7 @@ using namespace main_module;
 void push_undo(int page) {
     if (commands::tags_hidden()) return;
     commands::set_enabled(QStringLiteral("undo"), true);
-    const QByteArray text = editor->text_bytes();
+    const text_rope text = editor->text();
     const qsizetype caret = editor->selection_start();
     if (undo_depth[page] < max_undo_depth) {
         ++undo_depth[page];
@@ -32,7 +32,7 @@ void undo() {
     const int page = current_page;
     if (undo_depth[page] > 1) {
         const int depth = undo_depth[page];
-        editor->set_text_bytes(undo_text[depth][page]);
+        editor->set_text(undo_text[depth][page]);
         editor->set_selection_start(undo_caret[depth][page]);
         page_text[page] = undo_text[depth][page];
         page_caret[page] = undo_caret[depth][page];
