@@ -75,6 +75,7 @@ class test_tag_dialogs : public QObject {
     void body_caret_inside_the_selection();
     void picker_fills_body_field_and_keeps_its_sliders();
     void body_keeps_its_fields();
+    void picker_close_box_counts_as_cancel();
     void url_handshake_through_the_callers();
     void image_target_controls_follow_the_check_box();
     void image_and_marquee_insert_their_text();
@@ -343,6 +344,33 @@ void test_tag_dialogs::body_keeps_its_fields() {
         click(body, "Command2");
     });
     run("body");
+}
+
+void test_tag_dialogs::picker_close_box_counts_as_cancel() {
+    when_shown(QStringLiteral("scrolling_text"), [](QWidget* marquee) {
+        set_text(marquee, "Text2", QStringLiteral("typed"));
+        when_shown(QStringLiteral("color_picker"), [](QWidget* picker) {
+            slider(picker, 1)->setValue(10);
+            picker->close();
+        });
+        click(marquee, "Command1");
+        QCOMPARE(box(marquee, "Text2")->text(), QStringLiteral("typed"));
+        QCOMPARE(swatch_color(marquee, "Picture1"), QColor());
+
+        // Discarded: the next showing starts white again.
+        QList<int> shown;
+        when_shown(QStringLiteral("color_picker"), [&shown](QWidget* picker) {
+            shown = {slider(picker, 1)->value(), slider(picker, 2)->value(),
+                     slider(picker, 3)->value()};
+            click(picker, "Command2");
+        });
+        click(marquee, "Command1");
+        QCOMPARE(shown, QList<int>({255, 255, 255}));
+        click(marquee, "Command3");
+    });
+    run("marquee");
+    QCOMPARE(url_done, 0);
+    QCOMPARE(url_cancelled, 0);
 }
 
 void test_tag_dialogs::url_handshake_through_the_callers() {
