@@ -118,18 +118,3 @@ void tag_dialog::add_ok_cancel(const char* ok_name, const char* cancel_name, int
                    std::move(on_cancel));
     }
 }
-
-QString tag_dialog::text_of(const char* name) const {
-    const QString control = QLatin1String(name);
-    if (auto* line = findChild<QLineEdit*>(control)) {
-        return line->text();
-    }
-    if (auto* combo = findChild<QComboBox*>(control)) {
-        return combo->currentText();
-    }
-    return {};
-}
-
-QLineEdit* tag_dialog::box(const char* name) const {
-    return findChild<QLineEdit*>(QLatin1String(name));
-}

@@ -68,10 +68,6 @@ protected:
     void add_ok_cancel(const char* ok_name, const char* cancel_name, int left, int top,
                        std::function<void()> on_ok, std::function<void()> on_cancel = {},
                        bool stacked = false);
-
-    // The text of a text box or an editable combo box, by control name.
-    QString text_of(const char* name) const;
-    QLineEdit* box(const char* name) const;
 };
 
 // Shows a kept dialog: its per-showing resets, then the modal showing over owner (a close-box
