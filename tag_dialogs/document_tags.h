@@ -12,12 +12,12 @@ class QWidget;
 namespace document_tags {
 
 struct body_fields {
-    QString background_image;  // Text1, the one quoted value
-    QString background_color;  // Text2
-    QString text_color;        // Text3
-    QString link_color;        // Text4
-    QString visited_color;     // Text5
-    QString clicked_color;     // Text6
+    QString background_image{};  // Text1, the one quoted value
+    QString background_color{};  // Text2
+    QString text_color{};        // Text3
+    QString link_color{};        // Text4
+    QString visited_color{};     // Text5
+    QString clicked_color{};     // Text6
 };
 // "<BODY" + BACKGROUND, BGCOLOR, TEXT, LINK, VLINK, ALINK + ">" and two line breaks, wrapped
 // around the selection with "</BODY>".
@@ -27,9 +27,9 @@ tag_text body_text(const body_fields& fields);
 tag_text baseurl_text(const QString& url);
 
 struct meta_fields {
-    QString url;         // Text1
-    QString content;     // Text2
-    QString http_equiv;  // Text3
+    QString url{};         // Text1
+    QString content{};     // Text2
+    QString http_equiv{};  // Text3
 };
 tag_text meta_text(const meta_fields& fields);
 

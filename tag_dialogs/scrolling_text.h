@@ -11,14 +11,14 @@ class QWidget;
 namespace scrolling_text {
 
 struct marquee_fields {
-    QString text;              // Text1, placed right after the start tag
-    QString direction;         // Combo1
-    QString behaviour;         // Combo2
-    QString background_color;  // Text2
-    QString hspace;            // Text3
-    QString vspace;            // Text4
-    QString speed;             // Text5
-    QString delay;             // Text6
+    QString text{};              // Text1, placed right after the start tag
+    QString direction{};         // Combo1
+    QString behaviour{};         // Combo2
+    QString background_color{};  // Text2
+    QString hspace{};            // Text3
+    QString vspace{};            // Text4
+    QString speed{};             // Text5
+    QString delay{};             // Text6
 };
 // "<MARQUEE" + BGCOLOR, HSPACE, VSPACE, SCROLLAMOUNT, SCROLLDELAY, DIRECTION, BEHAVIOUR + ">"
 // + the text, wrapped around the selection with "</MARQUEE>". The attribute is written
