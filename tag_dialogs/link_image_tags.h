@@ -30,7 +30,7 @@ struct image_fields {
     QString border{};       // Text7
     QString alternative{};  // Text8
     QString alignment{};    // Combo1
-    bool linked = false;  // Check1
+    bool linked = false;    // Check1
     QString target{};       // Text9, used only when linked
 };
 // The IMG element (pieces SRC, LOWSRC, WIDTH with two blanks before it, HEIGHT, HSPACE,
