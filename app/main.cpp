@@ -5,12 +5,14 @@
 #include "main_window/main_window.h"
 
 int main(int argc, char* argv[]) {
-    if (const std::optional<int> status = command_line::answer_before_start(argc, argv)) return *status;
+    if (const std::optional<int> status = command_line::answer_before_start(argc, argv))
+        return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Elvarin"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QGuiApplication::setDesktopFileName(QStringLiteral("elvarin"));
-    const std::optional<QStringList> files = command_line::file_arguments(QApplication::arguments());
+    const std::optional<QStringList> files =
+        command_line::file_arguments(QApplication::arguments());
     if (!files) return 2;
     main_window window;
     QApplication::setWindowIcon(window.windowIcon());

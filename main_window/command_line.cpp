@@ -61,9 +61,10 @@ std::optional<int> answer_before_start(int argc, char* argv[]) {
     }
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY")) {
-        std::fputs("elvarin: no display found (DISPLAY is not set); start it from a desktop "
-                   "session.\n",
-                   stderr);
+        std::fputs(
+            "elvarin: no display found (DISPLAY is not set); start it from a desktop "
+            "session.\n",
+            stderr);
         return 1;
     }
     return std::nullopt;

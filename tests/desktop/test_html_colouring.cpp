@@ -17,7 +17,8 @@ const QByteArray sample = "<A HREF=\"x.htm\">link</A> &amp; <!-- note -->";
 // styled.
 long colour_at(page_editor* editor, qsizetype position) {
     editor->SendScintilla(sci::SCI_COLOURISE, 0L, -1L);
-    const long style = editor->SendScintilla(sci::SCI_GETSTYLEAT, static_cast<unsigned long>(position));
+    const long style =
+        editor->SendScintilla(sci::SCI_GETSTYLEAT, static_cast<unsigned long>(position));
     return editor->SendScintilla(sci::SCI_STYLEGETFORE, style);
 }
 
@@ -30,7 +31,7 @@ long plain_colour(page_editor* editor) {
 class test_html_colouring : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void parts_of_html_are_coloured_data();
     void parts_of_html_are_coloured();
     void every_style_keeps_the_paper_and_font();
@@ -66,9 +67,11 @@ void test_html_colouring::parts_of_html_are_coloured() {
 
 void test_html_colouring::every_style_keeps_the_paper_and_font() {
     auto editor = test_support::make_editor();
-    const long paper = editor->SendScintilla(sci::SCI_STYLEGETBACK, static_cast<long>(sci::STYLE_DEFAULT));
+    const long paper =
+        editor->SendScintilla(sci::SCI_STYLEGETBACK, static_cast<long>(sci::STYLE_DEFAULT));
     QCOMPARE(paper, long(0xc0ffff));  // RGB 255, 255, 192 as Scintilla holds it (BGR)
-    const long size = editor->SendScintilla(sci::SCI_STYLEGETSIZEFRACTIONAL, static_cast<long>(sci::STYLE_DEFAULT));
+    const long size = editor->SendScintilla(sci::SCI_STYLEGETSIZEFRACTIONAL,
+                                            static_cast<long>(sci::STYLE_DEFAULT));
     QCOMPARE(size, long(975));
     for (long style = 0; style < 128; ++style) {
         // Scintilla's own styles (margins, call tips) are not text.

@@ -26,7 +26,7 @@ const QString load_error = QStringLiteral(
 class test_command_line : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -36,7 +36,7 @@ private Q_SLOTS:
     void arguments_data();
     void arguments();
 
-private:
+  private:
     QString write_file(const QString& name, const QByteArray& text);
 
     QString directory_;
@@ -69,15 +69,14 @@ void test_command_line::files_open_as_pages_data() {
     QTest::addColumn<QStringList>("page_names");  // the pages made, in order
     QTest::addColumn<int>("load_errors");
     QTest::newRow("one file") << QStringList{"index.htm"} << QStringList{"index.htm"} << 0;
-    QTest::newRow("three files")
-        << QStringList{"index.htm", "about.html", "links.htm"}
-        << QStringList{"index.htm", "about.html", "links.htm"} << 0;
-    QTest::newRow("unreadable file alone") << QStringList{"missing.htm"} << QStringList{"Untitled"} << 1;
+    QTest::newRow("three files") << QStringList{"index.htm", "about.html", "links.htm"}
+                                 << QStringList{"index.htm", "about.html", "links.htm"} << 0;
+    QTest::newRow("unreadable file alone")
+        << QStringList{"missing.htm"} << QStringList{"Untitled"} << 1;
     QTest::newRow("unreadable file first")
         << QStringList{"missing.htm", "about.html"} << QStringList{"about.html"} << 1;
-    QTest::newRow("unreadable file between")
-        << QStringList{"index.htm", "missing.htm", "links.htm"}
-        << QStringList{"index.htm", "links.htm"} << 1;
+    QTest::newRow("unreadable file between") << QStringList{"index.htm", "missing.htm", "links.htm"}
+                                             << QStringList{"index.htm", "links.htm"} << 1;
     QTest::newRow("a directory") << QStringList{"index.htm", "."} << QStringList{"index.htm"} << 1;
 }
 
@@ -139,11 +138,12 @@ void test_command_line::arguments_data() {
     QTest::newRow("no files") << QStringList{"elvarin"} << true << QStringList{};
     QTest::newRow("files") << QStringList{"elvarin", "a.htm", "dir/b.html"} << true
                            << QStringList{"a.htm", "dir/b.html"};
-    QTest::newRow("dash names after --") << QStringList{"elvarin", "--", "-x.htm", "--"} << true
-                                         << QStringList{"-x.htm", "--"};
-    QTest::newRow("a lone dash is a file") << QStringList{"elvarin", "-"} << true << QStringList{"-"};
-    QTest::newRow("unknown option") << QStringList{"elvarin", "a.htm", "--frobnicate"} << false
-                                    << QStringList{};
+    QTest::newRow("dash names after --")
+        << QStringList{"elvarin", "--", "-x.htm", "--"} << true << QStringList{"-x.htm", "--"};
+    QTest::newRow("a lone dash is a file")
+        << QStringList{"elvarin", "-"} << true << QStringList{"-"};
+    QTest::newRow("unknown option")
+        << QStringList{"elvarin", "a.htm", "--frobnicate"} << false << QStringList{};
 }
 
 void test_command_line::arguments() {
