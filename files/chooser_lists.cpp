@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStyle>
-
 #include <vector>
 
 namespace chooser_lists {
@@ -14,7 +13,7 @@ namespace {
 
 // A pattern taken apart once, so that a large directory is matched in one pass.
 class pattern_matcher {
-public:
+  public:
     explicit pattern_matcher(const QString& pattern) {
         for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString wildcard = part.trimmed();
@@ -22,8 +21,7 @@ public:
                 matches_all_ = true;
                 continue;
             }
-            expressions_.emplace_back(QRegularExpression::wildcardToRegularExpression(
-                                          wildcard),
+            expressions_.emplace_back(QRegularExpression::wildcardToRegularExpression(wildcard),
                                       QRegularExpression::CaseInsensitiveOption);
         }
     }
@@ -36,12 +34,14 @@ public:
         return false;
     }
 
-private:
+  private:
     bool matches_all_ = false;
     std::vector<QRegularExpression> expressions_;
 };
 
-bool hidden(const QString& name) { return name.startsWith(QLatin1Char('.')); }
+bool hidden(const QString& name) {
+    return name.startsWith(QLatin1Char('.'));
+}
 
 // Whether directory lies on the volume whose root is root.
 bool holds(const QString& root, const QString& directory) {
@@ -58,7 +58,9 @@ bool matches_pattern(const QString& file_name, const QString& pattern) {
 QStringList volume_roots() {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady()) roots << volume.rootPath();
+        // A file mounted on its own (a bind-mounted /etc/hosts) is no drive.
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            roots << volume.rootPath();
     }
     roots.removeAll(QStringLiteral("/"));
     roots.removeDuplicates();

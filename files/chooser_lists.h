@@ -25,7 +25,7 @@ QStringList volume_roots();
 class drive_list : public QComboBox {
     Q_OBJECT
 
-public:
+  public:
     explicit drive_list(QWidget* parent = nullptr);
 
     // Replaces the listed roots (tests list roots of their own) and shows the one that holds
@@ -34,7 +34,7 @@ public:
     // Shows the root that holds directory, without choosing it.
     void show_root_of(const QString& directory);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // The user chose a drive.
     void drive_chosen(const QString& root);
 };
@@ -43,20 +43,20 @@ Q_SIGNALS:
 class directory_list : public QListWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit directory_list(QWidget* parent = nullptr);
 
     QString path() const { return path_; }
     // Moves to directory; false (and nothing changes) when it cannot be read.
     bool set_path(const QString& directory);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void path_changed(const QString& path);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void fill();
     void open_item(QListWidgetItem* item);
 
@@ -67,7 +67,7 @@ private:
 class file_list : public QListWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit file_list(QWidget* parent = nullptr);
 
     QString directory() const { return directory_; }
@@ -85,7 +85,7 @@ public:
     bool select_name(const QString& name);
     QStringList names() const;
 
-private:
+  private:
     QString directory_;
     QString pattern_;
     bool lists_executables_ = false;

@@ -42,7 +42,13 @@ enum class name_box { none, editable, project_name, browser_path };
 enum class on_showing { nothing, reread, offer_page_name, empty_browser_path };
 enum class single_click { nothing, name_to_box, path_to_box };
 // What OK needs and what it hands on.
-enum class accepts { selected_file, name_box_text, project_name_box_text, browser_path_box, anything };
+enum class accepts {
+    selected_file,
+    name_box_text,
+    project_name_box_text,
+    browser_path_box,
+    anything
+};
 
 struct chooser_row {
     const char* name;
@@ -66,24 +72,23 @@ constexpr filter_set local_filter_set{local_filters, true, nullptr};
 constexpr chooser_row rows[] = {
     {"open_dialog", "Open Web Page", "Please locate the file of the web page you want to open.",
      "*.htm;*.html;*.htm3", &html_filter_set, name_box::none, on_showing::reread,
-     single_click::nothing, accepts::selected_file, "Please select a file to open.",
-     "Select File", false},
+     single_click::nothing, accepts::selected_file, "Please select a file to open.", "Select File",
+     false},
     {"saveas_dialog", "Save Web Page As", nullptr, "*.htm;*.html;*.htm3", &html_filter_set,
      name_box::editable, on_showing::offer_page_name, single_click::name_to_box,
      accepts::name_box_text, "Please select a file to save in.", "Select File", false},
     {"project_open_dialog", "Open Project", "Please locate the project file you want to open.",
      "*.zkj", nullptr, name_box::none, on_showing::nothing, single_click::nothing,
      accepts::selected_file, "Please select a project file to open.", "Select File", false},
-    {"project_saveas_dialog", "Save Project As", nullptr, "*.zkj", nullptr,
-     name_box::project_name, on_showing::nothing, single_click::name_to_box,
-     accepts::project_name_box_text,
+    {"project_saveas_dialog", "Save Project As", nullptr, "*.zkj", nullptr, name_box::project_name,
+     on_showing::nothing, single_click::name_to_box, accepts::project_name_box_text,
      "Please select a project file to save in or enter a new filename.", "Select File", false},
     {"browser_dialog", "Locate Your Browser", nullptr, "*.exe", nullptr, name_box::browser_path,
      on_showing::empty_browser_path, single_click::path_to_box, accepts::browser_path_box,
      "Please locate the browser file.", "Locate Browser File", true},
     {"local_file", "Local File", "Please locate the file you want. ", "*.*", &local_filter_set,
-     name_box::none, on_showing::reread, single_click::nothing, accepts::anything, nullptr,
-     nullptr, false},
+     name_box::none, on_showing::reread, single_click::nothing, accepts::anything, nullptr, nullptr,
+     false},
 };
 
 constexpr int kind_count = int(std::size(rows));
@@ -98,13 +103,19 @@ constexpr int row_step = 420;
 constexpr int field_left = 1380;
 constexpr int button_height = 375;
 
-int lists_top(const chooser_row& row) { return row.prompt ? 480 : margin; }
-int rows_top(const chooser_row& row) { return lists_top(row) + lists_height + margin; }
+int lists_top(const chooser_row& row) {
+    return row.prompt ? 480 : margin;
+}
+int rows_top(const chooser_row& row) {
+    return lists_top(row) + lists_height + margin;
+}
 int buttons_top(const chooser_row& row) {
     return rows_top(row) + (row.filters ? row_step : 0) +
            (row.box != name_box::none ? row_step : 0) + 60;
 }
-int height_of(const chooser_row& row) { return buttons_top(row) + button_height + margin; }
+int height_of(const chooser_row& row) {
+    return buttons_top(row) + button_height + margin;
+}
 
 constexpr QLatin1String project_extension(".zkj");
 
@@ -113,7 +124,7 @@ bool ok_started_by_double_click = false;
 // --- the chooser window -----------------------------------------------------------------------
 
 class chooser_window : public modal_dialog {
-public:
+  public:
     explicit chooser_window(const chooser_row& row)
         : modal_dialog(nullptr, QLatin1String(row.name), QLatin1String(row.caption), window_width,
                        height_of(row)),
@@ -126,7 +137,7 @@ public:
     ending how = ending::close_box;
     bool discard_requested = false;
 
-protected:
+  protected:
     // The refresh of each showing. It runs on showing only, not when the window becomes
     // active again after a message box or a switch to another application, so a name being
     // typed is never replaced under the user's hands.
@@ -157,7 +168,7 @@ protected:
         return modal_dialog::eventFilter(watched, event);
     }
 
-private:
+  private:
     void build() {
         const int top = lists_top(row_);
         if (row_.prompt) {
@@ -193,8 +204,9 @@ private:
         }
         if (row_.box != name_box::none) {
             const bool browser = row_.box == name_box::browser_path;
-            place(new QLabel(browser ? QStringLiteral("Browser Path") : QStringLiteral("File Name")),
-                  margin, row_top + 45, 1200, caption_height);
+            place(
+                new QLabel(browser ? QStringLiteral("Browser Path") : QStringLiteral("File Name")),
+                margin, row_top + 45, 1200, caption_height);
             name_ = new QLineEdit;
             name_->setObjectName(QStringLiteral("Text1"));
             name_->setReadOnly(browser);
@@ -292,10 +304,9 @@ private:
             name_->setReadOnly(start >= length - 4);
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const bool character =
-                key->key() == Qt::Key_Backspace ||
-                (key->key() != Qt::Key_Delete && !key->text().isEmpty() &&
-                 key->text().front() != QChar(0x7f));
+            const bool character = key->key() == Qt::Key_Backspace ||
+                                   (key->key() != Qt::Key_Delete && !key->text().isEmpty() &&
+                                    key->text().front() != QChar(0x7f));
             name_->setReadOnly(character ? start > length - 4 : start >= length - 4);
         }
     }
@@ -413,9 +424,13 @@ ending show(kind which, QWidget* owner, ok_action on_ok, cancel_action on_cancel
     return how;
 }
 
-bool ok_by_double_click() { return ok_started_by_double_click; }
+bool ok_by_double_click() {
+    return ok_started_by_double_click;
+}
 
-QWidget* existing(kind which) { return kept_choosers()[int(which)].existing(); }
+QWidget* existing(kind which) {
+    return kept_choosers()[int(which)].existing();
+}
 
 void discard_all() {
     for (kept_chooser& kept : kept_choosers()) kept.discard();

@@ -13,9 +13,8 @@ void register_commands(QWidget* main_window) {
                                [main_window] { page_files::save_command(main_window); });
     commands::register_handler(QStringLiteral("saveas"),
                                [main_window] { page_files::save_as_command(main_window); });
-    commands::register_handler(QStringLiteral("openproject"), [main_window] {
-        project_file::open_project_command(main_window);
-    });
+    commands::register_handler(QStringLiteral("openproject"),
+                               [main_window] { project_file::open_project_command(main_window); });
     commands::register_handler(QStringLiteral("saveprojectas"), [main_window] {
         project_file::save_project_as_command(main_window);
     });

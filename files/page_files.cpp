@@ -68,7 +68,8 @@ bool save_current_page_as(const QString& path, const QString& name) {
 void open_command(QWidget* owner) {
     file_chooser::show(file_chooser::kind::open_dialog, owner,
                        [](const QString& path, const QString& name) {
-                           if (load_into_current_page(path, name)) return file_chooser::ok_outcome::hide;
+                           if (load_into_current_page(path, name))
+                               return file_chooser::ok_outcome::hide;
                            show_load_error();
                            return file_chooser::ok_outcome::load_error;
                        });

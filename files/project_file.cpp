@@ -89,8 +89,8 @@ std::optional<QByteArray> path_field(const QString& page_path, const QString& pr
     const QByteArray full = QFile::encodeName(page_path);
     if (has_control_byte(full)) return std::nullopt;
     if (full.size() <= field_width) return fixed_record::field(full, field_width);
-    const QByteArray relative = QFile::encodeName(
-        QDir(project_directory).relativeFilePath(QDir::cleanPath(page_path)));
+    const QByteArray relative =
+        QFile::encodeName(QDir(project_directory).relativeFilePath(QDir::cleanPath(page_path)));
     if (relative.size() <= field_width) return fixed_record::field(relative, field_width);
     return std::nullopt;
 }
@@ -112,7 +112,8 @@ std::optional<QByteArray> project_bytes(const QString& project_directory, int* t
 
 bool write_project(const QString& path) {
     int too_long = 0;
-    const std::optional<QByteArray> bytes = project_bytes(QFileInfo(path).absolutePath(), &too_long);
+    const std::optional<QByteArray> bytes =
+        project_bytes(QFileInfo(path).absolutePath(), &too_long);
     if (!bytes) {
         message_box::warn(
             QStringLiteral("The path of the file of %1 is too long to be kept in the project file, "
@@ -165,6 +166,8 @@ bool load_project(const QString& path) {
         page_temp_path[n] = page.temp_path;
         page_text[n] = std::move(page.text);
         page_file_path[n].clear();
+        // A slot never used before gets the base level every page has; histories stay.
+        if (undo_depth[n] < 1) undo_depth[n] = 1;
     }
     current_page = 1;
     editor->set_text_bytes(page_text[1]);
@@ -177,7 +180,8 @@ QString loaded_preview_path(const QString& page_path, const QString& page_name) 
     const bool name_ends_path = !page_name.isEmpty() && page_path.endsWith(page_name) &&
                                 (start == 0 || page_path[start - 1] == QLatin1Char('/'));
     if (name_ends_path) return page_files::preview_path(page_path, page_name);
-    return file_io::join_path(QFileInfo(page_path).absolutePath(), QStringLiteral("zk~htmtemp.htm"));
+    return file_io::join_path(QFileInfo(page_path).absolutePath(),
+                              QStringLiteral("zk~htmtemp.htm"));
 }
 
 void save_project_as_command(QWidget* owner) {
@@ -186,8 +190,9 @@ void save_project_as_command(QWidget* owner) {
     for (int page = 1; page <= page_count; ++page) {
         if (!page_file_path[page].isEmpty()) continue;
         if (!told) {
-            message_box::inform(QStringLiteral("You will have to save the individual web pages "
-                                               "before saving the project file."));
+            message_box::inform(
+                QStringLiteral("You will have to save the individual web pages "
+                               "before saving the project file."));
             told = true;
         }
         editor->set_text_bytes(page_text[page]);

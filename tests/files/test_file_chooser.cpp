@@ -16,10 +16,18 @@ using namespace chooser_driver;
 
 Q_DECLARE_METATYPE(file_chooser::kind)
 
+namespace {
+QString chooser_name(kind which) {
+    const char* const names[] = {"open_dialog",           "saveas_dialog",  "project_open_dialog",
+                                 "project_saveas_dialog", "browser_dialog", "local_file"};
+    return QLatin1String(names[int(which)]);
+}
+}  // namespace
+
 class test_file_chooser : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init();
     void cleanup();
     void path_handed_to_ok_data();
@@ -34,9 +42,11 @@ private Q_SLOTS:
     void ok_checks();
     void double_click_runs_ok();
     void directory_kept_until_the_close_box();
+    void file_list_read_again_on_showing_data();
+    void file_list_read_again_on_showing();
     void unreadable_drive_is_ignored();
 
-private:
+  private:
     std::unique_ptr<page_editor> editor_;
     QString dir_;
 };
@@ -62,27 +72,51 @@ void test_file_chooser::path_handed_to_ok_data() {
     QTest::addColumn<QString>("expected");   // "<dir>" stands for the test's directory
     QTest::addColumn<QString>("expected_name");
 
-    QTest::newRow("saveas at the root: one separator")
-        << kind::saveas_dialog << "/" << "index.htm" << "" << "/index.htm" << "index.htm";
-    QTest::newRow("saveas in a sub-directory")
-        << kind::saveas_dialog << "web" << "index.htm" << "" << "<dir>/web/index.htm"
-        << "index.htm";
-    QTest::newRow("saveas name with a sub-directory, used as typed")
-        << kind::saveas_dialog << "" << "web/about.htm" << "" << "<dir>/web/about.htm"
-        << "web/about.htm";
-    QTest::newRow("saveas clicked file fills the name box")
-        << kind::saveas_dialog << "web" << "" << "index.htm" << "<dir>/web/index.htm"
-        << "index.htm";
-    QTest::newRow("project saveas at the root")
-        << kind::project_saveas_dialog << "/" << "site.zkj" << "" << "/site.zkj" << "site.zkj";
-    QTest::newRow("open selected file") << kind::open_dialog << "web" << "" << "index.htm"
-                                        << "<dir>/web/index.htm" << "index.htm";
-    QTest::newRow("local file selected") << kind::local_file << "web" << "" << "index.htm"
-                                         << "<dir>/web/index.htm" << "index.htm";
-    QTest::newRow("local file, nothing selected: the folder")
-        << kind::local_file << "web" << "" << "" << "<dir>/web/" << "";
-    QTest::newRow("local file at the root, nothing selected")
-        << kind::local_file << "/" << "" << "" << "/" << "";
+    QTest::newRow("saveas at the root: one separator") << kind::saveas_dialog << "/"
+                                                       << "index.htm"
+                                                       << ""
+                                                       << "/index.htm"
+                                                       << "index.htm";
+    QTest::newRow("saveas in a sub-directory") << kind::saveas_dialog << "web"
+                                               << "index.htm"
+                                               << ""
+                                               << "<dir>/web/index.htm"
+                                               << "index.htm";
+    QTest::newRow("saveas name with a sub-directory, used as typed") << kind::saveas_dialog << ""
+                                                                     << "web/about.htm"
+                                                                     << ""
+                                                                     << "<dir>/web/about.htm"
+                                                                     << "web/about.htm";
+    QTest::newRow("saveas clicked file fills the name box") << kind::saveas_dialog << "web"
+                                                            << ""
+                                                            << "index.htm"
+                                                            << "<dir>/web/index.htm"
+                                                            << "index.htm";
+    QTest::newRow("project saveas at the root") << kind::project_saveas_dialog << "/"
+                                                << "site.zkj"
+                                                << ""
+                                                << "/site.zkj"
+                                                << "site.zkj";
+    QTest::newRow("open selected file") << kind::open_dialog << "web"
+                                        << ""
+                                        << "index.htm"
+                                        << "<dir>/web/index.htm"
+                                        << "index.htm";
+    QTest::newRow("local file selected") << kind::local_file << "web"
+                                         << ""
+                                         << "index.htm"
+                                         << "<dir>/web/index.htm"
+                                         << "index.htm";
+    QTest::newRow("local file, nothing selected: the folder") << kind::local_file << "web"
+                                                              << ""
+                                                              << ""
+                                                              << "<dir>/web/"
+                                                              << "";
+    QTest::newRow("local file at the root, nothing selected") << kind::local_file << "/"
+                                                              << ""
+                                                              << ""
+                                                              << "/"
+                                                              << "";
 }
 
 void test_file_chooser::path_handed_to_ok() {
@@ -93,10 +127,8 @@ void test_file_chooser::path_handed_to_ok() {
     QFETCH(QString, expected);
     QFETCH(QString, expected_name);
     const QString start = directory == QLatin1String("/") ? directory : dir_ + '/' + directory;
-    const char* const names[] = {"open_dialog",           "saveas_dialog",  "project_open_dialog",
-                                 "project_saveas_dialog", "browser_dialog", "local_file"};
 
-    when_shown(QLatin1String(names[int(which)]), [&](QWidget* chooser) {
+    when_shown(chooser_name(which), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(start));
         if (!select.isEmpty()) QVERIFY(files(chooser)->select_name(select));
         if (!name_box.isEmpty()) chooser_driver::name_box(chooser)->setText(name_box);
@@ -129,13 +161,14 @@ void test_file_chooser::listed_files_data() {
     QTest::newRow("typing into the HTML filter does nothing")
         << kind::open_dialog << QStringList{"type All Files (*.*)"} << initial;
     QTest::newRow("local file starts with all files")
-        << kind::local_file << QStringList() << QStringList{"a.htm", "B.HTML", "c.htm3", "d.txt", "run"};
+        << kind::local_file << QStringList()
+        << QStringList{"a.htm", "B.HTML", "c.htm3", "d.txt", "run"};
     QTest::newRow("local file: typing a filter applies it")
         << kind::local_file << QStringList{"type GIF Files (*.gif)"} << QStringList();
     QTest::newRow("local file: other text leaves the pattern")
         << kind::local_file << QStringList{"pick 1", "type *.txt"} << QStringList();
-    QTest::newRow("browser lists executables") << kind::browser_dialog << QStringList()
-                                               << QStringList{"run"};
+    QTest::newRow("browser lists executables")
+        << kind::browser_dialog << QStringList() << QStringList{"run"};
 }
 
 void test_file_chooser::listed_files() {
@@ -146,11 +179,9 @@ void test_file_chooser::listed_files() {
         write_file(dir_ + '/' + QLatin1String(name), "");
     QFile::setPermissions(dir_ + QStringLiteral("/run"), QFile::ReadOwner | QFile::ExeOwner);
     QVERIFY(QDir(dir_).mkdir(QStringLiteral("folder.htm")));
-    const char* const names[] = {"open_dialog",           "saveas_dialog",  "project_open_dialog",
-                                 "project_saveas_dialog", "browser_dialog", "local_file"};
 
     QStringList listed;
-    when_shown(QLatin1String(names[int(which)]), [&](QWidget* chooser) {
+    when_shown(chooser_name(which), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(dir_));
         for (const QString& step : steps) {
             if (step.startsWith(QLatin1String("pick "))) pick_filter(chooser, step.mid(5).toInt());
@@ -212,12 +243,18 @@ void test_file_chooser::extension_guard() {
 void test_file_chooser::name_offered_on_showing_data() {
     QTest::addColumn<QString>("page_name");
     QTest::addColumn<QString>("offered");
-    QTest::newRow("html kept") << "home.html" << "home.html";
-    QTest::newRow("htm kept") << "about.htm" << "about.htm";
-    QTest::newRow("upper case kept") << "INDEX.HTM" << "INDEX.HTM";
-    QTest::newRow("no extension") << "home" << "home.htm";
-    QTest::newRow("new page") << "Untitled" << "Untitled.htm";
-    QTest::newRow("htm3 is no page extension") << "old.htm3" << "old.htm3.htm";
+    QTest::newRow("html kept") << "home.html"
+                               << "home.html";
+    QTest::newRow("htm kept") << "about.htm"
+                              << "about.htm";
+    QTest::newRow("upper case kept") << "INDEX.HTM"
+                                     << "INDEX.HTM";
+    QTest::newRow("no extension") << "home"
+                                  << "home.htm";
+    QTest::newRow("new page") << "Untitled"
+                              << "Untitled.htm";
+    QTest::newRow("htm3 is no page extension") << "old.htm3"
+                                               << "old.htm3.htm";
 }
 
 void test_file_chooser::name_offered_on_showing() {
@@ -249,22 +286,26 @@ void test_file_chooser::ok_checks_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("open without a selection")
-        << kind::open_dialog << "" << "Please select a file to open." << "Select File";
-    QTest::newRow("saveas with an empty name")
-        << kind::saveas_dialog << "" << "Please select a file to save in." << "Select File";
-    QTest::newRow("project open without a selection")
-        << kind::project_open_dialog << "" << "Please select a project file to open."
-        << "Select File";
+    QTest::newRow("open without a selection") << kind::open_dialog << ""
+                                              << "Please select a file to open."
+                                              << "Select File";
+    QTest::newRow("saveas with an empty name") << kind::saveas_dialog << ""
+                                               << "Please select a file to save in."
+                                               << "Select File";
+    QTest::newRow("project open without a selection") << kind::project_open_dialog << ""
+                                                      << "Please select a project file to open."
+                                                      << "Select File";
     QTest::newRow("project saveas with an empty name")
         << kind::project_saveas_dialog << ""
-        << "Please select a project file to save in or enter a new filename." << "Select File";
+        << "Please select a project file to save in or enter a new filename."
+        << "Select File";
     QTest::newRow("project saveas with the extension alone")
-        << kind::project_saveas_dialog << ".zkj" << "Please enter a filename for your project."
+        << kind::project_saveas_dialog << ".zkj"
+        << "Please enter a filename for your project."
         << "Elvarin";
-    QTest::newRow("browser without a selection")
-        << kind::browser_dialog << "" << "Please locate the browser file."
-        << "Locate Browser File";
+    QTest::newRow("browser without a selection") << kind::browser_dialog << ""
+                                                 << "Please locate the browser file."
+                                                 << "Locate Browser File";
 }
 
 void test_file_chooser::ok_checks() {
@@ -272,12 +313,10 @@ void test_file_chooser::ok_checks() {
     QFETCH(QString, name_box);
     QFETCH(QString, text);
     QFETCH(QString, title);
-    const char* const names[] = {"open_dialog",           "saveas_dialog",  "project_open_dialog",
-                                 "project_saveas_dialog", "browser_dialog", "local_file"};
 
     test_support::message_recorder recorder;
     bool open_after_ok = false;
-    when_shown(QLatin1String(names[int(which)]), [&](QWidget* chooser) {
+    when_shown(chooser_name(which), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(dir_ + QStringLiteral("/web")));
         if (QLineEdit* box = chooser_driver::name_box(chooser); box && !box->isReadOnly())
             box->setText(name_box);
@@ -308,12 +347,12 @@ void test_file_chooser::double_click_runs_ok() {
         double_click(chooser, QStringLiteral("run"));
     });
     QString path, name;
-    const auto how = file_chooser::show(kind::browser_dialog, nullptr,
-                                        [&](const QString& p, const QString& n) {
-                                            path = p;
-                                            name = n;
-                                            return file_chooser::ok_outcome::hide;
-                                        });
+    const auto how =
+        file_chooser::show(kind::browser_dialog, nullptr, [&](const QString& p, const QString& n) {
+            path = p;
+            name = n;
+            return file_chooser::ok_outcome::hide;
+        });
     QCOMPARE(how, file_chooser::ending::ok);
     QCOMPARE(path, dir_ + QStringLiteral("/web/run"));  // the Browser Path box
     QCOMPARE(name, QStringLiteral("run"));
@@ -324,8 +363,7 @@ void test_file_chooser::directory_kept_until_the_close_box() {
     QStringList seen;
     auto show_once = [&](std::function<void(QWidget*)> then) {
         when_shown(QStringLiteral("project_open_dialog"), [&, then](QWidget* chooser) {
-            seen << directories(chooser)->path() + QLatin1Char('|') +
-                        files(chooser)->directory();
+            seen << directories(chooser)->path() + QLatin1Char('|') + files(chooser)->directory();
             then(chooser);
         });
         file_chooser::show(kind::project_open_dialog, nullptr, {});
@@ -339,8 +377,50 @@ void test_file_chooser::directory_kept_until_the_close_box() {
     show_once([](QWidget* chooser) { click(chooser, "Command2"); });
 
     const QString web = dir_ + QStringLiteral("/web");
-    QCOMPARE(seen, QStringList({working + '|' + working, web + '|' + web, working + '|' + working}));
+    QCOMPARE(seen,
+             QStringList({working + '|' + working, web + '|' + web, working + '|' + working}));
     QCOMPARE(QDir::currentPath(), working);
+}
+
+void test_file_chooser::file_list_read_again_on_showing_data() {
+    QTest::addColumn<kind>("which");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected");  // on the second showing; then after a move
+    QTest::newRow("open dialog re-reads")
+        << kind::open_dialog << "new.htm" << QStringList{"new.htm", "new.htm"};
+    QTest::newRow("saveas dialog re-reads")
+        << kind::saveas_dialog << "new.htm" << QStringList{"new.htm", "new.htm"};
+    QTest::newRow("local file re-reads")
+        << kind::local_file << "new.gif" << QStringList{"new.gif", "new.gif"};
+    QTest::newRow("project open waits for a directory change")
+        << kind::project_open_dialog << "new.zkj" << QStringList{"", "new.zkj"};
+    QTest::newRow("project saveas waits for a directory change")
+        << kind::project_saveas_dialog << "new.zkj" << QStringList{"", "new.zkj"};
+}
+
+void test_file_chooser::file_list_read_again_on_showing() {
+    QFETCH(kind, which);
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    const QString name = chooser_name(which);
+
+    when_shown(name, [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir_));
+        click(chooser, "Command2");
+    });
+    file_chooser::show(which, nullptr, {});
+    write_file(dir_ + '/' + file, "");  // while the chooser is hidden
+
+    QStringList seen;
+    when_shown(name, [&](QWidget* chooser) {
+        seen << files(chooser)->names().join(',');
+        QVERIFY(directories(chooser)->set_path(dir_ + QStringLiteral("/web")));
+        QVERIFY(directories(chooser)->set_path(dir_));
+        seen << files(chooser)->names().join(',');
+        click(chooser, "Command2");
+    });
+    file_chooser::show(which, nullptr, {});
+    QCOMPARE(seen, expected);
 }
 
 void test_file_chooser::unreadable_drive_is_ignored() {

@@ -19,13 +19,15 @@ using namespace main_module;
 using namespace chooser_driver;
 
 namespace {
-void run(const char* command) { commands::find_handler(QLatin1String(command))(); }
+void run(const char* command) {
+    commands::find_handler(QLatin1String(command))();
+}
 }  // namespace
 
 class test_page_files : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -38,13 +40,15 @@ private Q_SLOTS:
     void save_where_nothing_can_be_written_data();
     void save_where_nothing_can_be_written();
 
-private:
+  private:
     std::unique_ptr<page_editor> editor_;
     std::unique_ptr<QPushButton> button_;
     QString dir_;
 };
 
-void test_page_files::initTestCase() { file_commands::register_commands(nullptr); }
+void test_page_files::initTestCase() {
+    file_commands::register_commands(nullptr);
+}
 
 void test_page_files::init() {
     file_chooser::discard_all();
@@ -205,13 +209,18 @@ void test_page_files::save_where_nothing_can_be_written_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kept");  // a file that must stay as it was
 
-    QTest::newRow("save over a file under /proc")
-        << false << "/proc" << "version" << "/proc/version";
-    QTest::newRow("save as under /proc") << true << "/proc" << "version" << "/proc/version";
-    QTest::newRow("save into a directory replaced by a file")
-        << false << "<dir>/web" << "page.htm" << "<dir>/web";
-    QTest::newRow("save as into a directory replaced by a file")
-        << true << "<dir>" << "web/page.htm" << "<dir>/web";
+    QTest::newRow("save over a file under /proc") << false << "/proc"
+                                                  << "version"
+                                                  << "/proc/version";
+    QTest::newRow("save as under /proc") << true << "/proc"
+                                         << "version"
+                                         << "/proc/version";
+    QTest::newRow("save into a directory replaced by a file") << false << "<dir>/web"
+                                                              << "page.htm"
+                                                              << "<dir>/web";
+    QTest::newRow("save as into a directory replaced by a file") << true << "<dir>"
+                                                                 << "web/page.htm"
+                                                                 << "<dir>/web";
 }
 
 void test_page_files::save_where_nothing_can_be_written() {

@@ -24,7 +24,9 @@ using namespace chooser_driver;
 
 namespace {
 
-void run(const char* command) { commands::find_handler(QLatin1String(command))(); }
+void run(const char* command) {
+    commands::find_handler(QLatin1String(command))();
+}
 
 QByteArray record(const QString& name, const QString& path) {
     return QFile::encodeName(name).leftJustified(50, ' ') +
@@ -33,7 +35,7 @@ QByteArray record(const QString& name, const QString& path) {
 
 // Closes a modal window that no test step expected, so that a fault fails instead of hanging.
 class unexpected_window_guard {
-public:
+  public:
     unexpected_window_guard() {
         timer_.setSingleShot(true);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
@@ -46,7 +48,7 @@ public:
     }
     QString shown() const { return shown_; }
 
-private:
+  private:
     QTimer timer_;
     QString shown_;
 };
@@ -76,7 +78,7 @@ table_state state_now() {
 class test_project_file : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -91,7 +93,7 @@ private Q_SLOTS:
     void preview_path_of_a_loaded_page_data();
     void preview_path_of_a_loaded_page();
 
-private:
+  private:
     void three_pages(bool saved);
     void save_project_in(const QString& directory, const QString& name);
 
@@ -100,7 +102,9 @@ private:
     QString dir_;
 };
 
-void test_project_file::initTestCase() { file_commands::register_commands(nullptr); }
+void test_project_file::initTestCase() {
+    file_commands::register_commands(nullptr);
+}
 
 void test_project_file::init() {
     file_chooser::discard_all();
@@ -155,10 +159,11 @@ void test_project_file::saved_pages_give_the_records_byte_by_byte() {
 
     const QByteArray bytes = read_file(path);
     QCOMPARE(bytes.size(), 300);
-    QCOMPARE(bytes.mid(100, 100),
-             "about.htm" + QByteArray(41, ' ') + QFile::encodeName(dir_ + "/about.htm") +
-                 QByteArray(50 - (dir_.size() + 10), ' '));
-    QCOMPARE(bytes, record("index.htm", dir_ + "/index.htm") + record("about.htm", dir_ + "/about.htm") +
+    QCOMPARE(bytes.mid(100, 100), "about.htm" + QByteArray(41, ' ') +
+                                      QFile::encodeName(dir_ + "/about.htm") +
+                                      QByteArray(50 - (dir_.size() + 10), ' '));
+    QCOMPARE(bytes, record("index.htm", dir_ + "/index.htm") +
+                        record("about.htm", dir_ + "/about.htm") +
                         record("links.htm", dir_ + "/links.htm"));
     QVERIFY(recorder.boxes.isEmpty());  // nothing needed saving
     QCOMPARE(current_page, 1);
@@ -174,8 +179,10 @@ void test_project_file::every_page_unsaved_is_saved_first() {
             offered << QString::number(current_page) + ' ' + name_box(chooser)->text() + ' ' +
                            QString::fromLatin1(editor->text_bytes());
             QVERIFY(directories(chooser)->set_path(dir_));
-            if (offered.size() < 3) expect_page();
-            else save_project_in(dir_, QStringLiteral("site"));
+            if (offered.size() < 3)
+                expect_page();
+            else
+                save_project_in(dir_, QStringLiteral("site"));
             click(chooser, "Command1");
         });
     };
@@ -222,9 +229,9 @@ void test_project_file::cancel_on_the_second_page_ends_the_command() {
 void test_project_file::load_page_by_page() {
     write_file(dir_ + QStringLiteral("/index.htm"), "<HTML>\r\nindex\n\r");
     write_file(dir_ + QStringLiteral("/about.htm"), QByteArray("about\0\xff", 7));
-    write_file(dir_ + QStringLiteral("/site.zkj"),
-               record("index.htm", dir_ + "/index.htm") + record("about.htm", dir_ + "/about.htm") +
-                   record("links.htm", dir_ + "/links.htm"));
+    write_file(dir_ + QStringLiteral("/site.zkj"), record("index.htm", dir_ + "/index.htm") +
+                                                       record("about.htm", dir_ + "/about.htm") +
+                                                       record("links.htm", dir_ + "/links.htm"));
     page_count = 5;
     current_page = 4;
     page_name[5] = QStringLiteral("beyond");
@@ -375,17 +382,27 @@ void test_project_file::preview_path_of_a_loaded_page_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("name is the file's name") << "/web/index.htm" << "index.htm"
+    QTest::newRow("name is the file's name") << "/web/index.htm"
+                                             << "index.htm"
                                              << "/web/zk~htmtemp.htm";
-    QTest::newRow("name with a sub-directory")
-        << "/web/sub/index.htm" << "sub/index.htm" << "/web/zk~htmtemp.htm";
-    QTest::newRow("at the root") << "/index.htm" << "index.htm" << "/zk~htmtemp.htm";
-    QTest::newRow("a name of its own") << "/web/index.htm" << "Home" << "/web/zk~htmtemp.htm";
-    QTest::newRow("name that ends the file's name")
-        << "/web/index.htm" << "dex.htm" << "/web/zk~htmtemp.htm";
-    QTest::newRow("name longer than the path")
-        << "/w/a.htm" << "a much longer page name" << "/w/zk~htmtemp.htm";
-    QTest::newRow("no name") << "/web/index.htm" << "" << "/web/zk~htmtemp.htm";
+    QTest::newRow("name with a sub-directory") << "/web/sub/index.htm"
+                                               << "sub/index.htm"
+                                               << "/web/zk~htmtemp.htm";
+    QTest::newRow("at the root") << "/index.htm"
+                                 << "index.htm"
+                                 << "/zk~htmtemp.htm";
+    QTest::newRow("a name of its own") << "/web/index.htm"
+                                       << "Home"
+                                       << "/web/zk~htmtemp.htm";
+    QTest::newRow("name that ends the file's name") << "/web/index.htm"
+                                                    << "dex.htm"
+                                                    << "/web/zk~htmtemp.htm";
+    QTest::newRow("name longer than the path") << "/w/a.htm"
+                                               << "a much longer page name"
+                                               << "/w/zk~htmtemp.htm";
+    QTest::newRow("no name") << "/web/index.htm"
+                             << ""
+                             << "/web/zk~htmtemp.htm";
 }
 
 void test_project_file::preview_path_of_a_loaded_page() {
