@@ -1,0 +1,321 @@
+// Nothing lost, nothing corrupted, nothing run: writes that fail part-way, a save killed in
+// the middle, hostile file names, a link planted at the preview file, and NUL bytes through
+// every command.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "browsers/browser_files.h"
+#include "core/commands.h"
+#include "core/file_io.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "files/chooser_driver.h"
+#include "files/project_file.h"
+#include "main_window/main_window.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+using chooser_driver::read_file;
+using chooser_driver::write_file;
+
+namespace {
+
+constexpr qsizetype killed_save_size = 16 * 1024 * 1024;
+
+// Writes beyond limit bytes fail (as on a full disk) while the guard lives.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t limit) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~file_size_limit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+// The child process of the killed-save test: saves two contents in turn until it is killed.
+[[noreturn]] void save_until_killed(const QString& path) {
+    const QByteArray contents[] = {QByteArray(killed_save_size, 'A'),
+                                   QByteArray(killed_save_size, 'B')};
+    for (int i = 0;; ++i) file_io::write_from_scratch(path, contents[i % 2]);
+}
+
+}  // namespace
+
+class test_robustness : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void failed_writes_keep_the_old_file_data();
+    void failed_writes_keep_the_old_file();
+    void killed_save_leaves_old_or_new();
+    void hostile_names_survive_save_open_and_project();
+    void link_at_the_preview_file_is_replaced();
+    void nul_bytes_survive_every_command();
+
+private:
+    std::unique_ptr<main_window> window_;
+    QString directory_;
+};
+
+void test_robustness::initTestCase() {
+    directory_ = test_support::make_temp_dir();
+    QVERIFY(QDir::setCurrent(directory_));
+}
+
+void test_robustness::init() {
+    window_ = std::make_unique<main_window>();
+    splash_shown = true;
+}
+
+void test_robustness::cleanup() {
+    file_chooser::discard_all();
+    window_.reset();
+    QCOMPARE(test_support::stray_windows(), QStringList());
+}
+
+void test_robustness::failed_writes_keep_the_old_file_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("message");
+    QTest::newRow("page save") << "page" << true;
+    QTest::newRow("project save") << "project" << true;
+    QTest::newRow("browser list at exit") << "browser list" << false;
+    QTest::newRow("default browser") << "default browser" << false;
+    QTest::newRow("preview file") << "preview" << false;
+}
+
+void test_robustness::failed_writes_keep_the_old_file() {
+    QFETCH(QString, what);
+    QFETCH(bool, message);
+    const QString dir = test_support::make_temp_dir();
+    const QByteArray old_bytes = "old contents\r\n";
+    const QByteArray big(64 * 1024, 'x');
+    QString target;
+    std::function<void()> write;
+    if (what == QLatin1String("page")) {
+        target = dir + QStringLiteral("/page.htm");
+        window_->editor()->set_text_bytes(big);
+        page_file_path[1] = target;
+        write = [] { commands::find_handler(QStringLiteral("save"))(); };
+    } else if (what == QLatin1String("project")) {
+        target = dir + QStringLiteral("/site.zkj");
+        page_count = 3;
+        for (int p = 1; p <= 3; ++p) {
+            page_name[p] = QStringLiteral("page%1").arg(p);
+            page_file_path[p] = dir + QStringLiteral("/page%1.htm").arg(p);
+        }
+        write = [target] { project_file::write_project(target); };
+    } else if (what == QLatin1String("browser list")) {
+        browser_files::load_from(dir);
+        target = browser_list_path;
+        browser_count = 20;
+        for (int b = 1; b <= 20; ++b) browser_name[b] = "browser";
+        write = [] { browser_files::write_list_file(); };
+    } else if (what == QLatin1String("default browser")) {
+        browser_files::load_from(dir);
+        target = browser_file_path;
+        default_browser_name = "firefox";
+        default_browser_path = QByteArray(100, 'p');
+        write = [] { browser_files::write_default_record(); };
+    } else {
+        browser_files::load_from(dir);
+        default_browser_name = "true";
+        default_browser_path = "/bin/true";
+        browser_files::write_default_record();
+        target = dir + QStringLiteral("/zk~htmtemp.htm");
+        page_temp_path[1] = target;
+        window_->editor()->set_text_bytes(big);
+        write = [] { commands::find_handler(QStringLiteral("preview"))(); };
+    }
+    write_file(target, old_bytes);
+    test_support::message_recorder messages;
+    {
+        file_size_limit limit(old_bytes.size() + 10);
+        write();
+    }
+    QCOMPARE(read_file(target), old_bytes);
+    QCOMPARE(messages.boxes.isEmpty(), !message);
+    if (message) {
+        QCOMPARE(messages.boxes[0].title, QStringLiteral("Error"));
+        QVERIFY2(messages.boxes[0].text.contains(QFileInfo(target).fileName()),
+                 qPrintable(messages.boxes[0].text));
+    }
+    if (what == QLatin1String("page")) QCOMPARE(page_file_path[1], QString());
+    // Nothing half-written is left beside it.
+    QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(std::none_of(entries.begin(), entries.end(),
+                          [](const QString& name) { return name.startsWith(QLatin1Char('.')); }),
+             qPrintable(entries.join(QLatin1Char(' '))));
+}
+
+void test_robustness::killed_save_leaves_old_or_new() {
+    const QString path = test_support::make_temp_dir() + QStringLiteral("/big.htm");
+    write_file(path, QByteArray(killed_save_size, 'O'));
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    for (int round = 0; round < 6; ++round) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ELVARIN_SAVE_UNTIL_KILLED"), path);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QTest::qWait(40 + random.bounded(200));  // let it be somewhere inside a save
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        const QByteArray bytes = read_file(path);
+        QCOMPARE(bytes.size(), killed_save_size);
+        const char first = bytes.at(0);
+        QVERIFY(first == 'O' || first == 'A' || first == 'B');
+        QVERIFY2(bytes.count(first) == bytes.size(), "a mix of two saves");
+    }
+    // Temporary files of killed saves may remain beside it, but never in its place.
+    for (const QString& name : QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden)) {
+        QVERIFY(name == QLatin1String("big.htm") || name.startsWith(QLatin1String(".big.htm.")));
+    }
+}
+
+void test_robustness::hostile_names_survive_save_open_and_project() {
+    const QString dir = test_support::make_temp_dir() + QStringLiteral("/a b'\";$(x)`y`\n\u20ac");
+    QVERIFY(QDir().mkpath(dir));
+    const QString name = QStringLiteral("p $(touch z);`id`\"'\u00fc\u20ac.htm");
+    const QByteArray bytes("<P>hostile\0names\r\n", 18);
+    window_->editor()->set_text_bytes(bytes);
+    test_support::message_recorder messages;
+
+    chooser_driver::when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
+        chooser_driver::directories(chooser)->set_path(dir);
+        chooser_driver::name_box(chooser)->setText(name);
+        chooser_driver::click(chooser, "Command1");
+    });
+    commands::action(QStringLiteral("saveas"))->trigger();
+    QCOMPARE(read_file(dir + QLatin1Char('/') + name), bytes);
+    QCOMPARE(page_file_path[1], dir + QLatin1Char('/') + name);
+
+    window_->editor()->set_text_bytes("something else");
+    chooser_driver::when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
+        chooser_driver::directories(chooser)->set_path(dir);
+        chooser_driver::pick_filter(chooser, 1);
+        chooser_driver::double_click(chooser, name);
+    });
+    commands::action(QStringLiteral("open"))->trigger();
+    QCOMPARE(window_->editor()->text_bytes(), bytes);
+    QCOMPARE(page_name[1], name);
+
+    QVERIFY(messages.boxes.isEmpty());
+    // A project record cannot hold a line break: the project is refused with a message.
+    page_file_path[1] = dir + QLatin1Char('/') + name;
+    const QString refused = dir + QStringLiteral("/s.zkj");
+    QVERIFY(!project_file::write_project(refused));
+    QCOMPARE(messages.boxes.size(), 1);
+    QVERIFY(!QFile::exists(refused));
+
+    // Every other character goes into the project file and comes back.
+    const QString plain_dir = test_support::make_temp_dir() + QStringLiteral("/a b'\";$(x)`y`\u20ac");
+    QVERIFY(QDir().mkpath(plain_dir));
+    write_file(plain_dir + QLatin1Char('/') + name, bytes);
+    page_file_path[1] = plain_dir + QLatin1Char('/') + name;
+    const QString project = plain_dir + QStringLiteral("/s;`x`.zkj");
+    QVERIFY(project_file::write_project(project));
+    page_name[1] = QStringLiteral("changed");
+    window_->editor()->set_text_bytes("changed");
+    QVERIFY(project_file::load_project(project));
+    QCOMPARE(window_->editor()->text_bytes(), bytes);
+    QCOMPARE(page_name[1], name);
+    QCOMPARE(messages.boxes.size(), 1);
+    // Nothing in the names ran.
+    QVERIFY(!QFile::exists(dir + QStringLiteral("/z")));
+    QVERIFY(!QFile::exists(directory_ + QStringLiteral("/z")));
+}
+
+void test_robustness::link_at_the_preview_file_is_replaced() {
+    const QString dir = test_support::make_temp_dir();
+    browser_files::load_from(dir);
+    default_browser_name = "true";
+    default_browser_path = "/bin/true";
+    browser_files::write_default_record();
+    const QString other = dir + QStringLiteral("/precious.txt");
+    write_file(other, "precious");
+    const QString preview = dir + QStringLiteral("/zk~htmtemp.htm");
+    QVERIFY(QFile::link(other, preview));
+    page_temp_path[1] = preview;
+    window_->editor()->set_text_bytes("<P>page</P>");
+    test_support::message_recorder messages;
+    commands::action(QStringLiteral("preview"))->trigger();
+    QCOMPARE(read_file(other), QByteArray("precious"));
+    QVERIFY(!QFileInfo(preview).isSymLink());
+    QCOMPARE(read_file(preview), QByteArray("<P>page</P>"));
+}
+
+void test_robustness::nul_bytes_survive_every_command() {
+    const QString dir = test_support::make_temp_dir();
+    const QString path = dir + QStringLiteral("/nul.htm");
+    const QByteArray original("<B>a\0b</B>\r\nfind me\0\0\xff\r\n", 26);
+    write_file(path, original);
+    test_support::message_recorder messages;
+    chooser_driver::when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
+        chooser_driver::directories(chooser)->set_path(dir);
+        chooser_driver::double_click(chooser, QStringLiteral("nul.htm"));
+    });
+    commands::action(QStringLiteral("open"))->trigger();
+    page_editor* editor = window_->editor();
+    QCOMPARE(editor->text_bytes(), original);
+
+    commands::action(QStringLiteral("hidetags"))->trigger();
+    commands::action(QStringLiteral("restoretags"))->trigger();
+    QCOMPARE(editor->text_bytes(), original);
+
+    test_support::when_shown(QStringLiteral("find_dialog"), [](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("find"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("found"));
+        dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+    });
+    commands::action(QStringLiteral("find"))->trigger();
+    QByteArray expected = original;
+    expected.replace("find me", "found me");
+    QCOMPARE(editor->text_bytes(), expected);
+
+    editor->set_selection_start(0);
+    commands::action(QStringLiteral("bold"))->trigger();
+    test_support::run_queued_events();
+    expected.prepend("<B></B>");
+    test_support::when_shown(QStringLiteral("new_page_name"), [](QWidget* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    commands::action(QStringLiteral("newpage"))->trigger();
+    window_->back_button()->click();
+    QCOMPARE(editor->text_bytes(), expected);
+
+    page_file_path[1] = path;
+    commands::action(QStringLiteral("save"))->trigger();
+    QCOMPARE(read_file(path), expected);
+    commands::action(QStringLiteral("undo"))->trigger();  // back before Bold
+    QCOMPARE(editor->text_bytes(), original.left(0) + QByteArray(expected).mid(7));
+}
+
+int main(int argc, char* argv[]) {
+    const QByteArray save_path = qgetenv("ELVARIN_SAVE_UNTIL_KILLED");
+    if (!save_path.isEmpty()) save_until_killed(QString::fromLocal8Bit(save_path));
+    QApplication application(argc, argv);
+    test_robustness test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_robustness.moc"
