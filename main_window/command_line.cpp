@@ -9,6 +9,7 @@
 #include "core/message_box.h"
 #include "core/page_editor.h"
 #include "core/undo_history.h"
+#include "main_window/page_management.h"
 #include "files/page_files.h"
 
 namespace command_line {
@@ -24,21 +25,6 @@ const char usage[] =
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
-
-// A new, empty last page made current, as Add New Web Page makes it, without the name dialog:
-// the file loaded into it gives it its name.
-void add_page_for_file() {
-    store_page();
-    ++page_count;
-    current_page = page_count;
-    undo_depth[current_page] = 1;
-    page_file_path[current_page].clear();
-    commands::set_enabled(QStringLiteral("undo"), false);
-    editor->set_text_bytes({});
-    page_text[current_page].clear();
-    page_temp_path[current_page] = default_temp_path();
-    page_name[current_page] = QStringLiteral("Untitled");
-}
 
 void drop_last_page() {
     --page_count;
@@ -99,7 +85,7 @@ void open_files(const QStringList& files) {
                               QStringLiteral("Cannot Add Page"));
             break;
         }
-        if (loaded_any) add_page_for_file();
+        if (loaded_any) page_management::append_untitled_page();
         if (page_files::open_into_current_page(files[i])) {
             loaded_any = true;
         } else if (current_page != first_page) {

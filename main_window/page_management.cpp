@@ -155,7 +155,30 @@ private:
     QListWidget* list_;
 };
 
+// The steps of Add New Web Page before its name dialog...
+void begin_new_page() {
+    store_page();
+    ++page_count;
+    current_page = page_count;
+    undo_depth[current_page] = 1;
+    page_file_path[current_page].clear();
+    commands::set_enabled(QStringLiteral("undo"), false);
+}
+
+// ...and after it.
+void empty_new_page() {
+    editor->set_text_bytes({});
+    page_text[current_page].clear();
+    page_temp_path[current_page] = default_temp_path();
+}
+
 }  // namespace
+
+void append_untitled_page() {
+    begin_new_page();
+    empty_new_page();
+    page_name[current_page] = QStringLiteral("Untitled");
+}
 
 void new_page_contents() {
     if (!message_box::ask(QStringLiteral("Are you sure you want to clear everything on this page?"),
@@ -178,17 +201,10 @@ void add_new_page(main_window* window) {
                           QStringLiteral("Cannot Add Page"));
         return;
     }
-    store_page();
-    ++page_count;
-    current_page = page_count;
-    undo_depth[current_page] = 1;
-    page_file_path[current_page].clear();
-    commands::set_enabled(QStringLiteral("undo"), false);
+    begin_new_page();
     new_page_dialog.exec(window);
     const bool named = new_page_dialog.existing() && new_page_dialog.existing()->take_accepted();
-    editor->set_text_bytes({});
-    page_text[current_page].clear();
-    page_temp_path[current_page] = default_temp_path();
+    empty_new_page();
     if (!named || page_name[current_page].isEmpty()) page_name[current_page] = QStringLiteral("Untitled");
     page_button->setText(QStringLiteral("Web Page") + text_codec::number_with_blank(current_page) +
                          QStringLiteral("-") + page_name[current_page]);

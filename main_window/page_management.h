@@ -10,6 +10,10 @@ namespace page_management {
 void register_commands(main_window* window);
 void connect_buttons(main_window* window);
 
+// Add New Web Page without its name dialog: the page is appended, made current and emptied,
+// and named "Untitled". Pages opened from the command line come in this way.
+void append_untitled_page();
+
 // The commands themselves, for the menu and for tests.
 void new_page_contents();  // New
 void add_new_page(main_window* window);
