@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
@@ -102,7 +104,20 @@ main_window::main_window(QWidget* parent)
     main_module::editor = editor_;
     main_module::page_button = page_;
 
-    menu_tree::build(menuBar(), this);
+    auto* bars = new QWidget(this);
+    bars->setObjectName(QStringLiteral("menu_bars"));
+    auto* rows = new QVBoxLayout(bars);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    first_bar_ = new QMenuBar(bars);
+    first_bar_->setObjectName(QStringLiteral("menu_bar"));
+    second_bar_ = new QMenuBar(bars);
+    second_bar_->setObjectName(QStringLiteral("menu_bar_continued"));
+    second_bar_->hide();
+    rows->addWidget(first_bar_);
+    rows->addWidget(second_bar_);
+    setMenuWidget(bars);
+    menu_tree::build(first_bar_, this);
     register_commands();
     editor_->set_context_actions({commands::action(QStringLiteral("undo")),
                                   commands::action(QStringLiteral("cut")),
@@ -113,9 +128,11 @@ main_window::main_window(QWidget* parent)
     // The width never changes; the height has a floor.
     setFixedWidth(twips::to_pixels(inside_width));
     inside->setMinimumHeight(twips::to_pixels(smallest_outer_height - decoration_height));
-    resize(twips::to_pixels(inside_width), twips::to_pixels(inside_height) + menuBar()->sizeHint().height());
+    resize(twips::to_pixels(inside_width),
+           twips::to_pixels(inside_height) + first_bar_->sizeHint().height());
     move(twips::to_pixels(120), twips::to_pixels(1095));
     set_activation_step(this, [this] { activate(); });
+    inside->installEventFilter(this);
     apply_layout();
     editor_->setFocus();
 }
@@ -144,6 +161,54 @@ void main_window::apply_layout() {
 void main_window::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!isMinimized()) apply_layout();
+}
+
+// The inside also changes size when the menu bar takes a second row.
+bool main_window::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize && !isMinimized()) {
+        apply_layout();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void main_window::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    wrap_menu_bar();
+}
+
+// The bar's entries that do not fit the window's width go on in a second row, in order, as
+// the entries of a menu bar wrap when the window is too narrow for them.
+void main_window::wrap_menu_bar() {
+    const QList<QAction*> moved = second_bar_->actions();
+    for (QAction* entry : moved) {
+        second_bar_->removeAction(entry);
+        first_bar_->addAction(entry);
+    }
+    first_bar_->setFixedWidth(width());
+    const int room = width() - style()->pixelMetric(QStyle::PM_ToolBarExtensionExtent) - 4;
+    QList<QAction*> overflow;
+    for (QAction* entry : first_bar_->actions()) {
+        if (!overflow.isEmpty() || first_bar_->actionGeometry(entry).right() > room) {
+            overflow.append(entry);
+        }
+    }
+    const bool fits = overflow.isEmpty() ||
+                      first_bar_->actionGeometry(first_bar_->actions().constLast()).right() < width();
+    first_bar_->setMinimumWidth(0);
+    first_bar_->setMaximumWidth(QWIDGETSIZE_MAX);
+    if (fits) {
+        second_bar_->hide();
+        return;
+    }
+    for (QAction* entry : overflow) {
+        first_bar_->removeAction(entry);
+        second_bar_->addAction(entry);
+    }
+    if (!second_bar_->isVisible()) {
+        // The window grows by the second row, so the inside keeps its size.
+        second_bar_->show();
+        resize(width(), height() + second_bar_->sizeHint().height());
+    }
 }
 
 void main_window::activate() {

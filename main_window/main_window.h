@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+class QMenuBar;
 class QPushButton;
 class page_editor;
 
@@ -20,6 +21,9 @@ public:
     QPushButton* back_button() const { return back_; }
     QPushButton* page_button() const { return page_; }
     QPushButton* next_button() const { return next_; }
+    // The menu bar in two rows: the bar's entries run on into the second row when the fixed
+    // width cannot hold them all in one.
+    QList<QMenuBar*> menu_bars() const { return {first_bar_, second_bar_}; }
 
     // The model's outer height in twips and what the layout makes of it.
     struct layout {
@@ -31,6 +35,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -38,9 +44,12 @@ private:
     void activate();
     void apply_layout();
     void register_commands();
+    void wrap_menu_bar();
 
     page_editor* editor_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* page_ = nullptr;
     QPushButton* next_ = nullptr;
+    QMenuBar* first_bar_ = nullptr;
+    QMenuBar* second_bar_ = nullptr;
 };

@@ -69,7 +69,23 @@ void test_menu_tree::bar_in_order() {
         "table|Table|",          "formelements|Form|", "specialchar|Special Characters|",
         "frames|Frames|",        "hidetags|Hide Tags|", "restoretags|Restore Tags|",
         "preview|Preview|",      "help4|Help|"};
-    QCOMPARE(describe(window_->menuBar()->actions()), expected);
+    QList<QAction*> bar;
+    for (QMenuBar* row : window_->menu_bars()) bar += row->actions();
+    QCOMPARE(describe(bar), expected);
+
+    // Shown at its fixed width, every entry of the bar can be seen: none is pushed off the end.
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    for (QMenuBar* row : window_->menu_bars()) {
+        for (QAction* entry : row->actions()) {
+            if (!entry->isVisible()) continue;
+            QVERIFY2(row->actionGeometry(entry).right() < row->width(),
+                     qPrintable(entry->objectName()));
+        }
+    }
+    bar.clear();
+    for (QMenuBar* row : window_->menu_bars()) bar += row->actions();
+    QCOMPARE(describe(bar), expected);  // the order survives the wrapping
 }
 
 void test_menu_tree::file_and_edit_menus_in_order() {
