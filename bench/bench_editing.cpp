@@ -1,0 +1,189 @@
+// The editing paths on pages of every size, in the main window's own editor: typing, a tag
+// command over a selection, Undo, Hide and Restore Tags, Replace All.
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstring>
+
+#include "bench/bench_support.h"
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "main_window/find_dialog.h"
+#include "main_window/main_window.h"
+
+namespace bench {
+namespace {
+
+using namespace main_module;
+
+constexpr qsizetype kb = 1024;
+constexpr qsizetype mb = 1024 * 1024;
+
+// The page as if just opened, the caret in its middle and in view, painted once: the first
+// paint of a large page styles it up to the caret, a cost every later paint is spared.
+void load(page_editor* editor, const QByteArray& page) {
+    editor->set_text_bytes(page);
+    page_text[current_page] = editor->text();
+    undo_depth[current_page] = 1;
+    commands::set_enabled(QStringLiteral("undo"), false);
+    editor->set_selection_start(page.size() / 2);
+    editor->show_caret();
+    editor->viewport()->repaint();
+    run_queued();
+}
+
+void trigger(const char* name) { commands::action(QString::fromLatin1(name))->trigger(); }
+
+double page_copy_us(const QByteArray& page) {
+    return median_us(15, [&] {
+        QByteArray copied(page.constData(), page.size());
+        if (copied.isEmpty()) std::puts("");
+    });
+}
+
+const char* size_name(qsizetype size) {
+    switch (size) {
+        case kb: return "1 KB";
+        case mb: return "1 MB";
+        case 10 * mb: return "10 MB";
+        case 100 * mb: return "100 MB";
+        default: return "?";
+    }
+}
+
+void keystrokes(page_editor* editor) {
+    section("Typing: one character, press and release through the key hooks");
+    const qsizetype sizes[] = {kb, mb, 10 * mb, 100 * mb};
+    double bare_floor = 0;
+    double painted_floor = 0;
+    for (const qsizetype size : sizes) {
+        load(editor, make_page(size));
+        // A full history, as after a minute of typing: every snapshot drops the oldest.
+        for (int i = 0; i < max_undo_depth + 5; ++i) type_character(editor);
+        const double bare = median_us(41, [&] { type_character(editor); });
+        const double painted = median_us(21, [&] {
+            type_character(editor);
+            editor->viewport()->repaint();
+        });
+        if (size == kb) {
+            bare_floor = bare;
+            painted_floor = painted;
+        }
+        const QByteArray what = QByteArray("typed character, ") + size_name(size) + " page";
+        report(what.constData(), bare, "the same on the 1 KB page", bare_floor,
+               size == 100 * mb ? 2.0 : 0);
+        const QByteArray with_paint =
+            QByteArray("typed character + repaint, ") + size_name(size) + " page";
+        report(with_paint.constData(), painted, "the same on the 1 KB page", painted_floor,
+               size == 100 * mb ? 2.0 : 0);
+    }
+
+    // A page without line breaks: Scintilla lays out the whole line the caret is in.
+    QByteArray one_line = make_page(10 * mb);
+    one_line.replace("\r\n", "  ");
+    load(editor, one_line);
+    QElapsedTimer timer;
+    timer.start();
+    type_character(editor);
+    editor->viewport()->repaint();
+    const double first = double(timer.nsecsElapsed()) / 1000;
+    const double painted =
+        first > 2e6 ? first : median_us(5, [&] {
+            type_character(editor);
+            editor->viewport()->repaint();
+        });
+    report("typed character + repaint, 10 MB in one line", painted, "the same on the 1 KB page",
+           painted_floor);
+}
+
+void bold(page_editor* editor) {
+    section("Bold over a selection: wrap_tag_pair and its caret keystrokes");
+    double floor = 0;
+    for (const qsizetype size : {kb, 10 * mb}) {
+        load(editor, make_page(size));
+        const double micros = median_us(21, [&] {
+            trigger("bold");
+            run_queued();
+        }, [&] { editor->select_range(size / 3, 4); });
+        if (size == kb) floor = micros;
+        const QByteArray what = QByteArray("Bold over 4 bytes, ") + size_name(size) + " page";
+        report(what.constData(), micros, "the same on the 1 KB page", floor);
+    }
+}
+
+void undo(page_editor* editor) {
+    section("Undo");
+    const QByteArray page = make_page(10 * mb);
+    load(editor, page);
+    for (int i = 0; i < max_undo_depth - 1; ++i) type_character(editor);
+    const double micros = median_us(max_undo_depth - 1, [&] { trigger("undo"); });
+    report("Undo from 19 levels deep (median of 19), 10 MB", micros, "one copy of the page text",
+           page_copy_us(page));
+}
+
+void hide_and_restore(page_editor* editor) {
+    section("Hide Tags, then Restore Tags");
+    const QByteArray page = make_tagged_page(10 * mb, 1000000);
+    load(editor, page);
+    const double micros = median_us(7, [&] {
+        trigger("hidetags");
+        trigger("restoretags");
+    });
+    const double floor = median_us(15, [&] {
+        if (std::memchr(page.constData(), 0, size_t(page.size()))) std::puts("");
+    });
+    report("Hide Tags + Restore Tags, 10 MB, 1,000,000 tags", micros, "one memchr pass", floor,
+           3.0);
+}
+
+// The plain replace the floor stands for: one pass, every match copied over into a new buffer.
+QByteArray plain_replace(const QByteArray& text, const QByteArray& find, const QByteArray& with) {
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(find, from)) >= 0; from = at + find.size()) {
+        out.append(text.constData() + from, at - from);
+        out.append(with);
+    }
+    out.append(text.constData() + from, text.size() - from);
+    return out;
+}
+
+void replace_all(main_window& window, page_editor* editor) {
+    section("Replace All");
+    const QByteArray page = make_page_with_word(10 * mb, "needle", 100000);
+    for (const bool match_case : {false, true}) {
+        const double micros = median_us(5, [&] {
+            auto* dialog = new find_dialog(&window);
+            dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("needle"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("pin"));
+            if (match_case) dialog->findChild<QWidget*>(QStringLiteral("Option4"))->setProperty("checked", true);
+            dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+            delete dialog;
+        }, [&] { load(editor, page); });
+        QByteArray expected = plain_replace(page, "needle", "pin");
+        if (editor->text_bytes() != expected) std::puts("Replace All gave another text!");
+        const double floor = median_us(9, [&] { expected = plain_replace(page, "needle", "pin"); });
+        report(match_case ? "Replace All, Match Case, 100,000 of 10 MB"
+                          : "Replace All, 100,000 matches in 10 MB",
+               micros, "plain one-pass replace", floor, match_case ? 0 : 3.0);
+    }
+}
+
+}  // namespace
+
+void run_editing(main_window& window) {
+    page_editor* editor = window.editor();
+    if (wanted("typing")) keystrokes(editor);
+    if (wanted("bold")) bold(editor);
+    if (wanted("undo")) undo(editor);
+    if (wanted("hide")) hide_and_restore(editor);
+    if (wanted("replace")) replace_all(window, editor);
+    load(editor, {});
+}
+
+}  // namespace bench

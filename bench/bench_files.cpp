@@ -1,0 +1,113 @@
+// Page files and project files: opening and saving a large page, opening a project of a
+// hundred pages, each against the same bytes read or written with plain file calls.
+
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bench/bench_support.h"
+#include "core/file_io.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "files/page_files.h"
+#include "files/project_file.h"
+#include "main_window/main_window.h"
+
+namespace bench {
+namespace {
+
+using namespace main_module;
+
+QByteArray plain_read(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    struct stat info {};
+    ::fstat(fd, &info);
+    QByteArray bytes(info.st_size, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (got <= 0) break;
+        done += got;
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void plain_write(const QString& path, const QByteArray& bytes, bool sync) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put <= 0) break;
+        done += put;
+    }
+    if (sync) ::fsync(fd);
+    ::close(fd);
+}
+
+void page_open_and_save(main_window& window) {
+    section("Page files");
+    const QString directory = make_temp_dir();
+    const QString path = directory + QStringLiteral("/big.htm");
+    const QByteArray page = make_page(10 * 1024 * 1024);
+    write_file(path, page);
+
+    const double open = median_us(9, [&] { page_files::open_into_current_page(path); });
+    if (window.editor()->text_bytes() != page) std::puts("the opened page differs from its file!");
+    const double read = median_us(9, [&] {
+        if (plain_read(path).size() != page.size()) std::puts("short read");
+    });
+    report("open a page, 10 MB", open, "open + read + close", read, 3.0);
+
+    const QString saved = directory + QStringLiteral("/saved.htm");
+    const QString plain = directory + QStringLiteral("/plain.htm");
+    const double save = median_us(9, [&] {
+        page_file_path[current_page] = saved;
+        page_files::save_command(&window);
+    });
+    if (file_io::read_whole(saved) != page) std::puts("the saved file differs from the page!");
+    const double durable = median_us(9, [&] { plain_write(plain, page, true); });
+    const double written = median_us(9, [&] { plain_write(plain, page, false); });
+    report("save a page, 10 MB (temp file, fsync, rename)", save, "open + write + fsync + close",
+           durable, 3.0);
+    report("save a page, 10 MB, against a write without fsync", save, "open + write + close",
+           written);
+}
+
+void project_open() {
+    section("Project files");
+    const QString directory = make_temp_dir();
+    QByteArray records;
+    QStringList paths;
+    for (int n = 1; n <= 100; ++n) {
+        const QString name = QStringLiteral("page%1.htm").arg(n);
+        const QString path = directory + QLatin1Char('/') + name;
+        write_file(path, make_page(100 * 1024));
+        paths.append(path);
+        records += name.toLatin1().leftJustified(50, ' ') + path.toLatin1().leftJustified(50, ' ');
+    }
+    const QString project = directory + QStringLiteral("/site.zkj");
+    write_file(project, records);
+    const double open = median_us(9, [&] {
+        if (!project_file::load_project(project)) std::puts("the project did not load!");
+    });
+    const double read = median_us(9, [&] {
+        qsizetype total = 0;
+        for (const QString& path : paths) total += plain_read(path).size();
+        if (total != 100 * 100 * 1024) std::puts("short read");
+    });
+    report("open a project of 100 pages of 100 KB", open, "read the 100 files", read, 2.0);
+}
+
+}  // namespace
+
+void run_files(main_window& window) {
+    if (wanted("files")) page_open_and_save(window);
+    if (wanted("project")) project_open();
+    main_module::page_count = 1;
+    main_module::current_page = 1;
+    window.editor()->set_text_bytes({});
+}
+
+}  // namespace bench

@@ -1,0 +1,71 @@
+// Resident memory of the editor holding a large page and twenty undo levels of it. Measured in
+// a process of its own, so that what the other benchmarks left in the heap does not count.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+
+#include "bench/bench_support.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "files/page_files.h"
+#include "main_window/main_window.h"
+
+namespace bench {
+
+void run_memory_child(const QString& page_path) {
+    main_window window;
+    main_module::splash_shown = true;
+    window.show();
+    page_editor* editor = window.editor();
+    editor->viewport()->repaint();
+    run_queued();
+    const double empty = double(resident_bytes());
+    const double page_size = double(QFileInfo(page_path).size());
+
+    page_files::open_into_current_page(page_path);
+    editor->set_selection_start(editor->text_length() / 2);
+    editor->show_caret();
+    editor->viewport()->repaint();
+    run_queued();
+    const double loaded = double(resident_bytes());
+    const double peak_loaded = double(peak_resident_bytes());
+    type_character(editor);
+    editor->viewport()->repaint();
+    const double one = double(resident_bytes());
+    for (int i = 1; i < main_module::max_undo_depth; ++i) {
+        type_character(editor);
+        editor->viewport()->repaint();
+    }
+    run_queued();
+    const double typed = double(resident_bytes());
+    if (main_module::undo_depth[main_module::current_page] != main_module::max_undo_depth) {
+        std::puts("the history is not full!");
+    }
+
+    constexpr double megabyte = 1024.0 * 1024.0;
+    report_value("resident after opening it, over the empty editor", (loaded - empty) / megabyte,
+                 "MB", "the page size", page_size / megabyte);
+    report_value("peak resident while opening it, over the empty", (peak_loaded - empty) / megabyte,
+                 "MB", "the page size", page_size / megabyte);
+    report_value("the first typed character adds", (one - loaded) / megabyte, "MB",
+                 "the page size", page_size / megabyte);
+    report_value("20 typed characters (20 undo levels) add", (typed - loaded) / megabyte, "MB",
+                 "1 MB", 1.0, 1.0);
+    report_value("resident with 20 undo levels, over the empty", (typed - empty) / megabyte, "MB",
+                 "the page size", page_size / megabyte);
+}
+
+void run_memory(const QString& self_path) {
+    section("Memory: a 10 MB page opened, then 20 characters typed (a full undo history)");
+    const QString path = make_temp_dir() + QStringLiteral("/memory.htm");
+    write_file(path, make_page(10 * 1024 * 1024));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.setWorkingDirectory(make_temp_dir());
+    child.start(self_path, {QStringLiteral("--memory"), path});
+    child.waitForFinished(120000);
+}
+
+}  // namespace bench

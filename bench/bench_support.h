@@ -1,0 +1,61 @@
+#pragma once
+
+// What every benchmark of the editor shares: timing, the report line (each figure beside a
+// floor measured in the same run, as a ratio, so that the noise of a shared machine cancels
+// out), sample pages and the process's resident memory.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class main_window;
+class QWidget;
+
+namespace bench {
+
+// Median time of runs calls of work, in microseconds; setup runs untimed before each call.
+double median_us(int runs, const std::function<void()>& work,
+                 const std::function<void()>& setup = {});
+
+// One row: what was measured, its figure, the floor and its figure, and the ratio. goal is the
+// largest ratio the row may have (0: no goal), printed with whether it holds.
+void report(const char* what, double micros, const char* floor_name, double floor_micros,
+            double goal = 0);
+// A row with its own figures in another unit (memory, counts): value / floor as the ratio.
+void report_value(const char* what, double value, const char* unit, const char* floor_name,
+                  double floor_value, double goal = 0);
+void section(const char* title);
+// Whether the section named name runs: all of them, or those listed in ELVARIN_BENCH
+// (typing,bold,undo,hide,replace,files,project,memory,startup).
+bool wanted(const char* name);
+// A row that could not be measured, and why.
+void skipped(const char* what, const char* why);
+
+// HTML-like text of size bytes in lines of about sixty characters.
+QByteArray make_page(qsizetype size);
+// size bytes with exactly tag_count tags (a tag about every ten bytes).
+QByteArray make_tagged_page(qsizetype size, qsizetype tag_count);
+// size bytes holding word exactly count times, spread evenly.
+QByteArray make_page_with_word(qsizetype size, const QByteArray& word, qsizetype count);
+
+// Delivers every queued event (the caret keystrokes after a tag command and what they cause).
+void run_queued();
+// Press and release of one printable key, sent to the editor as the user's keyboard would.
+void type_character(QWidget* editor, char character = 'x');
+
+// Resident and peak resident memory of this process, in bytes.
+qsizetype resident_bytes();
+qsizetype peak_resident_bytes();
+
+// A fresh directory under the system's temporary directory, removed at exit.
+QString make_temp_dir();
+bool write_file(const QString& path, const QByteArray& bytes);
+
+// The benchmark sections. Each builds what it needs in the same process.
+void run_editing(main_window& window);
+void run_files(main_window& window);
+void run_memory_child(const QString& page_path);  // the child process of run_memory
+void run_memory(const QString& self_path);
+void run_start_up();
+
+}  // namespace bench
