@@ -4,12 +4,18 @@
 #include <utility>
 #include <vector>
 
+// A chunk is a window on an implicitly shared byte array: splitting a chunk or building a
+// rope from an array copies no byte.
 struct text_rope::node {
     node_ptr left;
     node_ptr right;
-    QByteArray chunk;  // never empty
+    QByteArray base;   // the array the chunk lies in
+    qsizetype offset;  // where the chunk starts in base
+    qsizetype length;  // bytes in the chunk; never 0
     qsizetype size;    // bytes in the whole subtree
     quint32 priority;  // heap order: a parent's priority is at least its children's
+
+    const char* chunk() const { return base.constData() + offset; }
 };
 
 namespace {
@@ -27,56 +33,63 @@ quint32 next_priority() {
 
 qsizetype size_of(const node_ptr& n) { return n ? n->size : 0; }
 
-node_ptr make(node_ptr left, QByteArray chunk, node_ptr right, quint32 priority) {
-    const qsizetype size = size_of(left) + chunk.size() + size_of(right);
+node_ptr make(node_ptr left, const QByteArray& base, qsizetype offset, qsizetype length,
+              node_ptr right, quint32 priority) {
+    const qsizetype size = size_of(left) + length + size_of(right);
     return std::make_shared<const node>(
-        node{std::move(left), std::move(right), std::move(chunk), size, priority});
+        node{std::move(left), std::move(right), base, offset, length, size, priority});
+}
+
+node_ptr with_children(const node_ptr& n, node_ptr left, node_ptr right) {
+    return make(std::move(left), n->base, n->offset, n->length, std::move(right), n->priority);
 }
 
 node_ptr merge(const node_ptr& a, const node_ptr& b) {
     if (!a) return b;
     if (!b) return a;
-    if (a->priority >= b->priority) return make(a->left, a->chunk, merge(a->right, b), a->priority);
-    return make(merge(a, b->left), b->chunk, b->right, b->priority);
+    if (a->priority >= b->priority) return with_children(a, a->left, merge(a->right, b));
+    return with_children(b, merge(a, b->left), b->right);
 }
 
 // The bytes before position and the bytes from position on.
 std::pair<node_ptr, node_ptr> split(const node_ptr& n, qsizetype position) {
     if (!n) return {};
     const qsizetype left_size = size_of(n->left);
-    const qsizetype chunk_end = left_size + n->chunk.size();
+    const qsizetype chunk_end = left_size + n->length;
     if (position <= left_size) {
         auto [before, after] = split(n->left, position);
-        return {before, make(after, n->chunk, n->right, n->priority)};
+        return {before, with_children(n, after, n->right)};
     }
     if (position >= chunk_end) {
         auto [before, after] = split(n->right, position - chunk_end);
-        return {make(n->left, n->chunk, before, n->priority), after};
+        return {with_children(n, n->left, before), after};
     }
     const qsizetype inside = position - left_size;
-    return {make(n->left, n->chunk.left(inside), nullptr, n->priority),
-            make(nullptr, n->chunk.mid(inside), n->right, n->priority)};
+    return {make(n->left, n->base, n->offset, inside, nullptr, n->priority),
+            make(nullptr, n->base, n->offset + inside, n->length - inside, n->right, n->priority)};
 }
 
-// A rope of chunks in order, built as a treap in one pass.
+// A rope of windows on bytes in order, built as a treap in one pass.
 node_ptr build(const QByteArray& bytes) {
     struct pending {
-        QByteArray chunk;
+        qsizetype offset;
+        qsizetype length;
         quint32 priority;
         node_ptr left;
     };
     // The right spine of the tree built so far, as mutable records turned into nodes at the end.
     std::vector<pending> spine;
-    const auto fold = [](std::vector<pending>& stack, size_t down_to, node_ptr right) {
+    const auto fold = [&bytes](std::vector<pending>& stack, size_t down_to, node_ptr right) {
         while (stack.size() > down_to) {
             pending top = std::move(stack.back());
             stack.pop_back();
-            right = make(std::move(top.left), std::move(top.chunk), std::move(right), top.priority);
+            right = make(std::move(top.left), bytes, top.offset, top.length, std::move(right),
+                         top.priority);
         }
         return right;
     };
     for (qsizetype start = 0; start < bytes.size(); start += chunk_size) {
-        pending item{bytes.mid(start, chunk_size), next_priority(), nullptr};
+        pending item{start, std::min(chunk_size, bytes.size() - start), next_priority(), nullptr};
         size_t keep = spine.size();
         while (keep > 0 && spine[keep - 1].priority < item.priority) --keep;
         item.left = fold(spine, keep, nullptr);
@@ -96,22 +109,29 @@ void append_to(const node_ptr& n, QByteArray& out) {
         }
         current = stack.back();
         stack.pop_back();
-        out += current->chunk;
+        out.append(current->chunk(), current->length);
         current = current->right.get();
     }
 }
 
-// The last chunk of a rope, split off: (the rest, the chunk).
-std::pair<node_ptr, QByteArray> pop_last(const node_ptr& n) {
+// The last chunk of a rope, split off: (the rest, the chunk's node).
+std::pair<node_ptr, node_ptr> pop_last(const node_ptr& n) {
     if (!n) return {};
-    if (!n->right) return {n->left, n->chunk};
-    auto [rest, chunk] = pop_last(n->right);
-    return {make(n->left, n->chunk, rest, n->priority), chunk};
+    if (!n->right) return {n->left, n};
+    auto [rest, last] = pop_last(n->right);
+    return {with_children(n, n->left, rest), last};
+}
+
+// A byte array the rope may keep a reference to: one that owns its bytes.
+QByteArray owned(const QByteArray& bytes) {
+    QByteArray shared = bytes;
+    if (shared.isEmpty() || shared.data_ptr().isMutable()) return shared;
+    return QByteArray(bytes.constData(), bytes.size());  // fromRawData: bytes it does not own
 }
 
 }  // namespace
 
-text_rope::text_rope(const QByteArray& bytes) : root_(build(bytes)) {}
+text_rope::text_rope(const QByteArray& bytes) : whole_(owned(bytes)) { root_ = build(whole_); }
 
 qsizetype text_rope::size() const { return size_of(root_); }
 
@@ -122,22 +142,24 @@ text_rope text_rope::replaced(qsizetype position, qsizetype length,
     auto [before, rest] = split(root_, position);
     node_ptr after = split(rest, length).second;
     if (inserted.isEmpty()) return text_rope(merge(before, after));
-    QByteArray middle = inserted;
+    QByteArray middle = owned(inserted);
     // Typing adds one byte at a time: fold small pieces into the chunk in front of them.
     if (inserted.size() < chunk_size) {
         auto [rest_before, last] = pop_last(before);
-        if (!last.isEmpty() && last.size() + inserted.size() <= chunk_size) {
+        if (last && last->length + inserted.size() <= chunk_size) {
             before = rest_before;
-            middle = last + inserted;
+            middle = QByteArray(last->chunk(), last->length) + inserted;
         }
     }
     if (middle.size() > chunk_size) return text_rope(merge(merge(before, build(middle)), after));
-    return text_rope(merge(merge(before, make(nullptr, middle, nullptr, next_priority())), after));
+    return text_rope(merge(
+        merge(before, make(nullptr, middle, 0, middle.size(), nullptr, next_priority())), after));
 }
 
 QByteArray text_rope::mid(qsizetype position, qsizetype length) const {
     position = std::clamp<qsizetype>(position, 0, size());
     length = std::clamp<qsizetype>(length, 0, size() - position);
+    if (!whole_.isNull()) return whole_.mid(position, length);
     const node_ptr middle = split(split(root_, position).second, length).first;
     QByteArray out;
     out.reserve(length);
@@ -146,6 +168,7 @@ QByteArray text_rope::mid(qsizetype position, qsizetype length) const {
 }
 
 QByteArray text_rope::bytes() const {
+    if (!whole_.isNull()) return whole_;
     QByteArray out;
     out.reserve(size());
     append_to(root_, out);

@@ -3,7 +3,8 @@
 // An immutable 8-bit text that shares its pieces with the texts it was made from. Copying a
 // rope costs one reference; an edit makes a new rope in time and memory logarithmic in the
 // text's length (a persistent treap of chunks), so a page and twenty undo levels of it cost
-// little more than the page itself.
+// little more than the page itself. A rope made from a byte array copies no byte: its chunks
+// are windows on that array, and until the first edit bytes() hands the array itself back.
 
 #include <QByteArray>
 #include <memory>
@@ -16,7 +17,10 @@ public:
 
     qsizetype size() const;
     bool isEmpty() const { return size() == 0; }
-    void clear() { root_.reset(); }
+    void clear() {
+        root_.reset();
+        whole_.clear();
+    }
 
     // The text with length bytes at position replaced by inserted.
     text_rope replaced(qsizetype position, qsizetype length, const QByteArray& inserted) const;
@@ -38,4 +42,5 @@ private:
     using node_ptr = std::shared_ptr<const node>;
     explicit text_rope(node_ptr root) : root_(std::move(root)) {}
     node_ptr root_;
+    QByteArray whole_;  // the whole text as one array, while the rope is as it was made
 };

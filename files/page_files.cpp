@@ -30,7 +30,7 @@ bool load_into_current_page(const QString& path, const QString& file_name) {
     if (!content) return false;
 
     const int page = current_page;
-    page_text[page] = *content;
+    page_text[page] = editor->text();  // the same text, shared
     page_name[page] = file_name;
     if (page_button) page_button->setText(page_caption(page));
     delete_preview_copy(page);

@@ -170,7 +170,7 @@ bool load_project(const QString& path) {
         if (undo_depth[n] < 1) undo_depth[n] = 1;
     }
     current_page = 1;
-    editor->set_text_bytes(page_text[1]);
+    editor->set_text(page_text[1]);
     if (page_button) page_button->setText(page_caption(1));
     return true;
 }
@@ -195,7 +195,7 @@ void save_project_as_command(QWidget* owner) {
                                "before saving the project file."));
             told = true;
         }
-        editor->set_text_bytes(page_text[page]);
+        editor->set_text(page_text[page]);
         if (page_button) page_button->setText(page_caption(page));
         current_page = page;
         const file_chooser::ending how = page_files::save_as_command(owner);
