@@ -14,6 +14,17 @@ void clear_array(Array& array) {
     array.fill({});
 }
 
+// The frames tables hold 80,000 strings, nearly all of them null: only those that are not are
+// cleared, so that a reset costs a read of the tables instead of a write of every entry.
+template <typename Table>
+void clear_table(Table& table) {
+    for (auto& row : table) {
+        for (QString& text : row) {
+            if (!text.isNull()) text.clear();
+        }
+    }
+}
+
 }  // namespace
 
 QString working_directory() {
@@ -71,7 +82,7 @@ void initialise() {
     clear_array(rowfirst_col_count);
     for (auto* table : {&rowfirst_source, &rowfirst_name, &rowfirst_scrolling, &rowfirst_noresize,
                         &colfirst_source, &colfirst_name, &colfirst_scrolling, &colfirst_noresize}) {
-        for (auto& row : *table) clear_array(row);
+        clear_table(*table);
     }
     colfirst_col_sizes.clear();
     colfirst_col_count = 0;

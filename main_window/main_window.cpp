@@ -109,6 +109,9 @@ main_window::main_window(QWidget* parent)
     auto* rows = new QVBoxLayout(bars);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    // The menus stay in the window, whose measures count them in, also on desktops that
+    // would take them into a panel; and the bars start without asking for one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     first_bar_ = new QMenuBar(bars);
     first_bar_->setObjectName(QStringLiteral("menu_bar"));
     second_bar_ = new QMenuBar(bars);
