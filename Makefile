@@ -6,12 +6,12 @@ JOBS ?= $(shell nproc)
 
 DEB_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev \
 	libqscintilla2-qt6-dev libqt6svg6 libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils poppler-utils \
-	desktop-file-utils imagemagick
+	desktop-file-utils imagemagick pkgconf libxcb1-dev
 
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all deps build run test bench fuzz clean install package screenshots
+.PHONY: all deps build run test bench bench-peers fuzz clean install package screenshots
 
 all: build
 
@@ -33,6 +33,12 @@ test: build
 bench: build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	$(BUILD_DIR)/bench/elvarin_bench
+
+# The editor beside Geany (installed with apt when missing) under one Xvfb: start-up, idle
+# time and peak memory, empty and with a 10 MB page. A benchmark, never a test.
+bench-peers: build
+	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
+	bench/peers.sh $(BUILD_DIR)
 
 # Each reader of outside bytes under libFuzzer with AddressSanitizer and UBSan, FUZZ_SECONDS each.
 fuzz: deps
