@@ -19,11 +19,13 @@ double median(std::vector<double> values) {
 }
 
 // mapped_ms of one launch of program in a fresh, empty working directory; -1 when it failed.
-double mapped_ms(const QProcessEnvironment& environment, const QString& program) {
+double mapped_ms(const QProcessEnvironment& environment, const QString& program,
+                 const QStringList& arguments = {}) {
     QProcess probe;
     probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(ELVARIN_PROBE_BINARY),
-                {QStringLiteral("--dir"), make_temp_dir(), QStringLiteral("--"), program});
+                QStringList{QStringLiteral("--dir"), make_temp_dir(), QStringLiteral("--"), program} +
+                    arguments);
     if (!probe.waitForFinished(60000)) return -1;
     const QByteArray line = probe.readAllStandardOutput();
     const qsizetype at = line.indexOf("mapped_ms=");
@@ -56,14 +58,19 @@ void run_start_up() {
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + display.trimmed());
 
+    const QString editor_binary = QStringLiteral(ELVARIN_EDITOR_BINARY);
+    const QString minimal_binary = QStringLiteral(ELVARIN_MINIMAL_BINARY);
+    const QStringList with_text{QStringLiteral("--text")};
     std::vector<double> editor;
     std::vector<double> minimal;
-    // One untimed launch of each first, so that both start from warm file caches.
-    mapped_ms(environment, QStringLiteral(ELVARIN_EDITOR_BINARY));
-    mapped_ms(environment, QStringLiteral(ELVARIN_MINIMAL_BINARY));
+    std::vector<double> minimal_text;
+    // One untimed launch of each first, so that all start from warm file caches.
+    mapped_ms(environment, editor_binary);
+    mapped_ms(environment, minimal_binary);
     for (int i = 0; i < 11; ++i) {
-        editor.push_back(mapped_ms(environment, QStringLiteral(ELVARIN_EDITOR_BINARY)));
-        minimal.push_back(mapped_ms(environment, QStringLiteral(ELVARIN_MINIMAL_BINARY)));
+        editor.push_back(mapped_ms(environment, editor_binary));
+        minimal.push_back(mapped_ms(environment, minimal_binary));
+        minimal_text.push_back(mapped_ms(environment, minimal_binary, with_text));
     }
     server.terminate();
     server.waitForFinished(5000);
@@ -73,6 +80,10 @@ void run_start_up() {
     }
     report("start-up to the main window mapped (median 11)", median(editor) * 1000,
            "minimal Qt Widgets window", median(minimal) * 1000, 1.5);
+    // Fonts (fontconfig) are set up before a window with text can be shown; the empty window
+    // above is mapped before it ever needs them.
+    report("the same, against a window with one label", median(editor) * 1000,
+           "minimal window with a label", median(minimal_text) * 1000);
 }
 
 }  // namespace bench

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "core/editor_accessibility.h"
 #include "core/text_codec.h"
 
 #include <QVariant>
@@ -180,6 +181,7 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     remove_clashing_key_bindings();
     installEventFilter(this);
     viewport()->installEventFilter(this);
+    editor_accessibility::attach(this);
 }
 
 void page_editor::remove_clashing_key_bindings() {
