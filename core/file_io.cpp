@@ -68,22 +68,37 @@ write_result write_from_scratch(const QString& path, const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> read_whole(const QString& path, QString* error) {
+    const auto failed_with = [error](const QString& reason) -> std::optional<QByteArray> {
+        if (error) *error = reason;
+        return std::nullopt;
+    };
     // A device or a pipe has no end to read to (/dev/zero would fill the memory).
+    const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (error) *error = QStringLiteral("Not a regular file");
-        return std::nullopt;
+    if (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return failed_with(QStringLiteral("Not a regular file"));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = file.errorString();
-        return std::nullopt;
+    // Plain calls: a project of a hundred pages reads a hundred files.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed_with(qt_error_string(errno));
+    // One byte more than the file holds, so that its end is met without growing the array;
+    // a file that grows while it is read (or tells no size) is read on to its end.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + size, static_cast<size_t>(bytes.size() - size));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int read_error = errno;
+            ::close(fd);
+            return failed_with(qt_error_string(read_error));
+        }
+        if (got == 0) break;
+        size += got;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error) *error = file.errorString();
-        return std::nullopt;
-    }
+    ::close(fd);
+    bytes.resize(size);
     return bytes;
 }
 

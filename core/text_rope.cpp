@@ -23,8 +23,12 @@ namespace {
 using node = text_rope::node;
 using node_ptr = std::shared_ptr<const node>;
 
-// Chunks of the text a rope is built from; small inserts are merged up to the same size.
+// Typed text is merged into the chunk in front of it while that stays this small, so that a
+// keystroke copies little.
 constexpr qsizetype chunk_size = 4096;
+// A rope made from an array is cut into windows this large: they copy nothing, and fewer of
+// them make a shallower tree that is quicker to build and to free.
+constexpr qsizetype window_size = 64 * 1024;
 
 quint32 next_priority() {
     static std::mt19937 generator(0x5eed);
@@ -88,8 +92,8 @@ node_ptr build(const QByteArray& bytes) {
         }
         return right;
     };
-    for (qsizetype start = 0; start < bytes.size(); start += chunk_size) {
-        pending item{start, std::min(chunk_size, bytes.size() - start), next_priority(), nullptr};
+    for (qsizetype start = 0; start < bytes.size(); start += window_size) {
+        pending item{start, std::min(window_size, bytes.size() - start), next_priority(), nullptr};
         size_t keep = spine.size();
         while (keep > 0 && spine[keep - 1].priority < item.priority) --keep;
         item.left = fold(spine, keep, nullptr);
@@ -151,7 +155,7 @@ text_rope text_rope::replaced(qsizetype position, qsizetype length,
             middle = QByteArray(last->chunk(), last->length) + inserted;
         }
     }
-    if (middle.size() > chunk_size) return text_rope(merge(merge(before, build(middle)), after));
+    if (middle.size() > window_size) return text_rope(merge(merge(before, build(middle)), after));
     return text_rope(merge(
         merge(before, make(nullptr, middle, 0, middle.size(), nullptr, next_priority())), after));
 }

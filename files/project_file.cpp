@@ -68,13 +68,12 @@ std::optional<loaded_page> read_page(const QByteArray& record, const QString& pr
     if (!page.path.startsWith(QLatin1Char('/')))
         page.path = QDir::cleanPath(project_directory + QLatin1Char('/') + page.path);
 
-    const QFileInfo info(page.path);
-    if (info.exists()) {
-        if (info.isDir()) return std::nullopt;
-        std::optional<QByteArray> text = file_io::read_whole(page.path);
-        if (!text) return std::nullopt;
+    // Read first: a page file that is there is looked up once, not once more beforehand.
+    if (std::optional<QByteArray> text = file_io::read_whole(page.path)) {
         page.text = std::move(*text);
     } else {
+        const QFileInfo info(page.path);
+        if (info.exists()) return std::nullopt;  // a folder, a device, or not readable
         // Created empty once every page has been read; its directory must exist.
         if (!QFileInfo(info.absolutePath()).isDir()) return std::nullopt;
         page.missing = true;
