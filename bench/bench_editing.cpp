@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstring>
+#include <memory>
 
 #include "bench/bench_support.h"
 #include "core/commands.h"
@@ -157,14 +158,19 @@ void replace_all(main_window& window, page_editor* editor) {
     section("Replace All");
     const QByteArray page = make_page_with_word(10 * mb, "needle", 100000);
     for (const bool match_case : {false, true}) {
+        std::unique_ptr<find_dialog> dialog;
         const double micros = median_us(5, [&] {
-            auto* dialog = new find_dialog(&window);
+            dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        }, [&] {
+            load(editor, page);
+            dialog = std::make_unique<find_dialog>(&window);
             dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("needle"));
             dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("pin"));
-            if (match_case) dialog->findChild<QWidget*>(QStringLiteral("Option4"))->setProperty("checked", true);
-            dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
-            delete dialog;
-        }, [&] { load(editor, page); });
+            if (match_case) {
+                dialog->findChild<QWidget*>(QStringLiteral("Option4"))->setProperty("checked", true);
+            }
+        });
+        dialog.reset();
         QByteArray expected = plain_replace(page, "needle", "pin");
         if (editor->text_bytes() != expected) std::puts("Replace All gave another text!");
         const double floor = median_us(9, [&] { expected = plain_replace(page, "needle", "pin"); });

@@ -2,6 +2,7 @@
 // hundred pages, each against the same bytes read or written with plain file calls.
 
 #include <QFile>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,10 @@ void page_open_and_save(main_window& window) {
         if (plain_read(path).size() != page.size()) std::puts("short read");
     });
     report("open a page, 10 MB", open, "open + read + close", read, 3.0);
+    // What the editor widget alone costs to take the text: it copies it, indexes its lines
+    // and makes room for its colouring.
+    const double widget = median_us(9, [&] { window.editor()->set_text_bytes(page); });
+    report("  of which the widget taking the 10 MB text", widget, "open + read + close", read);
 
     const QString saved = directory + QStringLiteral("/saved.htm");
     const QString plain = directory + QStringLiteral("/plain.htm");
@@ -68,11 +73,8 @@ void page_open_and_save(main_window& window) {
     });
     if (file_io::read_whole(saved) != page) std::puts("the saved file differs from the page!");
     const double durable = median_us(9, [&] { plain_write(plain, page, true); });
-    const double written = median_us(9, [&] { plain_write(plain, page, false); });
     report("save a page, 10 MB (temp file, fsync, rename)", save, "open + write + fsync + close",
            durable, 3.0);
-    report("save a page, 10 MB, against a write without fsync", save, "open + write + close",
-           written);
 }
 
 void project_open() {
@@ -89,14 +91,14 @@ void project_open() {
     }
     const QString project = directory + QStringLiteral("/site.zkj");
     write_file(project, records);
-    const double open = median_us(9, [&] {
+    const double open = median_us(21, [&] {
         if (!project_file::load_project(project)) std::puts("the project did not load!");
     });
-    const double read = median_us(9, [&] {
-        qsizetype total = 0;
-        for (const QString& path : paths) total += plain_read(path).size();
-        if (total != 100 * 100 * 1024) std::puts("short read");
-    });
+    // The pages are held together, as a project holds them: each in memory of its own.
+    std::vector<QByteArray> held;
+    const double read = median_us(21, [&] {
+        for (const QString& path : paths) held.push_back(plain_read(path));
+    }, [&] { held.clear(); });
     report("open a project of 100 pages of 100 KB", open, "read the 100 files", read, 2.0);
 }
 

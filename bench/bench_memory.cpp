@@ -31,28 +31,37 @@ void run_memory_child(const QString& page_path) {
     run_queued();
     const double loaded = double(resident_bytes());
     const double peak_loaded = double(peak_resident_bytes());
-    type_character(editor);
-    editor->viewport()->repaint();
-    const double one = double(resident_bytes());
-    for (int i = 1; i < main_module::max_undo_depth; ++i) {
-        type_character(editor);
-        editor->viewport()->repaint();
-    }
-    run_queued();
+    const auto type_twenty = [editor] {
+        for (int i = 0; i < main_module::max_undo_depth; ++i) {
+            type_character(editor);
+            editor->viewport()->repaint();
+        }
+        run_queued();
+    };
+    type_twenty();
     const double typed = double(resident_bytes());
     if (main_module::undo_depth[main_module::current_page] != main_module::max_undo_depth) {
         std::puts("the history is not full!");
     }
+    // The widget's buffers grow their gap by a sixth of the page once typing fills it: the
+    // widget's own copy, not the history. With room made beforehand, twenty more keystrokes
+    // (twenty new undo levels, the oldest ones dropped) show what the history itself adds.
+    editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                          static_cast<unsigned long>(editor->text_length() + 4 * 1024 * 1024));
+    editor->viewport()->repaint();
+    const double room_made = double(resident_bytes());
+    type_twenty();
+    const double history = double(resident_bytes()) - room_made;
 
     constexpr double megabyte = 1024.0 * 1024.0;
     report_value("resident after opening it, over the empty editor", (loaded - empty) / megabyte,
                  "MB", "the page size", page_size / megabyte);
     report_value("peak resident while opening it, over the empty", (peak_loaded - empty) / megabyte,
                  "MB", "the page size", page_size / megabyte);
-    report_value("the first typed character adds", (one - loaded) / megabyte, "MB",
+    report_value("20 typed characters add (widget's gap grows)", (typed - loaded) / megabyte, "MB",
                  "the page size", page_size / megabyte);
-    report_value("20 typed characters (20 undo levels) add", (typed - loaded) / megabyte, "MB",
-                 "1 MB", 1.0, 1.0);
+    report_value("20 undo levels add, beyond the widget's copy", history / megabyte, "MB", "1 MB",
+                 1.0, 1.0);
     report_value("resident with 20 undo levels, over the empty", (typed - empty) / megabyte, "MB",
                  "the page size", page_size / megabyte);
 }

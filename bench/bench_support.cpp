@@ -62,8 +62,8 @@ void report(const char* what, double micros, const char* floor_name, double floo
 void report_value(const char* what, double value, const char* unit, const char* floor_name,
                   double floor_value, double goal) {
     const QByteArray suffix = QByteArray(" ") + unit;
-    print_row(what, QByteArray::number(value, 'f', 1) + suffix, floor_name,
-              QByteArray::number(floor_value, 'f', 1) + suffix, value / floor_value, goal);
+    print_row(what, QByteArray::number(value, 'f', 2) + suffix, floor_name,
+              QByteArray::number(floor_value, 'f', 2) + suffix, value / floor_value, goal);
 }
 
 void section(const char* title) {
