@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
+#include <malloc.h>
 
 #include "bench/bench_support.h"
 #include "core/main_module.h"
@@ -44,14 +45,25 @@ void run_memory_child(const QString& page_path) {
         std::puts("the history is not full!");
     }
     // The widget's buffers grow their gap by a sixth of the page once typing fills it: the
-    // widget's own copy, not the history. With room made beforehand, twenty more keystrokes
-    // (twenty new undo levels, the oldest ones dropped) show what the history itself adds.
+    // widget's own copy, not the history. So the history is measured once more from its start
+    // on the page opened afresh, with room made in the widget beforehand, and counted as
+    // memory taken from the allocator (pages it already holds hide small growth from the
+    // resident size).
+    using namespace main_module;
+    for (auto& level : undo_text) level[current_page].clear();
+    undo_depth[current_page] = 1;
+    page_files::open_into_current_page(page_path);
+    editor->set_selection_start(editor->text_length() / 2);
     editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
                           static_cast<unsigned long>(editor->text_length() + 4 * 1024 * 1024));
     editor->viewport()->repaint();
-    const double room_made = double(resident_bytes());
+    const auto in_use = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return double(heap.uordblks + heap.hblkhd);
+    };
+    const double before_history = in_use();
     type_twenty();
-    const double history = double(resident_bytes()) - room_made;
+    const double history = in_use() - before_history;
 
     constexpr double megabyte = 1024.0 * 1024.0;
     report_value("resident after opening it, over the empty editor", (loaded - empty) / megabyte,
@@ -60,7 +72,7 @@ void run_memory_child(const QString& page_path) {
                  "MB", "the page size", page_size / megabyte);
     report_value("20 typed characters add (widget's gap grows)", (typed - loaded) / megabyte, "MB",
                  "the page size", page_size / megabyte);
-    report_value("20 undo levels add, beyond the widget's copy", history / megabyte, "MB", "1 MB",
+    report_value("20 undo levels take from the heap", history / megabyte, "MB", "1 MB",
                  1.0, 1.0);
     report_value("resident with 20 undo levels, over the empty", (typed - empty) / megabyte, "MB",
                  "the page size", page_size / megabyte);
