@@ -2,7 +2,9 @@
 // and the Undo command's state.
 
 #include <QAction>
+#include <QRandomGenerator>
 #include <QTest>
+#include <vector>
 
 #include "core/commands.h"
 #include "core/main_module.h"
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void arrows_take_no_snapshot_but_mark_the_page_changed();
     void delete_and_backspace_take_snapshots();
     void depth_zero_changes_nothing();
+    void random_edits_on_a_large_page_undo_exactly();
 
 private:
     std::unique_ptr<page_editor> editor_;
@@ -138,6 +141,60 @@ void test_undo::depth_zero_changes_nothing() {
     QCOMPARE(undo_depth[2], 1);
     undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
+    QVERIFY(!undo_action_->isEnabled());
+}
+
+// Snapshots share the page's text piece by piece: random typing, Delete and Backspace all over a
+// page large enough to be held in many pieces, against a plain history of whole texts.
+void test_undo::random_edits_on_a_large_page_undo_exactly() {
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    QByteArray reference;
+    while (reference.size() < 300000) {
+        reference += "<P>line " + QByteArray::number(reference.size()) + " \xe9\r\n";
+    }
+    editor_->set_text_bytes(reference);
+    page_text[1] = editor_->text();
+    std::vector<QByteArray> restorable;  // the texts Undo gives back, newest last
+    const auto snapshot = [&] {
+        restorable.push_back(reference);
+        if (restorable.size() > size_t(max_undo_depth - 1)) restorable.erase(restorable.begin());
+    };
+    const QString context = QStringLiteral("seed %1").arg(seed);
+    for (int step = 0; step < 60; ++step) {
+        editor_->set_selection_start(random.bounded(int(reference.size() + 1)));
+        const qsizetype at = editor_->selection_start();
+        snapshot();
+        switch (random.bounded(3)) {
+            case 0: {
+                const char typed = char('a' + random.bounded(26));
+                test_support::type_text(editor_.get(), QString(QChar::fromLatin1(typed)));
+                reference.insert(at, typed);
+                break;
+            }
+            case 1:
+                test_support::press_key(editor_.get(), Qt::Key_Delete);
+                if (at < reference.size()) reference.remove(at, reference.mid(at, 2) == "\r\n" ? 2 : 1);
+                break;
+            default:
+                test_support::press_key(editor_.get(), Qt::Key_Backspace);
+                if (at > 0) {
+                    const bool pair = at >= 2 && reference.mid(at - 2, 2) == "\r\n";
+                    reference.remove(at - (pair ? 2 : 1), pair ? 2 : 1);
+                }
+                break;
+        }
+        QVERIFY2(editor_->text_bytes() == reference, qPrintable(context));
+    }
+    QVERIFY2(page_text[1] == reference, qPrintable(context));
+    QCOMPARE(undo_depth[1], max_undo_depth);
+    while (!restorable.empty()) {
+        QVERIFY2(undo_action_->isEnabled(), qPrintable(context));
+        undo_history::undo();
+        QVERIFY2(editor_->text_bytes() == restorable.back(), qPrintable(context));
+        QVERIFY2(page_text[1] == restorable.back(), qPrintable(context));
+        restorable.pop_back();
+    }
     QVERIFY(!undo_action_->isEnabled());
 }
 
