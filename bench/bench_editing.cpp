@@ -37,7 +37,9 @@ void load(page_editor* editor, const QByteArray& page) {
     run_queued();
 }
 
-void trigger(const char* name) { commands::action(QString::fromLatin1(name))->trigger(); }
+void trigger(const char* name) {
+    commands::action(QString::fromLatin1(name))->trigger();
+}
 
 double page_copy_us(const QByteArray& page) {
     return median_us(15, [&] {
@@ -48,11 +50,16 @@ double page_copy_us(const QByteArray& page) {
 
 const char* size_name(qsizetype size) {
     switch (size) {
-        case kb: return "1 KB";
-        case mb: return "1 MB";
-        case 10 * mb: return "10 MB";
-        case 100 * mb: return "100 MB";
-        default: return "?";
+        case kb:
+            return "1 KB";
+        case mb:
+            return "1 MB";
+        case 10 * mb:
+            return "10 MB";
+        case 100 * mb:
+            return "100 MB";
+        default:
+            return "?";
     }
 }
 
@@ -92,11 +99,10 @@ void keystrokes(page_editor* editor) {
     type_character(editor);
     editor->viewport()->repaint();
     const double first = double(timer.nsecsElapsed()) / 1000;
-    const double painted =
-        first > 2e6 ? first : median_us(5, [&] {
-            type_character(editor);
-            editor->viewport()->repaint();
-        });
+    const double painted = first > 2e6 ? first : median_us(5, [&] {
+        type_character(editor);
+        editor->viewport()->repaint();
+    });
     report("typed character + repaint, 10 MB in one line", painted, "the same on the 1 KB page",
            painted_floor);
 }
@@ -106,10 +112,13 @@ void bold(page_editor* editor) {
     double floor = 0;
     for (const qsizetype size : {kb, 10 * mb}) {
         load(editor, make_page(size));
-        const double micros = median_us(21, [&] {
-            trigger("bold");
-            run_queued();
-        }, [&] { editor->select_range(size / 3, 4); });
+        const double micros = median_us(
+            21,
+            [&] {
+                trigger("bold");
+                run_queued();
+            },
+            [&] { editor->select_range(size / 3, 4); });
         if (size == kb) floor = micros;
         const QByteArray what = QByteArray("Bold over 4 bytes, ") + size_name(size) + " page";
         report(what.constData(), micros, "the same on the 1 KB page", floor);
@@ -159,17 +168,20 @@ void replace_all(main_window& window, page_editor* editor) {
     const QByteArray page = make_page_with_word(10 * mb, "needle", 100000);
     for (const bool match_case : {false, true}) {
         std::unique_ptr<find_dialog> dialog;
-        const double micros = median_us(5, [&] {
-            dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
-        }, [&] {
-            load(editor, page);
-            dialog = std::make_unique<find_dialog>(&window);
-            dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("needle"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("pin"));
-            if (match_case) {
-                dialog->findChild<QWidget*>(QStringLiteral("Option4"))->setProperty("checked", true);
-            }
-        });
+        const double micros = median_us(
+            5, [&] { dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click(); },
+            [&] {
+                load(editor, page);
+                dialog = std::make_unique<find_dialog>(&window);
+                dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))
+                    ->setText(QStringLiteral("needle"));
+                dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))
+                    ->setText(QStringLiteral("pin"));
+                if (match_case) {
+                    dialog->findChild<QWidget*>(QStringLiteral("Option4"))
+                        ->setProperty("checked", true);
+                }
+            });
         dialog.reset();
         QByteArray expected = plain_replace(page, "needle", "pin");
         if (editor->text_bytes() != expected) std::puts("Replace All gave another text!");

@@ -1,11 +1,12 @@
 // Page files and project files: opening and saving a large page, opening a project of a
 // hundred pages, each against the same bytes read or written with plain file calls.
 
-#include <QFile>
-#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QFile>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "core/file_io.h"
@@ -96,9 +97,12 @@ void project_open() {
     });
     // The pages are held together, as a project holds them: each in memory of its own.
     std::vector<QByteArray> held;
-    const double read = median_us(21, [&] {
-        for (const QString& path : paths) held.push_back(plain_read(path));
-    }, [&] { held.clear(); });
+    const double read = median_us(
+        21,
+        [&] {
+            for (const QString& path : paths) held.push_back(plain_read(path));
+        },
+        [&] { held.clear(); });
     report("open a project of 100 pages of 100 KB", open, "read the 100 files", read, 2.0);
 }
 

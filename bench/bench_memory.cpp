@@ -1,11 +1,12 @@
 // Resident memory of the editor holding a large page and twenty undo levels of it. Measured in
 // a process of its own, so that what the other benchmarks left in the heap does not count.
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
-#include <malloc.h>
 
 #include "bench/bench_support.h"
 #include "core/main_module.h"
@@ -72,8 +73,7 @@ void run_memory_child(const QString& page_path) {
                  "MB", "the page size", page_size / megabyte);
     report_value("20 typed characters add (widget's gap grows)", (typed - loaded) / megabyte, "MB",
                  "the page size", page_size / megabyte);
-    report_value("20 undo levels take from the heap", history / megabyte, "MB", "1 MB",
-                 1.0, 1.0);
+    report_value("20 undo levels take from the heap", history / megabyte, "MB", "1 MB", 1.0, 1.0);
     report_value("resident with 20 undo levels, over the empty", (typed - empty) / megabyte, "MB",
                  "the page size", page_size / megabyte);
 }

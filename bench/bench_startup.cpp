@@ -23,9 +23,10 @@ double mapped_ms(const QProcessEnvironment& environment, const QString& program,
                  const QStringList& arguments = {}) {
     QProcess probe;
     probe.setProcessEnvironment(environment);
-    probe.start(QStringLiteral(ELVARIN_PROBE_BINARY),
-                QStringList{QStringLiteral("--dir"), make_temp_dir(), QStringLiteral("--"), program} +
-                    arguments);
+    probe.start(
+        QStringLiteral(ELVARIN_PROBE_BINARY),
+        QStringList{QStringLiteral("--dir"), make_temp_dir(), QStringLiteral("--"), program} +
+            arguments);
     if (!probe.waitForFinished(60000)) return -1;
     const QByteArray line = probe.readAllStandardOutput();
     const qsizetype at = line.indexOf("mapped_ms=");
@@ -43,9 +44,10 @@ void run_start_up() {
         return;
     }
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
     QByteArray display;
     while (!display.contains('\n') && server.waitForReadyRead(10000)) {
         display += server.readAllStandardOutput();

@@ -1,5 +1,7 @@
 #include "bench/bench_support.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -145,9 +146,13 @@ qsizetype status_field_bytes(const char* name) {
 
 }  // namespace
 
-qsizetype resident_bytes() { return status_field_bytes("VmRSS"); }
+qsizetype resident_bytes() {
+    return status_field_bytes("VmRSS");
+}
 
-qsizetype peak_resident_bytes() { return status_field_bytes("VmHWM"); }
+qsizetype peak_resident_bytes() {
+    return status_field_bytes("VmHWM");
+}
 
 QString make_temp_dir() {
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;

@@ -15,7 +15,7 @@ using sci = QsciScintillaBase;
 // costs the same on a page of any length (the widget's own interface counts the characters
 // from the start of the page at every caret move).
 class page_editor_accessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
+  public:
     explicit page_editor_accessible(page_editor* editor)
         : QAccessibleWidget(editor, QAccessible::EditableText) {}
 
@@ -93,9 +93,10 @@ public:
         const auto position = static_cast<unsigned long>(std::clamp(offset, 0, characterCount()));
         const int x = int(send(sci::SCI_POINTXFROMPOSITION, 0, long(position)));
         const int y = int(send(sci::SCI_POINTYFROMPOSITION, 0, long(position)));
-        const int next_x = int(send(sci::SCI_POINTXFROMPOSITION, 0,
-                                    long(send(sci::SCI_POSITIONAFTER, position))));
-        const int height = int(send(sci::SCI_TEXTHEIGHT, send(sci::SCI_LINEFROMPOSITION, position)));
+        const int next_x =
+            int(send(sci::SCI_POINTXFROMPOSITION, 0, long(send(sci::SCI_POSITIONAFTER, position))));
+        const int height =
+            int(send(sci::SCI_TEXTHEIGHT, send(sci::SCI_LINEFROMPOSITION, position)));
         const QPoint origin = editor()->viewport()->mapToGlobal(QPoint(x, y));
         return QRect(origin, QSize(std::max(next_x - x, 1), height));
     }
@@ -112,7 +113,7 @@ public:
         return {};
     }
 
-private:
+  private:
     page_editor* editor() const { return static_cast<page_editor*>(widget()); }
 
     long send(unsigned int message, unsigned long w = 0, long l = 0) const {

@@ -8,6 +8,11 @@
 // The program is then ended (SIGTERM to its own process group, SIGKILL after two seconds).
 // The display must show nothing else while the probe runs: any window mapped counts.
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -16,12 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,9 +76,10 @@ void end_program(pid_t pid) {
 }
 
 int usage() {
-    std::fputs("usage: elvarin_launch_probe [--idle] [--quiet-ms N] [--timeout-ms N] [--dir DIR] "
-               "-- PROGRAM ARGS...\n",
-               stderr);
+    std::fputs(
+        "usage: elvarin_launch_probe [--idle] [--quiet-ms N] [--timeout-ms N] [--dir DIR] "
+        "-- PROGRAM ARGS...\n",
+        stderr);
     return 2;
 }
 

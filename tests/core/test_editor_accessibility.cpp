@@ -12,7 +12,7 @@
 class test_editor_accessibility : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void text_around_an_offset_data();
     void text_around_an_offset();
     void caret_and_selection_both_ways();
@@ -25,9 +25,9 @@ void test_editor_accessibility::text_around_an_offset_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     const int line = QAccessible::LineBoundary;
-    QTest::newRow("character, Latin-1") << 3 << int(QAccessible::CharBoundary)
-                                        << QStringLiteral("\u00e9") << QStringLiteral(">")
-                                        << QStringLiteral("t");
+    QTest::newRow("character, Latin-1")
+        << 3 << int(QAccessible::CharBoundary) << QStringLiteral("\u00e9") << QStringLiteral(">")
+        << QStringLiteral("t");
     QTest::newRow("word") << 1 << int(QAccessible::WordBoundary) << QStringLiteral("B")
                           << QStringLiteral("<") << QStringLiteral(">");
     QTest::newRow("first line with its CR LF")
@@ -36,11 +36,11 @@ void test_editor_accessibility::text_around_an_offset_data() {
     QTest::newRow("on the CR of a line end")
         << 10 << line << QStringLiteral("<B>\u00e9t\u00e9</B>\r\n") << QString()
         << QStringLiteral("second\r\n");
-    QTest::newRow("last line, no line end") << 22 << line << QStringLiteral("end")
-                                            << QStringLiteral("second\r\n") << QString();
+    QTest::newRow("last line, no line end")
+        << 22 << line << QStringLiteral("end") << QStringLiteral("second\r\n") << QString();
     QTest::newRow("whole text") << 4 << int(QAccessible::NoBoundary)
-                                << QStringLiteral("<B>\u00e9t\u00e9</B>\r\nsecond\r\nend") << QString()
-                                << QString();
+                                << QStringLiteral("<B>\u00e9t\u00e9</B>\r\nsecond\r\nend")
+                                << QString() << QString();
 }
 
 void test_editor_accessibility::text_around_an_offset() {
@@ -70,7 +70,8 @@ void test_editor_accessibility::text_around_an_offset() {
 void test_editor_accessibility::caret_and_selection_both_ways() {
     auto editor = test_support::make_editor();
     editor->set_text_bytes("hello world");
-    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(editor.get())->textInterface();
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(editor.get())->textInterface();
     editor->set_selection_start(4);
     QCOMPARE(text->cursorPosition(), 4);
     QCOMPARE(text->selectionCount(), 0);
