@@ -196,7 +196,8 @@ void test_robustness::hostile_names_survive_save_open_and_project() {
     const QString dir = test_support::make_temp_dir() + QStringLiteral("/a b'\";$(x)`y`\n\u20ac");
     QVERIFY(QDir().mkpath(dir));
     const QString name = QStringLiteral("p $(touch z);`id`\"'\u00fc\u20ac.htm");
-    const QByteArray bytes("<P>hostile\0names\r\n", 18);
+    static const char page[] = "<P>hostile\0names\r\n";
+    const QByteArray bytes(page, sizeof page - 1);
     window_->editor()->set_text_bytes(bytes);
     test_support::message_recorder messages;
 
@@ -267,7 +268,8 @@ void test_robustness::link_at_the_preview_file_is_replaced() {
 void test_robustness::nul_bytes_survive_every_command() {
     const QString dir = test_support::make_temp_dir();
     const QString path = dir + QStringLiteral("/nul.htm");
-    const QByteArray original("<B>a\0b</B>\r\nfind me\0\0\xff\r\n", 26);
+    static const char page[] = "<B>a\0b</B>\r\nfind me\0\0\xff\r\n";
+    const QByteArray original(page, sizeof page - 1);
     write_file(path, original);
     test_support::message_recorder messages;
     chooser_driver::when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
