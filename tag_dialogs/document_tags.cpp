@@ -99,17 +99,35 @@ private:
     std::array<QLineEdit*, 6> fields_{};
 };
 
-class baseurl_tag : public tag_dialog {
+// Base URL and Link: one address with its "<<" button; they differ in names, captions and how
+// they take the URL builder's answer.
+struct address_form {
+    const char* name;
+    const char* caption;
+    const char* label;
+    const char* fetch_button;
+    const char* ok_button;
+    const char* cancel_button;
+    url_tag::caller caller;
+    tag_text (*text)(const QString& url);
+};
+
+const address_form baseurl_form{"baseurl_tag", "Base URL", "Base URL", "Command3", "Command1",
+                                "Command2", url_tag::caller::cancel_aware, baseurl_text};
+const address_form link_form{"link_tag", "Link", "Link With", "Command1", "Command2",
+                             "Command3", url_tag::caller::copy_always, link_text};
+
+class address_dialog : public tag_dialog {
 public:
-    explicit baseurl_tag(QWidget* parent)
-        : tag_dialog(parent, QStringLiteral("baseurl_tag"), QStringLiteral("Base URL"), 5400,
-                     1380) {
-        url_ = add_text_row("Label1", QStringLiteral("Base URL"), "Text1", 180, 1260, 3300);
+    address_dialog(QWidget* parent, const address_form& form)
+        : tag_dialog(parent, QString::fromLatin1(form.name), QString::fromLatin1(form.caption),
+                     5400, 1380) {
+        url_ = add_text_row("Label1", QString::fromLatin1(form.label), "Text1", 180, 1260, 3300);
         add_button(
-            "Command3", QStringLiteral("<<"), 4680, 180, 600,
-            [this] { url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware); }, 285);
-        add_ok_cancel("Command1", "Command2", 1590, 810, [this] {
-            put_into_editor(baseurl_text(url_->text()));
+            form.fetch_button, QStringLiteral("<<"), 4680, 180, 600,
+            [this, caller = form.caller] { url_tag::fetch_into(url_, this, caller); }, 285);
+        add_ok_cancel(form.ok_button, form.cancel_button, 1590, 810, [this, text = form.text] {
+            put_into_editor(text(url_->text()));
             finish();
         });
         url_done = 0;
@@ -149,29 +167,6 @@ private:
     QLineEdit* http_equiv_;
 };
 
-class link_tag : public tag_dialog {
-public:
-    explicit link_tag(QWidget* parent)
-        : tag_dialog(parent, QStringLiteral("link_tag"), QStringLiteral("Link"), 5400, 1380) {
-        url_ = add_text_row("Label1", QStringLiteral("Link With"), "Text1", 180, 1260, 3300);
-        add_button(
-            "Command1", QStringLiteral("<<"), 4680, 180, 600,
-            [this] { url_tag::fetch_into(url_, this, url_tag::caller::copy_always); }, 285);
-        add_ok_cancel("Command2", "Command3", 1590, 810, [this] {
-            put_into_editor(link_text(url_->text()));
-            finish();
-        });
-        url_done = 0;
-        url_cancelled = 0;
-    }
-
-protected:
-    void activate() override { url_->setFocus(); }
-
-private:
-    QLineEdit* url_;
-};
-
 }  // namespace
 
 void show_body(QWidget* owner) {
@@ -180,7 +175,8 @@ void show_body(QWidget* owner) {
 }
 
 void show_baseurl(QWidget* owner) {
-    static kept_dialog<baseurl_tag> kept;
+    static kept_dialog<address_dialog> kept(
+        [](QWidget* parent) { return new address_dialog(parent, baseurl_form); });
     show_kept(kept, owner);
 }
 
@@ -189,7 +185,7 @@ void show_meta(QWidget* owner) {
 }
 
 void show_link(QWidget* owner) {
-    exec_discarded<link_tag>(owner);
+    exec_discarded<address_dialog>(owner, link_form);
 }
 
 }  // namespace document_tags
