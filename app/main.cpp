@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "core/file_io.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
 
@@ -11,8 +12,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Elvarin"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QGuiApplication::setDesktopFileName(QStringLiteral("elvarin"));
+    // Decoded here rather than by Qt, which loses the bytes of names that are not UTF-8.
     const std::optional<QStringList> files =
-        command_line::file_arguments(QApplication::arguments());
+        command_line::file_arguments(file_io::decode_arguments(argc, argv));
     if (!files) return 2;
     main_window window;
     QApplication::setWindowIcon(window.windowIcon());

@@ -12,7 +12,8 @@ namespace browser_files {
 namespace {
 
 QByteArray read_or_create(const QString& path) {
-    if (!QFile::exists(path)) file_io::write_from_scratch(path, {});
+    if (!file_io::exists(path))
+        file_io::write_from_scratch(path, {}, file_io::file_kind::editors_own_file);
     return file_io::read_whole(path).value_or(QByteArray());
 }
 
@@ -58,7 +59,7 @@ void write_list_file() {
         list += fixed_record::field(browser_name[i], list_name_width);
         list += fixed_record::field(browser_path[i], list_path_width);
     }
-    file_io::write_from_scratch(browser_list_path, list);
+    file_io::write_from_scratch(browser_list_path, list, file_io::file_kind::editors_own_file);
 }
 
 void write_default_record() {
@@ -69,7 +70,7 @@ void write_default_record() {
         old && old->size() > default_record_size) {
         bytes += old->mid(default_record_size);
     }
-    file_io::write_from_scratch(browser_file_path, bytes);
+    file_io::write_from_scratch(browser_file_path, bytes, file_io::file_kind::editors_own_file);
 }
 
 QByteArray read_default_path() {

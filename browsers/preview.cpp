@@ -8,6 +8,7 @@
 #include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "files/page_files.h"
 
 using namespace main_module;
 
@@ -26,10 +27,12 @@ void preview_page(QWidget* owner, const std::function<void()>& before_start) {
         if (browser_files::program_of(browser).isEmpty()) return;
     }
 
-    const QString preview_file = page_temp_path[current_page];
+    // Never over the file of an open page, which may be named like the preview copy.
+    const QString preview_file = page_files::preview_copy_of(current_page);
     if (editor && !preview_file.isEmpty()) {
         busy_pointer busy;
-        file_io::write_from_scratch(preview_file, editor->text_bytes());
+        file_io::write_from_scratch(preview_file, editor->text_bytes(),
+                                    file_io::file_kind::editors_own_file);
     }
     if (before_start) before_start();
     start_browser(browser, preview_file);

@@ -1,15 +1,40 @@
 #pragma once
 
-// Whole-file reading and writing. A file is always written "from scratch": the new bytes go
-// to a temporary file in the same directory, which is synced and then renamed over the target.
-// A failed write never leaves the old file empty or cut short; a symbolic link at the target
-// is replaced, not followed; an existing file keeps its permissions.
+// Whole-file reading and writing, and the one mapping between file names and Qt strings.
+//
+// A file is always written "from scratch": the new bytes go to a temporary file in the same
+// directory, which is synced and then renamed over the target, so a failed write never leaves
+// the old file empty or cut short. Where a rename would change what the file is (it has other
+// hard links, its owner or group cannot be given to a new file, or its directory takes no new
+// files), the file is written in place instead, its old content kept in a backup until the new
+// content is on disk.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace file_io {
+
+// File names are bytes; a Qt string holds them losslessly: valid UTF-8 as its characters, and
+// every byte that is no part of valid UTF-8 as the lone surrogate U+DC00 + byte (a Latin-1
+// "caf\xE9.htm" becomes "caf\uDCE9.htm"), which encode_name turns back into that byte. Every
+// path the editor hands to the file system goes through these two.
+QString decode_name(const QByteArray& bytes);
+QByteArray encode_name(const QString& name);
+// The program's arguments (argv after Qt has taken out its own options), decoded as names.
+QStringList decode_arguments(int argc, const char* const* argv);
+
+// What the file at a path is to the editor.
+enum class file_kind {
+    // A file of the user's (a page, a project, a printout): a symbolic link is followed and
+    // stays, mode, owner and group are kept, a read-only file is refused.
+    users_file,
+    // A file the editor keeps for itself in a known place (the preview copy, the browser
+    // files): whatever stands at the path, a planted link included, is replaced.
+    editors_own_file,
+};
 
 struct write_result {
     bool ok = false;
@@ -17,13 +42,51 @@ struct write_result {
     explicit operator bool() const { return ok; }
 };
 
-write_result write_from_scratch(const QString& path, const QByteArray& bytes);
+write_result write_from_scratch(const QString& path, const QByteArray& bytes,
+                                file_kind kind = file_kind::users_file);
 
-// The whole file, or nothing when it cannot be read (error receives the reason).
+// The start of the names of the temporary files that saves of path write beside it: ".zk~"
+// and eight hex digits that stand for its name, followed by six random characters. Short
+// whatever the target's name, hidden from the choosers, and recognisable: one left by a killed
+// save (which held a lock on it while it ran) is removed by the next save of the same file.
+QString temp_name_prefix(const QString& path);
+
+// Where the old content of a file written in place is kept until the new content is on disk:
+// $XDG_STATE_HOME/elvarin/backups (~/.local/state/elvarin/backups).
+QString backup_directory();
+
+// The largest file read_whole takes: below 2 GiB, which the editor widget cannot go beyond,
+// and a third of the memory available (a page is held by the widget, its styles and the
+// editor's own copy). memory < 0: not known.
+qint64 largest_readable_size(qint64 memory);
+// MemAvailable plus SwapFree, in bytes; -1 when not known.
+qint64 memory_available();
+
+// The whole file, or nothing when it cannot be read (error receives the reason). A file larger
+// than largest_readable_size is refused before anything is read.
 std::optional<QByteArray> read_whole(const QString& path, QString* error = nullptr);
 
-// Deletes a file; a file that is not there is no error. Returns false on any other failure.
+// Deletes a file (a link itself, never what it points to); a file that is not there is no
+// error. Returns false on any other failure.
 bool remove_file(const QString& path);
+
+// Whether something is at the path (a dangling link counts), and whether two paths name the
+// same file (device and inode, links followed; false when either is missing).
+bool exists(const QString& path);
+bool is_directory(const QString& path);
+// A directory whose entries the user may list and open.
+bool can_list(const QString& directory);
+bool same_file(const QString& one, const QString& other);
+
+struct directory_entry {
+    QString name;
+    bool is_directory = false;  // links followed
+    bool is_regular = false;
+    bool is_executable = false;  // a regular file the user may run
+};
+// The entries of a directory, "." and ".." left out, in no particular order; nothing when it
+// cannot be read.
+std::optional<std::vector<directory_entry>> list_directory(const QString& directory);
 
 // Joins a directory and a name: directly when the directory ends in "/" (the root).
 QString join_path(const QString& directory, const QString& name);

@@ -14,16 +14,18 @@ responder& current_responder() {
 
 QMessageBox::StandardButton show_message(const QString& text, const QString& title,
                                          QMessageBox::StandardButtons buttons,
-                                         QMessageBox::Icon icon) {
-    const request box{text, title.isEmpty() ? QStringLiteral("Elvarin") : title, buttons, icon};
+                                         QMessageBox::Icon icon, const QString& detail) {
+    const request box{text, title.isEmpty() ? QStringLiteral("Elvarin") : title, buttons, icon,
+                      detail};
     if (current_responder()) return current_responder()(box);
     QMessageBox message(box.icon, box.title, box.text, box.buttons, QApplication::activeWindow());
     message.setObjectName(QStringLiteral("message_box"));
+    if (!box.detail.isEmpty()) message.setDetailedText(box.detail);
     return static_cast<QMessageBox::StandardButton>(message.exec());
 }
 
-QMessageBox::StandardButton warn(const QString& text, const QString& title) {
-    return show_message(text, title, QMessageBox::Ok, QMessageBox::Warning);
+QMessageBox::StandardButton warn(const QString& text, const QString& title, const QString& detail) {
+    return show_message(text, title, QMessageBox::Ok, QMessageBox::Warning, detail);
 }
 
 bool ask(const QString& text, const QString& title) {

@@ -14,6 +14,7 @@ struct request {
     QString title;  // "Elvarin" when the caller gave none
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon;
+    QString detail;  // the box's detail text (shown on request), or empty
 };
 
 using responder = std::function<QMessageBox::StandardButton(const request&)>;
@@ -21,12 +22,13 @@ using responder = std::function<QMessageBox::StandardButton(const request&)>;
 // Shows the box modally over the active window and returns the button pressed.
 QMessageBox::StandardButton show_message(const QString& text, const QString& title,
                                          QMessageBox::StandardButtons buttons,
-                                         QMessageBox::Icon icon);
+                                         QMessageBox::Icon icon, const QString& detail = {});
 
 // Shorthands for the editor's three kinds of box.
-QMessageBox::StandardButton warn(const QString& text, const QString& title = {});  // OK, !
-bool ask(const QString& text, const QString& title);                      // Yes/No, !, true on Yes
-void inform(const QString& text, const QString& title = {});               // OK, i
+QMessageBox::StandardButton warn(const QString& text, const QString& title = {},
+                                 const QString& detail = {});  // OK, !
+bool ask(const QString& text, const QString& title);           // Yes/No, !, true on Yes
+void inform(const QString& text, const QString& title = {});   // OK, i
 
 // Replaces the real box; an empty responder restores it.
 void set_responder(responder answer);

@@ -6,7 +6,10 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStyle>
+#include <algorithm>
 #include <vector>
+
+#include "core/file_io.h"
 
 namespace chooser_lists {
 namespace {
@@ -41,6 +44,14 @@ class pattern_matcher {
 
 bool hidden(const QString& name) {
     return name.startsWith(QLatin1Char('.'));
+}
+
+// By name without regard to case, ties in byte order, as the lists show them.
+void sort_names(QStringList& names) {
+    std::sort(names.begin(), names.end(), [](const QString& one, const QString& other) {
+        const int order = one.compare(other, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : one < other;
+    });
 }
 
 // Whether directory lies on the volume whose root is root.
@@ -108,8 +119,7 @@ directory_list::directory_list(QWidget* parent) : QListWidget(parent) {
 bool directory_list::set_path(const QString& directory) {
     if (directory.isEmpty()) return false;
     const QString clean = QDir::cleanPath(QDir(directory).absolutePath());
-    const QFileInfo info(clean);
-    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) return false;
+    if (!file_io::can_list(clean)) return false;
     if (clean == path_) return true;
     path_ = clean;
     fill();
@@ -136,12 +146,14 @@ void directory_list::fill() {
         add(open_icon, parts[i], walked, i + 1);
     }
     QListWidgetItem* current = item(count() - 1);
-    const QDir here(path_);
-    for (const QString& name :
-         here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        if (chooser_lists::hidden(name)) continue;
-        add(closed_icon, name, here.filePath(name), int(parts.size()) + 1);
+    QStringList names;
+    for (const file_io::directory_entry& entry :
+         file_io::list_directory(path_).value_or(std::vector<file_io::directory_entry>())) {
+        if (entry.is_directory && !chooser_lists::hidden(entry.name)) names << entry.name;
     }
+    chooser_lists::sort_names(names);
+    for (const QString& name : names)
+        add(closed_icon, name, file_io::join_path(path_, name), int(parts.size()) + 1);
     setCurrentItem(current);
 }
 
@@ -190,15 +202,15 @@ void file_list::refresh() {
     clear();
     if (directory_.isEmpty()) return;
     const chooser_lists::pattern_matcher matcher(pattern_);
-    const QFileInfoList entries =
-        QDir(directory_).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Read without Qt's own listing, which loses the bytes of names that are not UTF-8.
     QStringList listed;
-    listed.reserve(entries.size());
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (chooser_lists::hidden(name)) continue;
-        if (matcher.matches(name) || (lists_executables_ && entry.isExecutable())) listed << name;
+    for (const file_io::directory_entry& entry :
+         file_io::list_directory(directory_).value_or(std::vector<file_io::directory_entry>())) {
+        if (!entry.is_regular || chooser_lists::hidden(entry.name)) continue;
+        if (matcher.matches(entry.name) || (lists_executables_ && entry.is_executable))
+            listed << entry.name;
     }
+    chooser_lists::sort_names(listed);
     addItems(listed);
 }
 

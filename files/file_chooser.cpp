@@ -165,6 +165,10 @@ class chooser_window : public modal_dialog {
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == name_ && row_.box == name_box::project_name) guard_extension(event);
+        if (filter_ && watched == filter_->lineEdit() && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+        }
         return modal_dialog::eventFilter(watched, event);
     }
 
@@ -196,6 +200,9 @@ class chooser_window : public modal_dialog {
             filter_ = new QComboBox;
             filter_->setObjectName(QStringLiteral("Combo1"));
             filter_->setEditable(true);
+            // Typed text is no entry of the list, and Enter in it chooses no file.
+            filter_->setInsertPolicy(QComboBox::NoInsert);
+            filter_->lineEdit()->installEventFilter(this);
             for (const filter_entry& entry : row_.filters->entries)
                 filter_->addItem(QLatin1String(entry.caption));
             filter_->setCurrentIndex(0);

@@ -15,16 +15,17 @@ using namespace main_module;
 
 bool open_into_current_page(const QString& path) {
     const QFileInfo info(path);
-    if (load_into_current_page(info.absoluteFilePath(), info.fileName())) return true;
-    show_load_error();
+    QString reason;
+    if (load_into_current_page(info.absoluteFilePath(), info.fileName(), &reason)) return true;
+    show_load_error(info.absoluteFilePath(), reason);
     return false;
 }
 
-bool load_into_current_page(const QString& path, const QString& file_name) {
+bool load_into_current_page(const QString& path, const QString& file_name, QString* reason) {
     std::optional<QByteArray> content;
     {
         busy_pointer busy;
-        content = file_io::read_whole(path);
+        content = file_io::read_whole(path, reason);
         if (content) editor->set_text_bytes(*content);
     }
     if (!content) return false;
@@ -33,17 +34,21 @@ bool load_into_current_page(const QString& path, const QString& file_name) {
     page_text[page] = editor->text();  // the same text, shared
     page_name[page] = file_name;
     if (page_button) page_button->setText(page_caption(page));
-    delete_preview_copy(page);
+    delete_preview_copy(page, path);
     page_temp_path[page] = preview_path(path, file_name);
     // A loaded page counts as not saved: the next Save asks for a file, offering its name.
     page_file_path[page].clear();
     return true;
 }
 
-void show_load_error() {
+void show_load_error(const QString& path, const QString& reason) {
     message_box::warn(QStringLiteral("There was an error loading the file. The file may be too "
                                      "big (above 32K) or not in a format Elvarin can read."),
-                      QStringLiteral("Error"));
+                      QStringLiteral("Error"), load_error_detail(path, reason));
+}
+
+QString load_error_detail(const QString& path, const QString& reason) {
+    return QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + reason;
 }
 
 bool save_current_page_as(const QString& path, const QString& name) {
@@ -68,9 +73,10 @@ bool save_current_page_as(const QString& path, const QString& name) {
 void open_command(QWidget* owner) {
     file_chooser::show(file_chooser::kind::open_dialog, owner,
                        [](const QString& path, const QString& name) {
-                           if (load_into_current_page(path, name))
+                           QString reason;
+                           if (load_into_current_page(path, name, &reason))
                                return file_chooser::ok_outcome::hide;
-                           show_load_error();
+                           show_load_error(path, reason);
                            return file_chooser::ok_outcome::load_error;
                        });
 }
@@ -93,6 +99,7 @@ file_chooser::ending save_as_command(QWidget* owner) {
     return file_chooser::show(
         file_chooser::kind::saveas_dialog, owner,
         [](const QString& path, const QString& name) {
+            if (!may_replace(current_page, path)) return file_chooser::ok_outcome::stay;
             // A failed write leaves the chooser open, to choose another place or Cancel.
             if (!save_current_page_as(path, name)) return file_chooser::ok_outcome::stay;
             save_cancelled = 0;
@@ -102,7 +109,7 @@ file_chooser::ending save_as_command(QWidget* owner) {
 }
 
 file_io::write_result write_page_file(const QString& path, const QByteArray& text) {
-    return file_io::write_from_scratch(path, text);
+    return file_io::write_from_scratch(path, text, file_io::file_kind::users_file);
 }
 
 void report_write_error(const QString& what, const QString& path, const QString& reason) {
@@ -116,10 +123,36 @@ QString preview_path(const QString& path, const QString& name) {
     return path.left(path.size() - name.size()) + QStringLiteral("zk~htmtemp.htm");
 }
 
+bool may_replace(int page, const QString& path) {
+    if (!file_io::exists(path) || file_io::same_file(path, page_file_path[page])) return true;
+    return message_box::ask(QStringLiteral("%1 already exists. Do you want to replace it?")
+                                .arg(QDir::toNativeSeparators(path)),
+                            QStringLiteral("Save Web Page As"));
+}
+
+bool is_file_of_open_page(const QString& path) {
+    for (int page = 1; page <= page_count; ++page) {
+        if (file_io::same_file(path, page_file_path[page])) return true;
+    }
+    return false;
+}
+
+QString preview_copy_of(int page) {
+    const QString& path = page_temp_path[page];
+    if (path.isEmpty() || !is_file_of_open_page(path)) return path;
+    // Beside it, under the first free name of zk~htmtemp2.htm, zk~htmtemp3.htm ...
+    const QString stem = path.left(path.size() - QStringLiteral("zk~htmtemp.htm").size());
+    for (int n = 2;; ++n) {
+        const QString other = stem + QStringLiteral("zk~htmtemp%1.htm").arg(n);
+        if (!is_file_of_open_page(other)) return other;
+    }
+}
+
 // Only unlinked, never opened first: a link planted at the preview path is removed, and the
-// file it points to stays untouched.
-void delete_preview_copy(int page) {
-    if (!page_temp_path[page].isEmpty()) file_io::remove_file(page_temp_path[page]);
+// file it points to stays untouched. The file of an open page is never a preview copy.
+void delete_preview_copy(int page, const QString& kept) {
+    const QString copy = preview_copy_of(page);
+    if (!copy.isEmpty() && !file_io::same_file(copy, kept)) file_io::remove_file(copy);
 }
 
 }  // namespace page_files

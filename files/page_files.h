@@ -19,9 +19,13 @@ namespace page_files {
 bool open_into_current_page(const QString& path);
 
 // The load of the Open Web Page chooser: the file at path, which the page takes as file_name.
-// False when the file could not be read (the caller shows the load error message).
-bool load_into_current_page(const QString& path, const QString& file_name);
-void show_load_error();
+// False when the file could not be read (reason tells why; the caller shows the load error
+// message).
+bool load_into_current_page(const QString& path, const QString& file_name,
+                            QString* reason = nullptr);
+// The load error message, with the file and the reason as its detail text.
+void show_load_error(const QString& path, const QString& reason);
+QString load_error_detail(const QString& path, const QString& reason);
 
 // Save As: writes the editor's text to path; then the page is saved there under name.
 // When the file cannot be written, an error message names it and the reason, the old file
@@ -45,8 +49,19 @@ void report_write_error(const QString& what, const QString& path, const QString&
 // file name).
 QString preview_path(const QString& path, const QString& name);
 
-// Deletes the page's old preview copy; a copy that is not there is no error, and a copy that
-// cannot be deleted is left behind without a word (it is replaced at the next preview).
-void delete_preview_copy(int page);
+// Save As onto an existing file that is not the page's own asks whether to replace it; true
+// when the save may go on.
+bool may_replace(int page, const QString& path);
+
+// Whether path is the file of an open page (the same device and inode, links followed).
+bool is_file_of_open_page(const QString& path);
+// The file the page's preview is written to: its preview path, unless that is the file of an
+// open page, which is never written over or deleted; then another name beside it.
+QString preview_copy_of(int page);
+
+// Deletes the page's old preview copy, never the file of an open page nor kept (a file being
+// loaded); a copy that is not there is no error, and a copy that cannot be deleted is left
+// behind without a word (it is replaced at the next preview).
+void delete_preview_copy(int page, const QString& kept = {});
 
 }  // namespace page_files

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <vector>
 
@@ -32,7 +31,7 @@ bool has_control_byte(const QByteArray& bytes) {
 
 // A name cut to its field is cut between characters, never inside one.
 QByteArray name_field(const QString& name) {
-    QByteArray bytes = QFile::encodeName(name);
+    QByteArray bytes = file_io::encode_name(name);
     if (bytes.size() > field_width) {
         qsizetype end = field_width;
         while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80) --end;
@@ -56,26 +55,34 @@ struct loaded_page {
     bool missing = false;
 };
 
-std::optional<loaded_page> read_page(const QByteArray& record, const QString& project_directory) {
+std::optional<loaded_page> read_page(const QByteArray& record, const QString& project_directory,
+                                     QString* detail) {
     const QByteArray path_bytes =
         without_trailing_blanks(fixed_record::read_field(record, field_width, field_width));
-    if (path_bytes.isEmpty() || has_control_byte(path_bytes)) return std::nullopt;
+    if (path_bytes.isEmpty() || has_control_byte(path_bytes)) {
+        if (detail) *detail = QStringLiteral("A record holds no usable page file path.");
+        return std::nullopt;
+    }
 
     loaded_page page;
-    page.name = QFile::decodeName(
+    page.name = file_io::decode_name(
         without_trailing_blanks(fixed_record::read_field(record, 0, field_width)));
-    page.path = QFile::decodeName(path_bytes);
+    page.path = file_io::decode_name(path_bytes);
     if (!page.path.startsWith(QLatin1Char('/')))
         page.path = QDir::cleanPath(project_directory + QLatin1Char('/') + page.path);
 
     // Read first: a page file that is there is looked up once, not once more beforehand.
-    if (std::optional<QByteArray> text = file_io::read_whole(page.path)) {
+    QString reason;
+    if (std::optional<QByteArray> text = file_io::read_whole(page.path, &reason)) {
         page.text = std::move(*text);
     } else {
-        const QFileInfo info(page.path);
-        if (info.exists()) return std::nullopt;  // a folder, a device, or not readable
+        const auto failed = [&] {
+            if (detail) *detail = page_files::load_error_detail(page.path, reason);
+            return std::nullopt;
+        };
+        if (file_io::exists(page.path)) return failed();  // too big, a folder, not readable
         // Created empty once every page has been read; its directory must exist.
-        if (!QFileInfo(info.absolutePath()).isDir()) return std::nullopt;
+        if (!file_io::is_directory(QFileInfo(page.path).absolutePath())) return failed();
         page.missing = true;
     }
     page.temp_path = loaded_preview_path(page.path, page.name);
@@ -85,11 +92,11 @@ std::optional<loaded_page> read_page(const QByteArray& record, const QString& pr
 }  // namespace
 
 std::optional<QByteArray> path_field(const QString& page_path, const QString& project_directory) {
-    const QByteArray full = QFile::encodeName(page_path);
+    const QByteArray full = file_io::encode_name(page_path);
     if (has_control_byte(full)) return std::nullopt;
     if (full.size() <= field_width) return fixed_record::field(full, field_width);
     const QByteArray relative =
-        QFile::encodeName(QDir(project_directory).relativeFilePath(QDir::cleanPath(page_path)));
+        file_io::encode_name(QDir(project_directory).relativeFilePath(QDir::cleanPath(page_path)));
     if (relative.size() <= field_width) return fixed_record::field(relative, field_width);
     return std::nullopt;
 }
@@ -134,12 +141,26 @@ bool write_project(const QString& path) {
     return true;
 }
 
-bool load_project(const QString& path) {
+bool load_project(const QString& path, QString* detail) {
     busy_pointer busy;
-    const std::optional<QByteArray> bytes = file_io::read_whole(path);
-    if (!bytes) return false;
+    QString reason;
+    const std::optional<QByteArray> bytes = file_io::read_whole(path, &reason);
+    if (!bytes) {
+        if (detail) *detail = page_files::load_error_detail(path, reason);
+        return false;
+    }
     const qsizetype count = fixed_record::record_count(*bytes, record_size);
-    if (bytes->isEmpty() || bytes->size() % record_size != 0 || count > max_pages) return false;
+    if (bytes->isEmpty() || bytes->size() % record_size != 0 || count > max_pages) {
+        if (detail) {
+            *detail = page_files::load_error_detail(
+                path, QStringLiteral("A project file holds 1 to %1 records of %2 bytes; this "
+                                     "one holds %3 bytes.")
+                          .arg(max_pages)
+                          .arg(record_size)
+                          .arg(bytes->size()));
+        }
+        return false;
+    }
 
     // Every page is read before the page table changes.
     const QString project_directory = QFileInfo(path).absolutePath();
@@ -147,14 +168,17 @@ bool load_project(const QString& path) {
     pages.reserve(size_t(count));
     for (qsizetype n = 1; n <= count; ++n) {
         std::optional<loaded_page> page =
-            read_page(fixed_record::record(*bytes, record_size, n), project_directory);
+            read_page(fixed_record::record(*bytes, record_size, n), project_directory, detail);
         if (!page) return false;
         pages.push_back(std::move(*page));
     }
     for (const loaded_page& page : pages) {
-        if (page.missing && !QFileInfo::exists(page.path) &&
-            !file_io::write_from_scratch(page.path, QByteArray())) {
-            return false;
+        if (page.missing && !file_io::exists(page.path)) {
+            const file_io::write_result made = file_io::write_from_scratch(page.path, {});
+            if (!made) {
+                if (detail) *detail = page_files::load_error_detail(page.path, made.error);
+                return false;
+            }
         }
     }
 
@@ -215,14 +239,15 @@ void save_project_as_command(QWidget* owner) {
 void open_project_command(QWidget* owner) {
     file_chooser::show(
         file_chooser::kind::project_open_dialog, owner, [](const QString& path, const QString&) {
-            if (load_project(path)) return file_chooser::ok_outcome::hide;
+            QString detail;
+            if (load_project(path, &detail)) return file_chooser::ok_outcome::hide;
             message_box::warn(
                 file_chooser::ok_by_double_click()
                     ? QStringLiteral("There was an error loading the file. The file may not be "
                                      "an Elvarin project file.")
                     : QStringLiteral("There was an error loading the file. The file may not be "
                                      "an Elvarin project file or it may have been corrupted."),
-                QStringLiteral("Error"));
+                QStringLiteral("Error"), detail);
             return file_chooser::ok_outcome::load_error;
         });
 }

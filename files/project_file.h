@@ -31,8 +31,8 @@ bool write_project(const QString& path);
 // Loads the project file at path into the page table, all pages or nothing: false (and the
 // page table unchanged) when the file is not a project file of 1 to 100 whole records or a
 // page file cannot be read. A missing page file in an existing directory is created empty.
-// Shows no message: the caller does.
-bool load_project(const QString& path);
+// Shows no message: the caller does; detail receives the file that failed and why.
+bool load_project(const QString& path, QString* detail = nullptr);
 
 // Where a loaded page's preview copy goes: by the preview path rule when the page's name is
 // the end of its path, else in the page file's own directory.

@@ -16,7 +16,6 @@
 #include "constructors/constructor_commands.h"
 #include "core/commands.h"
 #include "core/dialog_support.h"
-#include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "core/page_editor.h"
@@ -24,6 +23,7 @@
 #include "core/tag_engine.h"
 #include "core/undo_history.h"
 #include "files/file_commands.h"
+#include "files/page_files.h"
 #include "files/print_commands.h"
 #include "main_window/find_commands.h"
 #include "main_window/help_window.h"
@@ -277,9 +277,8 @@ void main_window::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    for (int page = 1; page <= main_module::page_count; ++page) {
-        file_io::remove_file(main_module::page_temp_path[page]);
-    }
+    for (int page = 1; page <= main_module::page_count; ++page)
+        page_files::delete_preview_copy(page);
     browser_files::write_list_file();
     event->accept();
 }

@@ -8,12 +8,12 @@
 
 #include "core/commands.h"
 #include "core/dialog_support.h"
-#include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "core/page_editor.h"
 #include "core/text_codec.h"
 #include "core/undo_history.h"
+#include "files/page_files.h"
 #include "main_window/main_window.h"
 
 using namespace main_module;
@@ -225,7 +225,7 @@ void delete_current_page() {
                           QStringLiteral("Delete Current Page"))) {
         return;
     }
-    file_io::remove_file(page_temp_path[current_page]);
+    page_files::delete_preview_copy(current_page);
     for (int i = current_page; i < page_count; ++i) {
         page_text[i] = page_text[i + 1];
         page_caret[i] = page_caret[i + 1];

@@ -253,11 +253,14 @@ void test_page_files::save_where_nothing_can_be_written() {
     } else {
         run("save");
     }
-    QCOMPARE(recorder.boxes.size(), 1);
-    QCOMPARE(recorder.boxes[0].title, QStringLiteral("Error"));
-    QCOMPARE(recorder.boxes[0].icon, QMessageBox::Warning);
-    QVERIFY2(recorder.boxes[0].text.contains(QLatin1Char('"') + target + QLatin1Char('"')),
-             qPrintable(recorder.boxes[0].text));
+    // Save As onto an existing file first asks whether to replace it (answered Yes here).
+    const bool asked = through_chooser && QFile::exists(target);
+    QCOMPARE(recorder.boxes.size(), asked ? 2 : 1);
+    const message_box::request& error = recorder.boxes.last();
+    QCOMPARE(error.title, QStringLiteral("Error"));
+    QCOMPARE(error.icon, QMessageBox::Warning);
+    QVERIFY2(error.text.contains(QLatin1Char('"') + target + QLatin1Char('"')),
+             qPrintable(error.text));
     QVERIFY(page_file_path[1].isEmpty());
     QCOMPARE(page_name[1], QStringLiteral("page.htm"));
     QCOMPARE(read_file(kept), kept_before);

@@ -186,10 +186,16 @@ void test_robustness::killed_save_leaves_old_or_new() {
         QVERIFY(first == 'O' || first == 'A' || first == 'B');
         QVERIFY2(bytes.count(first) == bytes.size(), "a mix of two saves");
     }
-    // Temporary files of killed saves may remain beside it, but never in its place.
-    for (const QString& name : QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden)) {
-        QVERIFY(name == QLatin1String("big.htm") || name.startsWith(QLatin1String(".big.htm.")));
-    }
+    // The temporary file of a killed save may remain beside it, never in its place, and only
+    // until the next save of the same file.
+    const QDir directory(QFileInfo(path).path());
+    const QString prefix = file_io::temp_name_prefix(path);
+    QStringList left = directory.entryList(QDir::Files | QDir::Hidden);
+    left.removeOne(QStringLiteral("big.htm"));
+    QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1Char(' '))));
+    for (const QString& name : left) QVERIFY2(name.startsWith(prefix), qPrintable(name));
+    QVERIFY(file_io::write_from_scratch(path, "saved"));
+    QCOMPARE(directory.entryList(QDir::Files | QDir::Hidden), QStringList{"big.htm"});
 }
 
 void test_robustness::hostile_names_survive_save_open_and_project() {
