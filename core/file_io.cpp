@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
@@ -563,6 +564,14 @@ std::optional<std::vector<directory_entry>> list_directory(const QString& direct
     }
     ::closedir(listing);
     return entries;
+}
+
+QString absolute_path(const QString& path) {
+    if (path.startsWith(QLatin1Char('/'))) return QDir::cleanPath(path);
+    QByteArray current(PATH_MAX, Qt::Uninitialized);
+    if (!::getcwd(current.data(), size_t(current.size()))) return QDir::cleanPath(path);
+    current.truncate(qsizetype(std::strlen(current.constData())));
+    return QDir::cleanPath(join_path(decode_name(current), path));
 }
 
 QString join_path(const QString& directory, const QString& name) {

@@ -88,6 +88,10 @@ struct directory_entry {
 // cannot be read.
 std::optional<std::vector<directory_entry>> list_directory(const QString& directory);
 
+// The path made absolute from the process's current directory and cleaned of "." and ".."
+// steps, without the losses of QFileInfo's forms for names that are not UTF-8.
+QString absolute_path(const QString& path);
+
 // Joins a directory and a name: directly when the directory ends in "/" (the root).
 QString join_path(const QString& directory, const QString& name);
 

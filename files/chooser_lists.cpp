@@ -14,6 +14,21 @@
 namespace chooser_lists {
 namespace {
 
+// A name whose bytes are no UTF-8 holds lone surrogates (file_io::decode_name), which a regular
+// expression does not take: each stands for one character, here the replacement character.
+QString matchable(const QString& name) {
+    QString subject = name;
+    for (qsizetype i = 0; i < subject.size(); ++i) {
+        const QChar unit = subject[i];
+        if (unit.isHighSurrogate() && i + 1 < subject.size() && subject[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (unit.isSurrogate()) {
+            subject[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return subject;
+}
+
 // A pattern taken apart once, so that a large directory is matched in one pass.
 class pattern_matcher {
   public:
@@ -31,8 +46,9 @@ class pattern_matcher {
 
     bool matches(const QString& name) const {
         if (matches_all_) return true;
+        const QString subject = matchable(name);
         for (const QRegularExpression& expression : expressions_) {
-            if (expression.match(name).hasMatch()) return true;
+            if (expression.match(subject).hasMatch()) return true;
         }
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFileInfo>
 
 #include "core/dialog_support.h"
 #include "core/main_module.h"
@@ -14,10 +13,11 @@ namespace page_files {
 using namespace main_module;
 
 bool open_into_current_page(const QString& path) {
-    const QFileInfo info(path);
+    const QString absolute = file_io::absolute_path(path);
+    const QString name = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
     QString reason;
-    if (load_into_current_page(info.absoluteFilePath(), info.fileName(), &reason)) return true;
-    show_load_error(info.absoluteFilePath(), reason);
+    if (load_into_current_page(absolute, name, &reason)) return true;
+    show_load_error(absolute, reason);
     return false;
 }
 

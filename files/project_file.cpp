@@ -59,10 +59,7 @@ std::optional<loaded_page> read_page(const QByteArray& record, const QString& pr
                                      QString* detail) {
     const QByteArray path_bytes =
         without_trailing_blanks(fixed_record::read_field(record, field_width, field_width));
-    if (path_bytes.isEmpty() || has_control_byte(path_bytes)) {
-        if (detail) *detail = QStringLiteral("A record holds no usable page file path.");
-        return std::nullopt;
-    }
+    if (path_bytes.isEmpty() || has_control_byte(path_bytes)) return std::nullopt;
 
     loaded_page page;
     page.name = file_io::decode_name(
@@ -169,7 +166,13 @@ bool load_project(const QString& path, QString* detail) {
     for (qsizetype n = 1; n <= count; ++n) {
         std::optional<loaded_page> page =
             read_page(fixed_record::record(*bytes, record_size, n), project_directory, detail);
-        if (!page) return false;
+        if (!page) {
+            if (detail && detail->isEmpty()) {
+                *detail = page_files::load_error_detail(
+                    path, QStringLiteral("Record %1 names no page file.").arg(n));
+            }
+            return false;
+        }
         pages.push_back(std::move(*page));
     }
     for (const loaded_page& page : pages) {

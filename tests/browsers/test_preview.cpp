@@ -1,6 +1,8 @@
 // Preview: the editor's bytes in the page's preview file, and the default browser started on
 // it without a shell, whatever the two paths hold.
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/file_chooser.h"
+#include "files/page_files.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -65,6 +68,8 @@ class test_preview : public QObject {
     void browser_chosen_at_preview_opens_page();
     void program_that_cannot_start_data();
     void program_that_cannot_start();
+    void preview_copy_that_is_a_page_file_is_kept_data();
+    void preview_copy_that_is_a_page_file_is_kept();
 
   private:
     QWidget owner_;
@@ -231,6 +236,52 @@ void test_preview::program_that_cannot_start() {
     commands::find_handler("preview")();
     QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
     QVERIFY(messages.boxes.isEmpty());
+}
+
+void test_preview::preview_copy_that_is_a_page_file_is_kept_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the page file is named zk~htmtemp.htm") << "same name";
+    QTest::newRow("zk~htmtemp.htm is a hard link to it") << "hard link";
+    QTest::newRow("zk~htmtemp.htm is a symbolic link to it") << "symbolic link";
+}
+
+// Page 1's own file is dir/zk~htmtemp.htm (by name or as the same inode); page 2 lies in dir
+// too. Neither a preview, nor Delete Web Page, nor the exit may touch page 1's file.
+void test_preview::preview_copy_that_is_a_page_file_is_kept() {
+    QFETCH(QString, how);
+    const QString dir = test_support::make_temp_dir();
+    const QString copy = dir + "/zk~htmtemp.htm";
+    QString own = copy;
+    if (how != QLatin1String("same name")) {
+        own = dir + "/index.htm";
+        write_file(own, "page 1's own file");
+        const QByteArray from = QFile::encodeName(own);
+        const QByteArray to = QFile::encodeName(copy);
+        QVERIFY(how == QLatin1String("hard link") ? ::link(from, to) == 0
+                                                  : ::symlink(from, to) == 0);
+    } else {
+        write_file(own, "page 1's own file");
+    }
+    page_count = 2;
+    page_file_path[1] = own;
+    page_temp_path[1] = copy;
+    page_temp_path[2] = copy;
+    current_page = 2;
+    browser_choice::add_browser("browser", QFile::encodeName(make_stand_in(dir + "/bin")));
+
+    commands::find_handler("preview")();
+    const QString other = dir + "/zk~htmtemp2.htm";
+    QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(other) + "\n");
+    QCOMPARE(read_file(other), page_bytes);
+    QCOMPARE(read_file(own), QByteArray("page 1's own file"));
+    QCOMPARE(page_files::preview_copy_of(1), other);
+
+    // Deleting the preview copies (Delete Web Page, the exit) goes to the other name only.
+    page_files::delete_preview_copy(2);
+    page_files::delete_preview_copy(1);
+    QVERIFY(!QFileInfo::exists(other));
+    QCOMPARE(read_file(own), QByteArray("page 1's own file"));
+    QVERIFY(QFileInfo(copy).exists());
 }
 
 QTEST_MAIN(test_preview)

@@ -1,6 +1,10 @@
 // Page files: Save As and Open keep every byte and line end, Save replaces the whole old file,
 // the page table after each, the load error, and saving where nothing can be written.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -22,6 +26,17 @@ namespace {
 void run(const char* command) {
     commands::find_handler(QLatin1String(command))();
 }
+
+const QString load_error_text = QStringLiteral(
+    "There was an error loading the file. The file may be too big (above 32K) or not in a format "
+    "Elvarin can read.");
+
+// A file of size bytes that takes no room on the disk.
+void make_sparse_file(const QString& path, qint64 size) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));
+}
 }  // namespace
 
 class test_page_files : public QObject {
@@ -39,6 +54,15 @@ class test_page_files : public QObject {
     void open_into_current_page();
     void save_where_nothing_can_be_written_data();
     void save_where_nothing_can_be_written();
+    void read_only_page_file_is_not_replaced();
+    void save_as_asks_before_replacing_another_file_data();
+    void save_as_asks_before_replacing_another_file();
+    void enter_in_the_filter_box_chooses_nothing_data();
+    void enter_in_the_filter_box_chooses_nothing();
+    void too_big_file_is_refused_and_the_page_kept_data();
+    void too_big_file_is_refused_and_the_page_kept();
+    void name_that_is_not_utf8_opens_and_saves_back();
+    void opening_the_preview_copy_keeps_it();
 
   private:
     std::unique_ptr<page_editor> editor_;
@@ -178,6 +202,11 @@ void test_page_files::load_error() {
                             "32K) or not in a format Elvarin can read."));
     QCOMPARE(recorder.boxes[0].title, QStringLiteral("Error"));
     QCOMPARE(recorder.boxes[0].icon, QMessageBox::Warning);
+    // The file and the reason go to the box's detail text.
+    QVERIFY2(recorder.boxes[0].detail.startsWith(path + QStringLiteral("\n\n")),
+             qPrintable(recorder.boxes[0].detail));
+    QVERIFY2(recorder.boxes[0].detail.endsWith(QStringLiteral("No such file or directory")),
+             qPrintable(recorder.boxes[0].detail));
     QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
     QCOMPARE(page_name[1], QStringLiteral("Untitled"));
     QCOMPARE(page_file_path[1], dir_ + QStringLiteral("/saved.htm"));
@@ -264,6 +293,194 @@ void test_page_files::save_where_nothing_can_be_written() {
     QVERIFY(page_file_path[1].isEmpty());
     QCOMPARE(page_name[1], QStringLiteral("page.htm"));
     QCOMPARE(read_file(kept), kept_before);
+}
+
+void test_page_files::read_only_page_file_is_not_replaced() {
+    const QString path = dir_ + QStringLiteral("/locked.htm");
+    write_file(path, "old text");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    page_file_path[1] = path;
+    editor_->set_text_bytes("new text");
+    test_support::message_recorder recorder;
+    run("save");
+    QCOMPARE(recorder.boxes.size(), 1);
+    QCOMPARE(recorder.boxes[0].title, QStringLiteral("Error"));
+    QVERIFY2(recorder.boxes[0].text.contains(QLatin1Char('"') + path + QLatin1Char('"')) &&
+                 recorder.boxes[0].text.contains(QStringLiteral("read-only")),
+             qPrintable(recorder.boxes[0].text));
+    QCOMPARE(read_file(path), QByteArray("old text"));
+    QVERIFY(page_file_path[1].isEmpty());  // the page is not saved
+}
+
+void test_page_files::save_as_asks_before_replacing_another_file_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("own_file");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("another file, No") << "other.htm" << false << QMessageBox::No;
+    QTest::newRow("another file, Yes") << "other.htm" << false << QMessageBox::Yes;
+    QTest::newRow("the page's own file") << "own.htm" << true << QMessageBox::No;
+    QTest::newRow("a new file") << "new.htm" << false << QMessageBox::No;
+}
+
+void test_page_files::save_as_asks_before_replacing_another_file() {
+    QFETCH(QString, target);
+    QFETCH(bool, own_file);
+    QFETCH(QMessageBox::StandardButton, answer);
+    write_file(dir_ + QStringLiteral("/other.htm"), "someone else's");
+    write_file(dir_ + QStringLiteral("/own.htm"), "the page before");
+    page_file_path[1] = dir_ + QStringLiteral("/own.htm");
+    editor_->set_text_bytes("page text");
+    const QString path = dir_ + QLatin1Char('/') + target;
+    const bool existed = QFile::exists(path);
+    const QByteArray before = read_file(path);
+    test_support::message_recorder recorder;
+    recorder.answers << answer;
+    bool open_after_no = false;
+    when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir_));
+        name_box(chooser)->setText(target);
+        click(chooser, "Command1");
+        open_after_no = chooser->isVisible();
+        if (open_after_no) click(chooser, "Command2");
+    });
+    run("saveas");
+
+    const bool asks = existed && !own_file;
+    QCOMPARE(recorder.boxes.size(), asks ? 1 : 0);
+    if (asks) {
+        QCOMPARE(recorder.boxes[0].text,
+                 path + QStringLiteral(" already exists. Do you want to replace it?"));
+        QCOMPARE(recorder.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(recorder.boxes[0].icon, QMessageBox::Warning);
+    }
+    const bool saved = !asks || answer == QMessageBox::Yes;
+    QCOMPARE(open_after_no, !saved);  // No returns to the chooser
+    QCOMPARE(read_file(path), saved ? QByteArray("page text") : before);
+    QCOMPARE(page_file_path[1], saved ? path : dir_ + QStringLiteral("/own.htm"));
+}
+
+void test_page_files::enter_in_the_filter_box_chooses_nothing_data() {
+    QTest::addColumn<QString>("chooser_name");
+    QTest::newRow("Save Web Page As") << "saveas_dialog";
+    QTest::newRow("Open Web Page") << "open_dialog";
+}
+
+// Typing a pattern and Enter in the filter box once saved over a listed file without a word.
+void test_page_files::enter_in_the_filter_box_chooses_nothing() {
+    QFETCH(QString, chooser_name);
+    write_file(dir_ + QStringLiteral("/listed.htm"), "on disk");
+    editor_->set_text_bytes("page text");
+    test_support::message_recorder recorder;
+    bool still_open = false;
+    int entries = 0;
+    when_shown(chooser_name, [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir_));
+        QVERIFY(files(chooser)->select_name(QStringLiteral("listed.htm")));
+        if (QLineEdit* name = name_box(chooser)) name->setText(QStringLiteral("listed.htm"));
+        QLineEdit* typed = filter(chooser)->lineEdit();
+        typed->setFocus();
+        typed->selectAll();
+        QTest::keyClicks(typed, QStringLiteral("*.txt"));
+        QTest::keyClick(typed, Qt::Key_Return);
+        QTest::keyClick(typed, Qt::Key_Enter);
+        still_open = chooser->isVisible();
+        entries = filter(chooser)->count();
+    });
+    run(chooser_name == QLatin1String("open_dialog") ? "open" : "saveas");
+    QVERIFY(still_open);
+    QCOMPARE(entries, 2);
+    QCOMPARE(read_file(dir_ + QStringLiteral("/listed.htm")), QByteArray("on disk"));
+    QCOMPARE(editor_->text_bytes(), QByteArray("page text"));
+    QVERIFY(recorder.boxes.isEmpty());
+}
+
+void test_page_files::too_big_file_is_refused_and_the_page_kept_data() {
+    QTest::addColumn<bool>("through_chooser");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("100 GB from the chooser") << true << qint64(100) * 1024 * 1024 * 1024;
+    QTest::newRow("100 GB by name") << false << qint64(100) * 1024 * 1024 * 1024;
+    QTest::newRow("just over 2 GiB by name") << false << (qint64(2) << 30);
+}
+
+void test_page_files::too_big_file_is_refused_and_the_page_kept() {
+    QFETCH(bool, through_chooser);
+    QFETCH(qint64, size);
+    const QString path = dir_ + QStringLiteral("/huge.htm");
+    make_sparse_file(path, size);
+    editor_->set_text_bytes("unsaved work");
+    page_name[1] = QStringLiteral("work.htm");
+    test_support::message_recorder recorder;
+    if (through_chooser) {
+        when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
+            QVERIFY(directories(chooser)->set_path(dir_));
+            QVERIFY(files(chooser)->select_name(QStringLiteral("huge.htm")));
+            click(chooser, "Command1");
+        });
+        run("open");
+    } else {
+        QVERIFY(!page_files::open_into_current_page(path));
+    }
+    QCOMPARE(recorder.boxes.size(), 1);
+    QCOMPARE(recorder.boxes[0].text, load_error_text);
+    QCOMPARE(recorder.boxes[0].title, QStringLiteral("Error"));
+    QVERIFY2(recorder.boxes[0].detail.startsWith(path + QStringLiteral("\n\n")) &&
+                 recorder.boxes[0].detail.contains(QString::number(size)),
+             qPrintable(recorder.boxes[0].detail));
+    QCOMPARE(editor_->text_bytes(), QByteArray("unsaved work"));
+    QCOMPARE(page_name[1], QStringLiteral("work.htm"));
+}
+
+// A Latin-1 name (bytes 63 61 66 E9) is listed, opens, and is saved back under the same bytes.
+void test_page_files::name_that_is_not_utf8_opens_and_saves_back() {
+    const QByteArray raw = QFile::encodeName(dir_) + "/caf\xe9.htm";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "latin-1 name", 12), ssize_t(12));
+    ::close(fd);
+    const QString name = file_io::decode_name("caf\xe9.htm");
+
+    QStringList listed;
+    when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir_));
+        listed = files(chooser)->names();
+        QVERIFY(files(chooser)->select_name(name));
+        click(chooser, "Command1");
+    });
+    run("open");
+    QCOMPARE(listed, QStringList{name});
+    QCOMPARE(editor_->text_bytes(), QByteArray("latin-1 name"));
+    QCOMPARE(page_name[1], name);
+
+    editor_->set_text_bytes("saved back");
+    test_support::message_recorder recorder;  // a question to replace it is answered Yes
+    QString offered;
+    when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir_));
+        offered = name_box(chooser)->text();
+        click(chooser, "Command1");
+    });
+    run("saveas");
+    QCOMPARE(offered, name);
+    QCOMPARE(file_io::encode_name(page_file_path[1]), raw);
+    char back[16] = {};
+    const int again = ::open(raw.constData(), O_RDONLY);
+    QVERIFY(again >= 0);
+    QCOMPARE(::read(again, back, sizeof back), ssize_t(10));
+    ::close(again);
+    QCOMPARE(QByteArray(back), QByteArray("saved back"));
+    QCOMPARE(file_io::list_directory(dir_)->size(), size_t(1));
+}
+
+// A page whose preview copy is in dir opens dir/zk~htmtemp.htm: the old preview copy is the
+// very file being opened, and stays.
+void test_page_files::opening_the_preview_copy_keeps_it() {
+    const QString copy = dir_ + QStringLiteral("/zk~htmtemp.htm");
+    write_file(copy, "a page of its own");
+    page_temp_path[1] = copy;
+    QVERIFY(page_files::open_into_current_page(copy));
+    QCOMPARE(read_file(copy), QByteArray("a page of its own"));
+    QCOMPARE(editor_->text_bytes(), QByteArray("a page of its own"));
+    QCOMPARE(page_temp_path[1], copy);
 }
 
 QTEST_MAIN(test_page_files)

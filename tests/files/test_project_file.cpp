@@ -265,21 +265,29 @@ void test_project_file::malformed_project_changes_nothing_data() {
     QTest::addColumn<int>("adjust");           // -1: last byte cut off, 1: one byte more
     QTest::addColumn<QByteArray>("raw");       // the whole file, when there are no records
     QTest::addColumn<bool>("double_click");
+    QTest::addColumn<QString>("failed_file");  // the file the detail text names
 
     const QString good = QStringLiteral("index.htm|<dir>/index.htm");
     QByteArray random(300, '\0');
     QRandomGenerator generator(20240611);
     for (char& byte : random) byte = char(generator.bounded(256));
 
-    QTest::newRow("empty") << QStringList() << 0 << QByteArray() << false;
-    QTest::newRow("99 bytes") << QStringList{good} << -1 << QByteArray() << false;
-    QTest::newRow("one record and a bit") << QStringList{good} << 1 << QByteArray() << false;
-    QTest::newRow("101 records") << QStringList(101, good) << 0 << QByteArray() << false;
+    const QString project = QStringLiteral("<dir>/bad.zkj");
+    QTest::newRow("empty") << QStringList() << 0 << QByteArray() << false << project;
+    QTest::newRow("99 bytes") << QStringList{good} << -1 << QByteArray() << false << project;
+    QTest::newRow("one record and a bit")
+        << QStringList{good} << 1 << QByteArray() << false << project;
+    QTest::newRow("101 records") << QStringList(101, good) << 0 << QByteArray() << false << project;
+    // Relative, so that the record holds it whole (a longer path made the file malformed).
     QTest::newRow("page file in a missing directory")
-        << QStringList{good, "lost.htm|<dir>/missing/lost.htm"} << 0 << QByteArray() << false;
-    QTest::newRow("blank path field") << QStringList{good, "blank|"} << 0 << QByteArray() << false;
-    QTest::newRow("random bytes") << QStringList() << 0 << random << false;
-    QTest::newRow("random bytes, double click") << QStringList() << 0 << random << true;
+        << QStringList{good, "lost.htm|missing/lost.htm"} << 0 << QByteArray() << false
+        << "<dir>/missing/lost.htm";
+    QTest::newRow("blank path field")
+        << QStringList{good, "blank|"} << 0 << QByteArray() << false << project;
+    QTest::newRow("random bytes") << QStringList() << 0 << random << false << project;
+    QTest::newRow("random bytes, double click") << QStringList() << 0 << random << true << project;
+    QTest::newRow("a page file of 100 GB") << QStringList{good, "huge.htm|<dir>/huge.htm"} << 0
+                                           << QByteArray() << false << "<dir>/huge.htm";
 }
 
 void test_project_file::malformed_project_changes_nothing() {
@@ -287,6 +295,8 @@ void test_project_file::malformed_project_changes_nothing() {
     QFETCH(int, adjust);
     QFETCH(QByteArray, raw);
     QFETCH(bool, double_click);
+    QFETCH(QString, failed_file);
+    failed_file.replace(QLatin1String("<dir>"), dir_);
     QByteArray content = raw;
     for (const QString& entry : records) {
         const QStringList parts = QString(entry).replace(QLatin1String("<dir>"), dir_).split('|');
@@ -296,6 +306,10 @@ void test_project_file::malformed_project_changes_nothing() {
     if (adjust > 0) content += 'x';
     write_file(dir_ + QStringLiteral("/index.htm"), "index");
     write_file(dir_ + QStringLiteral("/bad.zkj"), content);
+    {
+        QFile huge(dir_ + QStringLiteral("/huge.htm"));  // sparse: takes no room on the disk
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(100) << 30));
+    }
     three_pages(false);
     current_page = 2;
     editor->set_text_bytes(page_text[2]);
@@ -322,6 +336,8 @@ void test_project_file::malformed_project_changes_nothing() {
                                            "corrupted."));
     QCOMPARE(recorder.boxes[0].title, QStringLiteral("Error"));
     QCOMPARE(recorder.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY2(recorder.boxes[0].detail.startsWith(failed_file + QStringLiteral("\n\n")),
+             qPrintable(recorder.boxes[0].detail));
     QVERIFY(state_now() == before);
     QVERIFY(!QFile::exists(dir_ + QStringLiteral("/missing")));
     QCOMPARE(file_chooser::existing(file_chooser::kind::project_open_dialog) != nullptr,

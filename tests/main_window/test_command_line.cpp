@@ -1,14 +1,19 @@
 // Files named on the command line open as pages, each exactly as Open Web Page loads it; a
 // file that cannot be read gets the load error message and takes no page.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
 
 #include "core/commands.h"
+#include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "files/page_files.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
 #include "support/test_support.h"
@@ -35,6 +40,7 @@ class test_command_line : public QObject {
     void pages_stop_at_the_project_limit();
     void arguments_data();
     void arguments();
+    void odd_files_from_the_command_line();
 
   private:
     QString write_file(const QString& name, const QByteArray& text);
@@ -153,6 +159,42 @@ void test_command_line::arguments() {
     const std::optional<QStringList> parsed = command_line::file_arguments(arguments);
     QCOMPARE(parsed.has_value(), accepted);
     if (parsed) QCOMPARE(*parsed, files);
+}
+
+// A Latin-1 name (bytes 63 61 66 E9) opens and saves back under the same bytes; a sparse file of
+// 100 GB is refused before it is read, with its name and the reason in the detail text.
+void test_command_line::odd_files_from_the_command_line() {
+    const QByteArray latin = "caf\xe9.htm";
+    const QByteArray raw = QFile::encodeName(directory_) + '/' + latin;
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "<P>caf\xe9</P>", 11), ssize_t(11));
+    ::close(fd);
+    QFile huge(QDir(directory_).filePath(QStringLiteral("huge.htm")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(100) << 30));
+    huge.close();
+
+    const char* argv[] = {"elvarin", latin.constData(), "huge.htm"};
+    const std::optional<QStringList> files =
+        command_line::file_arguments(file_io::decode_arguments(3, argv));
+    QVERIFY(files);
+    test_support::message_recorder messages;
+    command_line::open_files(*files);
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text, load_error);
+    QVERIFY2(messages.boxes[0].detail.startsWith(huge.fileName() + QStringLiteral("\n\n")),
+             qPrintable(messages.boxes[0].detail));
+    QCOMPARE(page_count, 1);
+    QCOMPARE(page_text[1], QByteArray("<P>caf\xe9</P>"));
+    QCOMPARE(file_io::encode_name(page_name[1]), latin);
+
+    const QString path = file_io::join_path(directory_, page_name[1]);
+    window_->editor()->set_text_bytes("saved back");
+    QVERIFY(page_files::save_current_page_as(path, page_name[1]));
+    QCOMPARE(file_io::read_whole(file_io::decode_name(raw)).value_or("<unread>"),
+             QByteArray("saved back"));
+    ::unlink(raw.constData());
+    huge.remove();
 }
 
 QTEST_MAIN(test_command_line)
