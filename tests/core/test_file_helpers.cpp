@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -34,6 +35,7 @@ class test_file_helpers : public QObject {
     void write_follows_the_link_of_a_users_file();
     void write_keeps_permissions();
     void new_file_takes_the_umask();
+    void new_file_takes_the_directory_default_acl();
     void read_only_file_is_refused();
     void owner_and_group_are_kept();
     void hard_linked_file_is_written_in_place();
@@ -191,6 +193,30 @@ void test_file_helpers::new_file_takes_the_umask() {
     ::umask(before);
     QCOMPARE(int(status_of(dir + QStringLiteral("/new.htm")).st_mode & 07777), 0640);
     QCOMPARE(int(status_of(dir + QStringLiteral("/own.zk")).st_mode & 07777), 0640);
+}
+
+// A directory shared through a default ACL gives its new files the ACL's permissions instead of
+// the umask's: a save must leave that to the system, not work the mode out for itself.
+void test_file_helpers::new_file_takes_the_directory_default_acl() {
+    const QString dir = test_support::make_temp_dir();
+    // The system's form of the ACL "user::rw-, group::rw-, other::r--".
+    struct entry {
+        quint16 tag, permissions;
+        quint32 id;
+    };
+    struct {
+        quint32 version = 2;
+        entry entries[3] = {{0x01, 6, ~0u}, {0x04, 6, ~0u}, {0x20, 4, ~0u}};
+    } acl;
+    if (::setxattr(QFile::encodeName(dir).constData(), "system.posix_acl_default", &acl,
+                   sizeof acl, 0) != 0) {
+        QSKIP("The file system here keeps no ACLs.");
+    }
+    const mode_t before = ::umask(077);
+    const bool written = file_io::write_from_scratch(dir + QStringLiteral("/shared.htm"), "x").ok;
+    ::umask(before);
+    QVERIFY(written);
+    QCOMPARE(int(status_of(dir + QStringLiteral("/shared.htm")).st_mode & 0777), 0664);
 }
 
 void test_file_helpers::read_only_file_is_refused() {
