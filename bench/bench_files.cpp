@@ -76,6 +76,19 @@ void page_open_and_save(main_window& window) {
     const double durable = median_us(9, [&] { plain_write(plain, page, true); });
     report("save a page, 10 MB (temp file, fsync, rename)", save, "open + write + fsync + close",
            durable, 3.0);
+
+    // A file with a second name is written in place, behind a synced backup of its old content.
+    const QString linked = directory + QStringLiteral("/linked.htm");
+    write_file(linked, page);
+    ::link(QFile::encodeName(linked).constData(),
+           QFile::encodeName(directory + QStringLiteral("/second-name.htm")).constData());
+    const double in_place = median_us(9, [&] {
+        page_file_path[current_page] = linked;
+        page_files::save_command(&window);
+    });
+    if (file_io::read_whole(linked) != page) std::puts("the page saved in place differs!");
+    report("save a hard-linked page, 10 MB (backup, write in place)", in_place,
+           "open + write + fsync + close", durable, 4.0);
 }
 
 void project_open() {
