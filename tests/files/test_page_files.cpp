@@ -438,15 +438,30 @@ void test_page_files::name_that_is_not_utf8_opens_and_saves_back() {
     QCOMPARE(::write(fd, "latin-1 name", 12), ssize_t(12));
     ::close(fd);
     const QString name = file_io::decode_name("caf\xe9.htm");
+    // A folder of such a name is listed and opens too.
+    QVERIFY(::mkdir(QFile::encodeName(dir_) + "/d\xe9j\xe0", 0755) == 0);
+    const QString folder = file_io::decode_name("d\xe9j\xe0");
 
     QStringList listed;
+    bool folder_listed = false;
+    bool folder_opens = false;
     when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir_));
+        folder_listed = !directories(chooser)
+                             ->findItems(QStringLiteral("  ").repeated(dir_.count('/') + 1) +
+                                             folder,
+                                         Qt::MatchExactly)
+                             .isEmpty();
+        folder_opens = directories(chooser)->set_path(file_io::join_path(dir_, folder)) &&
+                       directories(chooser)->path() == file_io::join_path(dir_, folder);
         QVERIFY(directories(chooser)->set_path(dir_));
         listed = files(chooser)->names();
         QVERIFY(files(chooser)->select_name(name));
         click(chooser, "Command1");
     });
     run("open");
+    QVERIFY(folder_listed);
+    QVERIFY(folder_opens);
     QCOMPARE(listed, QStringList{name});
     QCOMPARE(editor_->text_bytes(), QByteArray("latin-1 name"));
     QCOMPARE(page_name[1], name);
@@ -468,7 +483,7 @@ void test_page_files::name_that_is_not_utf8_opens_and_saves_back() {
     QCOMPARE(::read(again, back, sizeof back), ssize_t(10));
     ::close(again);
     QCOMPARE(QByteArray(back), QByteArray("saved back"));
-    QCOMPARE(file_io::list_directory(dir_)->size(), size_t(1));
+    QCOMPARE(file_io::list_directory(dir_)->size(), size_t(2));  // the file and the folder
 }
 
 // A page whose preview copy is in dir opens dir/zk~htmtemp.htm: the old preview copy is the
