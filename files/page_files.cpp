@@ -124,7 +124,11 @@ QString preview_path(const QString& path, const QString& name) {
 }
 
 bool may_replace(int page, const QString& path) {
-    if (!file_io::exists(path) || file_io::same_file(path, page_file_path[page])) return true;
+    // A folder in the way is no file to replace: the save tells why it cannot go there.
+    if (!file_io::exists(path) || file_io::is_directory(path) ||
+        file_io::same_file(path, page_file_path[page])) {
+        return true;
+    }
     return message_box::ask(QStringLiteral("%1 already exists. Do you want to replace it?")
                                 .arg(QDir::toNativeSeparators(path)),
                             QStringLiteral("Save Web Page As"));
@@ -141,7 +145,7 @@ QString preview_copy_of(int page) {
     const QString& path = page_temp_path[page];
     if (path.isEmpty() || !is_file_of_open_page(path)) return path;
     // Beside it, under the first free name of zk~htmtemp2.htm, zk~htmtemp3.htm ...
-    const QString stem = path.left(path.size() - QStringLiteral("zk~htmtemp.htm").size());
+    const QString stem = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
     for (int n = 2;; ++n) {
         const QString other = stem + QStringLiteral("zk~htmtemp%1.htm").arg(n);
         if (!is_file_of_open_page(other)) return other;
