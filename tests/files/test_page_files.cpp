@@ -61,6 +61,7 @@ class test_page_files : public QObject {
     void enter_in_the_filter_box_chooses_nothing();
     void too_big_file_is_refused_and_the_page_kept_data();
     void too_big_file_is_refused_and_the_page_kept();
+    void load_error_box_shows_its_detail_text();
     void name_that_is_not_utf8_opens_and_saves_back();
     void opening_the_preview_copy_keeps_it();
 
@@ -428,6 +429,22 @@ void test_page_files::too_big_file_is_refused_and_the_page_kept() {
              qPrintable(recorder.boxes[0].detail));
     QCOMPARE(editor_->text_bytes(), QByteArray("unsaved work"));
     QCOMPARE(page_name[1], QStringLiteral("work.htm"));
+}
+
+// The real box, without a responder: the detail text is the box's own, behind its button.
+void test_page_files::load_error_box_shows_its_detail_text() {
+    QString text;
+    QString detail;
+    test_support::when_shown(QStringLiteral("message_box"), [&](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        QVERIFY(message);
+        text = message->text();
+        detail = message->detailedText();
+        message->button(QMessageBox::Ok)->click();
+    });
+    page_files::show_load_error(QStringLiteral("/web/huge.htm"), QStringLiteral("Too big."));
+    QCOMPARE(text, load_error_text);
+    QCOMPARE(detail, QStringLiteral("/web/huge.htm\n\nToo big."));
 }
 
 // A Latin-1 name (bytes 63 61 66 E9) is listed, opens, and is saved back under the same bytes.
