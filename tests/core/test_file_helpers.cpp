@@ -208,8 +208,8 @@ void test_file_helpers::new_file_takes_the_directory_default_acl() {
         quint32 version = 2;
         entry entries[3] = {{0x01, 6, ~0u}, {0x04, 6, ~0u}, {0x20, 4, ~0u}};
     } acl;
-    if (::setxattr(QFile::encodeName(dir).constData(), "system.posix_acl_default", &acl,
-                   sizeof acl, 0) != 0) {
+    if (::setxattr(QFile::encodeName(dir).constData(), "system.posix_acl_default", &acl, sizeof acl,
+                   0) != 0) {
         QSKIP("The file system here keeps no ACLs.");
     }
     const mode_t before = ::umask(077);

@@ -464,11 +464,11 @@ void test_page_files::name_that_is_not_utf8_opens_and_saves_back() {
     bool folder_opens = false;
     when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(dir_));
-        folder_listed = !directories(chooser)
-                             ->findItems(QStringLiteral("  ").repeated(dir_.count('/') + 1) +
-                                             folder,
-                                         Qt::MatchExactly)
-                             .isEmpty();
+        folder_listed =
+            !directories(chooser)
+                 ->findItems(QStringLiteral("  ").repeated(dir_.count('/') + 1) + folder,
+                             Qt::MatchExactly)
+                 .isEmpty();
         folder_opens = directories(chooser)->set_path(file_io::join_path(dir_, folder)) &&
                        directories(chooser)->path() == file_io::join_path(dir_, folder);
         QVERIFY(directories(chooser)->set_path(dir_));
