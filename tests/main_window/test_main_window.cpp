@@ -33,6 +33,7 @@ private Q_SLOTS:
     void help_topics_opens_the_help_at_topic_one();
     void exit_answered_no_changes_nothing();
     void exit_answered_yes_writes_the_browser_list();
+    void exit_keeps_a_page_file_named_like_the_preview_copy();
 
 private:
     std::unique_ptr<main_window> window_;
@@ -182,6 +183,27 @@ void test_main_window::exit_answered_yes_writes_the_browser_list() {
     QCOMPARE(bytes.mid(130, 30), QByteArray(30, 'n'));
     list.close();
     QVERIFY(QFile::resize(list.fileName(), 0));
+}
+
+// Page 1 is the working directory's zk~htmtemp.htm itself, which is also page 2's preview path.
+void test_main_window::exit_keeps_a_page_file_named_like_the_preview_copy() {
+    const QString copy = directory_ + QStringLiteral("/zk~htmtemp.htm");
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("page 1's own file");
+    file.close();
+    page_count = 2;
+    page_file_path[1] = copy;
+    page_temp_path[1] = copy;
+    page_temp_path[2] = copy;
+    test_support::message_recorder messages;
+    QVERIFY(window_->close());
+    QVERIFY(QFile::exists(copy));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("page 1's own file"));
+    file.close();
+    QVERIFY(file.remove());
+    QVERIFY(QFile::resize(directory_ + QStringLiteral("/zk~allbrowsers.zk"), 0));
 }
 
 QTEST_MAIN(test_main_window)

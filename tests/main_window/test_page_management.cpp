@@ -36,6 +36,7 @@ private Q_SLOTS:
     void delete_middle_page_moves_the_rest_down();
     void delete_last_page_shows_the_one_before();
     void delete_refused_with_one_page();
+    void delete_keeps_a_page_file_named_like_the_preview_copy();
     void new_clears_text_and_history_but_keeps_name_and_path();
     void page_changes_refused_while_tags_are_hidden();
     void page_list_double_click();
@@ -194,6 +195,24 @@ void test_page_management::delete_middle_page_moves_the_rest_down() {
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 2 - Three"));
     commands::action(QStringLiteral("undo"))->trigger();
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("thre"));
+}
+
+// Page 1 was saved as dir/zk~htmtemp.htm, the preview path of page 2, which is deleted.
+void test_page_management::delete_keeps_a_page_file_named_like_the_preview_copy() {
+    const QString copy = test_support::make_temp_dir() + QStringLiteral("/zk~htmtemp.htm");
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("page 1's own file");
+    file.close();
+    page_file_path[1] = copy;
+    page_temp_path[1] = copy;
+    add_page(QStringLiteral("Two"), QStringLiteral("2"));
+    page_temp_path[2] = copy;
+    test_support::message_recorder messages;
+    commands::action(QStringLiteral("deletepage"))->trigger();
+    QCOMPARE(page_count, 1);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("page 1's own file"));
 }
 
 void test_page_management::delete_last_page_shows_the_one_before() {
