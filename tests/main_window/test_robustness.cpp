@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "browsers/browser_files.h"
 #include "core/commands.h"
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void cleanup();
     void failed_writes_keep_the_old_file_data();
     void failed_writes_keep_the_old_file();
+    void killed_save_leaves_old_or_new_data();
     void killed_save_leaves_old_or_new();
     void hostile_names_survive_save_open_and_project();
     void link_at_the_preview_file_is_replaced();
@@ -79,6 +81,8 @@ private:
 void test_robustness::initTestCase() {
     directory_ = test_support::make_temp_dir();
     QVERIFY(QDir::setCurrent(directory_));
+    // Backups of files written in place (kept by the killed saves' children too).
+    qputenv("XDG_STATE_HOME", QFile::encodeName(test_support::make_temp_dir()));
 }
 
 void test_robustness::init() {
@@ -166,9 +170,24 @@ void test_robustness::failed_writes_keep_the_old_file() {
              qPrintable(entries.join(QLatin1Char(' '))));
 }
 
+void test_robustness::killed_save_leaves_old_or_new_data() {
+    QTest::addColumn<bool>("hard_linked");
+    QTest::newRow("a new file renamed over it") << false;
+    // A mix may be left in the file itself then, but a whole version stays in the backup.
+    QTest::newRow("a hard-linked file, written in place") << true;
+}
+
 void test_robustness::killed_save_leaves_old_or_new() {
+    QFETCH(bool, hard_linked);
     const QString path = test_support::make_temp_dir() + QStringLiteral("/big.htm");
     write_file(path, QByteArray(killed_save_size, 'O'));
+    if (hard_linked) {
+        QVERIFY(QDir().mkpath(file_io::backup_directory()));
+        QVERIFY(::link(QFile::encodeName(path).constData(),
+                       QFile::encodeName(QFileInfo(path).path() + QStringLiteral("/second.htm"))
+                           .constData()) == 0);
+    }
+    const QDir backups(file_io::backup_directory());
     QRandomGenerator random(QRandomGenerator::global()->generate());
     for (int round = 0; round < 6; ++round) {
         QProcess child;
@@ -180,11 +199,16 @@ void test_robustness::killed_save_leaves_old_or_new() {
         QTest::qWait(40 + random.bounded(200));  // let it be somewhere inside a save
         child.kill();
         QVERIFY(child.waitForFinished());
-        const QByteArray bytes = read_file(path);
-        QCOMPARE(bytes.size(), killed_save_size);
+        QByteArray bytes = read_file(path);
         const char first = bytes.at(0);
-        QVERIFY(first == 'O' || first == 'A' || first == 'B');
-        QVERIFY2(bytes.count(first) == bytes.size(), "a mix of two saves");
+        if (hard_linked && bytes.count(first) != bytes.size()) {
+            const QStringList kept = backups.entryList(QDir::Files);
+            QCOMPARE(kept.size(), 1);
+            bytes = read_file(backups.filePath(kept.first()));
+        }
+        QCOMPARE(bytes.size(), killed_save_size);
+        QVERIFY(bytes.at(0) == 'O' || bytes.at(0) == 'A' || bytes.at(0) == 'B');
+        QVERIFY2(bytes.count(bytes.at(0)) == bytes.size(), "a mix of two saves");
     }
     // The temporary file of a killed save may remain beside it, never in its place, and only
     // until the next save of the same file.
@@ -192,10 +216,15 @@ void test_robustness::killed_save_leaves_old_or_new() {
     const QString prefix = file_io::temp_name_prefix(path);
     QStringList left = directory.entryList(QDir::Files | QDir::Hidden);
     left.removeOne(QStringLiteral("big.htm"));
+    left.removeOne(QStringLiteral("second.htm"));
     QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1Char(' '))));
     for (const QString& name : left) QVERIFY2(name.startsWith(prefix), qPrintable(name));
+    // The next save of the file removes what a killed one left, beside it and in the backups.
     QVERIFY(file_io::write_from_scratch(path, "saved"));
-    QCOMPARE(directory.entryList(QDir::Files | QDir::Hidden), QStringList{"big.htm"});
+    const QStringList names = hard_linked ? QStringList{"big.htm", "second.htm"}
+                                          : QStringList{"big.htm"};
+    QCOMPARE(directory.entryList(QDir::Files | QDir::Hidden), names);
+    QCOMPARE(backups.entryList(QDir::Files), QStringList());
 }
 
 void test_robustness::hostile_names_survive_save_open_and_project() {
