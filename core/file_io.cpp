@@ -464,7 +464,9 @@ std::optional<QByteArray> read_whole(const QString& path, QString* error) {
         // A device or a pipe has no end to read to (/dev/zero would fill the memory).
         return failed_with(QStringLiteral("Not a regular file"));
     }
-    const qint64 memory = memory_available();
+    // The memory is asked only about files that could matter to it.
+    constexpr qint64 always_held = qint64(64) << 20;
+    const qint64 memory = info.st_size > always_held ? memory_available() : -1;
     const qint64 largest = largest_readable_size(memory);
     const auto too_big = [&](qint64 size) {
         ::close(fd);
