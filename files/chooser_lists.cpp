@@ -134,7 +134,7 @@ directory_list::directory_list(QWidget* parent) : QListWidget(parent) {
 
 bool directory_list::set_path(const QString& directory) {
     if (directory.isEmpty()) return false;
-    const QString clean = QDir::cleanPath(QDir(directory).absolutePath());
+    const QString clean = file_io::absolute_path(directory);
     if (!file_io::can_list(clean)) return false;
     if (clean == path_) return true;
     path_ = clean;
