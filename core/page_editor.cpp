@@ -11,11 +11,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QVariant>
 
 #include "core/editor_accessibility.h"
 #include "core/text_codec.h"
-
-#include <QVariant>
 #include "core/undo_history.h"
 
 namespace {
@@ -53,6 +52,16 @@ bool is_removed_command(QsciCommand::Command command) {
         case QsciCommand::DeleteWordRightEnd:
         case QsciCommand::DeleteLineLeft:
         case QsciCommand::DeleteLineRight:
+        // Rectangular selection: the editor's commands act on one stream of text.
+        case QsciCommand::LineDownRectExtend:
+        case QsciCommand::LineUpRectExtend:
+        case QsciCommand::CharLeftRectExtend:
+        case QsciCommand::CharRightRectExtend:
+        case QsciCommand::HomeRectExtend:
+        case QsciCommand::VCHomeRectExtend:
+        case QsciCommand::LineEndRectExtend:
+        case QsciCommand::PageUpRectExtend:
+        case QsciCommand::PageDownRectExtend:
             return true;
         default:
             return false;
@@ -125,7 +134,86 @@ QColor html_colour(const QsciLexerHTML* lexer, int style) {
     }
 }
 
+// The widget's notices the rope follows. Notices before a change carry its position and
+// length at no cost; the widget's handling of the notices after a change counts the characters
+// from the start of the page on each of them, a pass over the whole page per keystroke.
+constexpr long followed_changes = sci::SC_MOD_BEFOREINSERT | sci::SC_MOD_BEFOREDELETE;
+
+// Up to this length the self-check compares every byte; beyond it, the start, the end and the
+// bytes around the caret.
+constexpr qsizetype fully_compared_length = 1024 * 1024;
+constexpr qsizetype compared_window = 4096;
+
+bool self_check_on = qEnvironmentVariableIntValue("ELVARIN_CHECK_EDITOR") != 0;
+
+bool is_input_event(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_mouse_event(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
 }  // namespace
+
+// The editor's own change: the widget's text is writable and its notices are expected.
+class page_editor::own_edit {
+  public:
+    explicit own_edit(page_editor* editor)
+        : editor_(editor), was_read_only_(editor->SendScintilla(sci::SCI_GETREADONLY) != 0) {
+        ++editor_->own_edits_;
+        if (was_read_only_) editor_->SendScintilla(sci::SCI_SETREADONLY, 0L);
+    }
+    ~own_edit() {
+        if (was_read_only_) editor_->SendScintilla(sci::SCI_SETREADONLY, 1L);
+        --editor_->own_edits_;
+    }
+    own_edit(const own_edit&) = delete;
+    own_edit& operator=(const own_edit&) = delete;
+
+  private:
+    page_editor* editor_;
+    bool was_read_only_;
+};
+
+// The widget handles an input event itself: it may move the caret and the selection, scroll
+// and start a drag, but whatever it would insert or delete on its own (a Ctrl or Super key
+// with a printable key, a drag that moves text out) is refused.
+class page_editor::widget_input {
+  public:
+    explicit widget_input(page_editor* editor)
+        : editor_(editor), was_read_only_(editor->SendScintilla(sci::SCI_GETREADONLY) != 0) {
+        if (!was_read_only_) editor_->SendScintilla(sci::SCI_SETREADONLY, 1L);
+    }
+    ~widget_input() {
+        if (!was_read_only_) editor_->SendScintilla(sci::SCI_SETREADONLY, 0L);
+    }
+    widget_input(const widget_input&) = delete;
+    widget_input& operator=(const widget_input&) = delete;
+
+  private:
+    page_editor* editor_;
+    bool was_read_only_;
+};
 
 page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     setObjectName(QStringLiteral("Text1"));
@@ -134,10 +222,11 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     setEolMode(QsciScintilla::EolWindows);
     setEolVisibility(false);
     SendScintilla(sci::SCI_SETUNDOCOLLECTION, 0L);
-    // No modification notices: the widget's handling of them (its accessibility events count
-    // characters from the start of the page) costs a pass over the whole text per keystroke.
-    // Nothing here listens to them; the key hooks see every change.
-    SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(sci::SCI_SETMODEVENTMASK, followed_changes);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+                follow_change(position, type, length);
+            });
     SendScintilla(sci::SCI_SETMULTIPLESELECTION, 0L);
     SendScintilla(sci::SCI_SETADDITIONALSELECTIONTYPING, 0L);
     SendScintilla(sci::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 0L);
@@ -174,8 +263,10 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     html_lexer_->setDefaultPaper(light_yellow);
     html_lexer_->setPaper(light_yellow, -1);
     setLexer(html_lexer_);
+    SendScintilla(sci::SCI_SETMODEVENTMASK, followed_changes);
     show_html_colours(true);
-    // Text is moved only by commands that take an undo snapshot.
+    // Text is moved only by commands that take an undo snapshot: nothing is dropped into the
+    // editor, and a drag out copies (the widget's deletion after a move is refused).
     viewport()->setAcceptDrops(false);
     setAcceptDrops(false);
     remove_clashing_key_bindings();
@@ -196,27 +287,46 @@ void page_editor::remove_clashing_key_bindings() {
 QByteArray page_editor::text_bytes() const {
     const qsizetype length = text_length();
     if (length == 0) return {};
-    const char* data = static_cast<const char*>(SendScintillaPtrResult(sci::SCI_GETCHARACTERPOINTER));
+    const char* data =
+        static_cast<const char*>(SendScintillaPtrResult(sci::SCI_GETCHARACTERPOINTER));
     return QByteArray(data, length);
 }
 
-qsizetype page_editor::text_length() const { return SendScintilla(sci::SCI_GETLENGTH); }
+qsizetype page_editor::text_length() const {
+    return SendScintilla(sci::SCI_GETLENGTH);
+}
 
-void page_editor::set_text_bytes(const QByteArray& text) { set_text(text_rope(text)); }
+void page_editor::set_text_bytes(const QByteArray& text) {
+    set_text(text_rope(text));
+}
+
+const text_rope& page_editor::text() const {
+    take_pending_insertion();
+    return rope_;
+}
 
 void page_editor::set_text(const text_rope& text) {
-    SendScintilla(sci::SCI_CLEARALL);
-    if (!text.isEmpty()) {
-        const QByteArray bytes = text.bytes();
-        SendScintilla(sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                      bytes.constData());
+    {
+        const own_edit edit(this);
+        SendScintilla(sci::SCI_CLEARALL);
+        if (!text.isEmpty()) {
+            const QByteArray bytes = text.bytes();
+            SendScintilla(sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                          bytes.constData());
+        }
     }
-    rope_ = text;
+    // The rope given is the text now shown; sharing it saves a copy of the whole page.
+    if (text_length() == text.size()) {
+        pending_position_ = -1;
+        rope_ = text;
+    }
     SendScintilla(sci::SCI_SETEMPTYSELECTION, 0L);
     SendScintilla(sci::SCI_SCROLLCARET);
 }
 
-qsizetype page_editor::selection_start() const { return SendScintilla(sci::SCI_GETSELECTIONSTART); }
+qsizetype page_editor::selection_start() const {
+    return SendScintilla(sci::SCI_GETSELECTIONSTART);
+}
 
 qsizetype page_editor::selection_length() const {
     return SendScintilla(sci::SCI_GETSELECTIONEND) - SendScintilla(sci::SCI_GETSELECTIONSTART);
@@ -226,9 +336,8 @@ QByteArray page_editor::selected_bytes() const {
     const qsizetype start = selection_start();
     const qsizetype length = selection_length();
     if (length == 0) return {};
-    const char* data = static_cast<const char*>(
-        reinterpret_cast<void*>(SendScintilla(sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start),
-                                              static_cast<long>(length))));
+    const char* data = static_cast<const char*>(reinterpret_cast<void*>(SendScintilla(
+        sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(length))));
     return QByteArray(data, length);
 }
 
@@ -248,10 +357,13 @@ void page_editor::replace_selection(const QByteArray& text) {
 }
 
 void page_editor::apply_edit(qsizetype start, qsizetype length, const QByteArray& text) {
-    SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
-                  static_cast<long>(start + length));
-    SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.constData());
-    rope_ = rope_.replaced(start, length, text);
+    {
+        const own_edit edit(this);
+        SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
+                      static_cast<long>(start + length));
+        SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
+                      text.constData());
+    }
     SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + text.size()));
     SendScintilla(sci::SCI_SCROLLCARET);
 }
@@ -262,7 +374,7 @@ void page_editor::delete_back() {
     if (selection_length() > 0) {
         apply_edit(start, selection_length(), {});
     } else if (start > 0) {
-        const bool pair = start >= 2 && rope_.mid(start - 2, 2) == QByteArrayLiteral("\r\n");
+        const bool pair = start >= 2 && text().mid(start - 2, 2) == QByteArrayLiteral("\r\n");
         apply_edit(pair ? start - 2 : start - 1, pair ? 2 : 1, {});
     }
 }
@@ -272,9 +384,93 @@ void page_editor::delete_forward() {
     if (selection_length() > 0) {
         apply_edit(start, selection_length(), {});
     } else if (start < text_length()) {
-        const bool pair = rope_.mid(start, 2) == QByteArrayLiteral("\r\n");
+        const bool pair = text().mid(start, 2) == QByteArrayLiteral("\r\n");
         apply_edit(start, pair ? 2 : 1, {});
     }
+}
+
+void page_editor::follow_change(int position, int type, int length) {
+    if (!(type & followed_changes)) return;
+    take_pending_insertion();
+    if (own_edits_ == 0 && self_check_on) {
+        qFatal("Text1: the widget changed its text by itself (%s of %d bytes at %d)",
+               (type & sci::SC_MOD_BEFOREINSERT) ? "insertion" : "deletion", length, position);
+    }
+    if (type & sci::SC_MOD_BEFOREINSERT) {
+        pending_position_ = position;
+        pending_length_ = length;
+    } else {
+        rope_ = rope_.replaced(position, length, {});
+    }
+}
+
+// The widget makes one change at a time and tells of each before making it, so when the next
+// notice comes, or anyone reads the rope, the last insertion's bytes are in the widget.
+void page_editor::take_pending_insertion() const {
+    if (pending_position_ < 0) return;
+    const char* data = reinterpret_cast<const char*>(
+        SendScintilla(sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pending_position_),
+                      static_cast<long>(pending_length_)));
+    rope_ = rope_.replaced(pending_position_, 0, QByteArray(data, pending_length_));
+    pending_position_ = -1;
+}
+
+void page_editor::set_self_check(bool on) {
+    self_check_on = on;
+}
+
+bool page_editor::self_check() {
+    return self_check_on;
+}
+
+QString page_editor::find_fault() const {
+    const text_rope& copy = text();
+    const qsizetype length = text_length();
+    if (copy.size() != length) {
+        return QStringLiteral("the rope holds %1 bytes, the widget %2")
+            .arg(copy.size())
+            .arg(length);
+    }
+    const auto differs = [&](qsizetype from, qsizetype count) {
+        from = std::clamp<qsizetype>(from, 0, length);
+        count = std::min(count, length - from);
+        if (count <= 0) return false;
+        const char* shown = reinterpret_cast<const char*>(SendScintilla(
+            sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), static_cast<long>(count)));
+        return copy.mid(from, count) != QByteArray::fromRawData(shown, count);
+    };
+    const qsizetype caret = SendScintilla(sci::SCI_GETCURRENTPOS);
+    const bool same = length <= fully_compared_length
+                          ? !differs(0, length)
+                          : !differs(0, compared_window) &&
+                                !differs(length - compared_window, compared_window) &&
+                                !differs(caret - compared_window / 2, compared_window);
+    if (!same) return QStringLiteral("the rope and the widget hold different bytes");
+    if (SendScintilla(sci::SCI_GETSELECTIONS) != 1) return QStringLiteral("a multiple selection");
+    if (SendScintilla(sci::SCI_SELECTIONISRECTANGLE) != 0) {
+        return QStringLiteral("a rectangular selection");
+    }
+    if (SendScintilla(sci::SCI_GETMODEVENTMASK) != followed_changes) {
+        return QStringLiteral("the widget's notices were changed");
+    }
+    return {};
+}
+
+void page_editor::check_after_event() const {
+    if (!self_check_on) return;
+    const QString fault = find_fault();
+    if (!fault.isEmpty()) qFatal("Text1 after an input event: %s", qPrintable(fault));
+}
+
+void page_editor::keep_plain_selection() {
+    if (SendScintilla(sci::SCI_GETSELECTIONS) == 1 &&
+        SendScintilla(sci::SCI_SELECTIONISRECTANGLE) == 0) {
+        return;
+    }
+    const long caret = SendScintilla(sci::SCI_GETCURRENTPOS);
+    const long anchor = SendScintilla(sci::SCI_GETANCHOR);
+    SendScintilla(sci::SCI_SETSELECTIONMODE, long(sci::SC_SEL_STREAM));
+    SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
 }
 
 void page_editor::set_locked(bool locked) {
@@ -289,10 +485,19 @@ void page_editor::show_html_colours(bool on) {
     }
 }
 
-void page_editor::show_caret() { SendScintilla(sci::SCI_SCROLLCARET); }
+void page_editor::show_caret() {
+    SendScintilla(sci::SCI_SCROLLCARET);
+}
 
 void page_editor::type_text(const QByteArray& text) {
     replace_selection(text);
+}
+
+bool page_editor::is_widget_command(const QKeyEvent* event) const {
+    const Qt::KeyboardModifiers held =
+        event->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return standardCommands()->boundTo(event->key() | int(held)) != nullptr;
 }
 
 bool page_editor::handle_key_press(QKeyEvent* event) {
@@ -332,18 +537,59 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
         return true;
     }
     if (!event->text().isEmpty() && event->text().at(0).unicode() != 0x7f) {
-        // A control character (Ctrl+B and the like): the editor inserts nothing, but it is
-        // still a typed character for the undo history.
+        // A control character (Ctrl+B and the like) or a printable key held with Ctrl or
+        // Super: the editor inserts nothing, as a plain text box, but it is still a typed
+        // character for the undo history. The widget's own commands on such keys (paragraph
+        // moves, zoom) still run.
         if (locked_) return true;
         undo_history::key_hook_character();
+        return !is_widget_command(event);
     }
     return false;
+}
+
+bool page_editor::event(QEvent* event) {
+    if (!is_input_event(event->type())) return QsciScintilla::event(event);
+    bool handled = false;
+    {
+        const widget_input input(this);
+        handled = QsciScintilla::event(event);
+    }
+    check_after_event();
+    keep_plain_selection();
+    return handled;
+}
+
+bool page_editor::viewportEvent(QEvent* event) {
+    if (!is_input_event(event->type())) return QsciScintilla::viewportEvent(event);
+    bool handled = false;
+    {
+        const widget_input input(this);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (is_mouse_event(event->type()) && (mouse->modifiers() & Qt::AltModifier)) {
+            // Alt with the mouse would make a rectangular selection: a plain one instead.
+            QMouseEvent plain(mouse->type(), mouse->position(), mouse->scenePosition(),
+                              mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                              mouse->modifiers() & ~Qt::AltModifier, mouse->pointingDevice());
+            handled = QsciScintilla::viewportEvent(&plain);
+            event->setAccepted(plain.isAccepted());
+        } else {
+            handled = QsciScintilla::viewportEvent(event);
+        }
+    }
+    check_after_event();
+    keep_plain_selection();
+    return handled;
 }
 
 bool page_editor::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::KeyPress:
-            if (watched == this) return handle_key_press(static_cast<QKeyEvent*>(event));
+            if (watched == this) {
+                const bool applied = handle_key_press(static_cast<QKeyEvent*>(event));
+                if (applied) check_after_event();
+                return applied;
+            }
             break;
         case QEvent::KeyRelease:
             if (watched == this) undo_history::key_hook_release();
@@ -381,12 +627,14 @@ QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
     const auto caret = static_cast<unsigned long>(SendScintilla(sci::SCI_GETCURRENTPOS));
     const auto anchor = static_cast<unsigned long>(SendScintilla(sci::SCI_GETANCHOR));
     const long line = SendScintilla(sci::SCI_LINEFROMPOSITION, caret);
-    const long line_start = SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long line_end = SendScintilla(sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+    const long line_start =
+        SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long line_end =
+        SendScintilla(sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
     const auto line_bytes = [&](long from, long to) {
         if (to <= from) return QString();
-        const char* data = reinterpret_cast<const char*>(SendScintilla(
-            sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+        const char* data = reinterpret_cast<const char*>(
+            SendScintilla(sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
         return QString::fromLatin1(data, to - from);
     };
     const long in_line = static_cast<long>(caret) - line_start;

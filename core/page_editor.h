@@ -6,8 +6,11 @@
 // them.
 //
 // Every change to the text goes through this class (typing, Enter, Backspace and Delete are
-// applied here, not by the widget), so it keeps a rope of its text in step at the cost of the
-// change alone: text() hands out the whole text without copying it.
+// applied here, not by the widget). The rope the editor hands out follows the widget's own
+// notices of every insertion and deletion, at the cost of the change alone, so what is shown is
+// what is kept whatever the widget does: text() hands out the whole text without copying it.
+// While the widget handles input itself (caret keys, clicks, drags), its text is read-only:
+// it moves the caret and the selection but changes no byte behind the undo history's back.
 
 #include <Qsci/qsciscintilla.h>
 
@@ -22,13 +25,13 @@ class QsciLexerHTML;
 class page_editor : public QsciScintilla {
     Q_OBJECT
 
-public:
+  public:
     explicit page_editor(QWidget* parent = nullptr);
 
     QByteArray text_bytes() const;
     qsizetype text_length() const;
     // The whole text, shared, without a copy.
-    const text_rope& text() const { return rope_; }
+    const text_rope& text() const;
     // Replaces the whole text; the caret goes to the start with nothing selected.
     void set_text_bytes(const QByteArray& text);
     void set_text(const text_rope& text);
@@ -53,15 +56,38 @@ public:
     // The actions offered by the editor's context menu (the Edit menu's commands).
     void set_context_actions(const QList<QAction*>& actions) { context_actions_ = actions; }
 
-protected:
+    // The self-check the tests run with: after every input event the rope must equal the
+    // widget's text, the selection must be one plain stream, and no change may come from the
+    // widget itself; the program ends with a fatal error otherwise. Off unless turned on here or
+    // by the environment variable ELVARIN_CHECK_EDITOR=1.
+    static void set_self_check(bool on);
+    static bool self_check();
+    // Runs the self-check now (whatever the switch says) and returns what is wrong, or an
+    // empty string.
+    QString find_fault() const;
+
+  protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-private:
+  private:
+    class own_edit;      // the scope of one of the editor's own changes
+    class widget_input;  // the scope of the widget's own handling of an input event
     void remove_clashing_key_bindings();
+    // The widget's notice of an insertion or deletion it is about to make.
+    void follow_change(int position, int type, int length);
+    // Reads the bytes of the last insertion into the rope (the notice comes before the bytes).
+    void take_pending_insertion() const;
+    void check_after_event() const;
+    // A rectangular or multiple selection becomes the plain selection of its main range.
+    void keep_plain_selection();
     bool handle_key_press(class QKeyEvent* event);
+    // Whether the key runs one of the widget's own caret, selection or view commands.
+    bool is_widget_command(const QKeyEvent* event) const;
     void type_text(const QByteArray& text);
     // Replaces length bytes at start with text in the widget and in the rope.
     void apply_edit(qsizetype start, qsizetype length, const QByteArray& text);
@@ -71,7 +97,10 @@ private:
     // Tags, attributes, comments and entities in colour, or everything in the text colour.
     void show_html_colours(bool on);
 
-    text_rope rope_;
+    mutable text_rope rope_;
+    mutable qsizetype pending_position_ = -1;
+    mutable qsizetype pending_length_ = 0;
+    int own_edits_ = 0;  // depth of the editor's own changes in progress
     bool locked_ = false;
     QsciLexerHTML* html_lexer_ = nullptr;
     QList<QAction*> context_actions_;

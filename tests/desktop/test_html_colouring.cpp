@@ -36,7 +36,7 @@ class test_html_colouring : public QObject {
     void parts_of_html_are_coloured();
     void every_style_keeps_the_paper_and_font();
     void locked_editor_shows_plain_text();
-    void editor_stays_eight_bit_without_notices();
+    void editor_stays_eight_bit_with_narrow_notices();
 };
 
 void test_html_colouring::parts_of_html_are_coloured_data() {
@@ -97,12 +97,14 @@ void test_html_colouring::locked_editor_shows_plain_text() {
     QCOMPARE(editor->text_bytes(), sample);
 }
 
-void test_html_colouring::editor_stays_eight_bit_without_notices() {
+void test_html_colouring::editor_stays_eight_bit_with_narrow_notices() {
     auto editor = test_support::make_editor();
     for (const bool locked : {false, true, false}) {
         editor->set_locked(locked);
         QCOMPARE(editor->SendScintilla(sci::SCI_GETCODEPAGE), 0L);
-        QCOMPARE(editor->SendScintilla(sci::SCI_GETMODEVENTMASK), 0L);
+        // Only the notices before a change, which cost nothing on a big page.
+        QCOMPARE(editor->SendScintilla(sci::SCI_GETMODEVENTMASK),
+                 long(sci::SC_MOD_BEFOREINSERT | sci::SC_MOD_BEFOREDELETE));
     }
     QByteArray every_byte;
     for (int i = 0; i < 256; ++i) every_byte.append(char(i));

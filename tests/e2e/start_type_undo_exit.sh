@@ -25,7 +25,7 @@ unset QT_QPA_PLATFORM
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/wd"
-(cd "$work/wd" && exec "$binary") >"$work/editor.log" 2>&1 &
+(cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary") >"$work/editor.log" 2>&1 &
 editor=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)

@@ -6,12 +6,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <memory>
 #include <vector>
 
 #include "core/main_module.h"
 #include "core/page_editor.h"
+
+namespace {
+
+// Every test runs the editor with its self-check: a rope that differs from the widget, or a
+// change the widget makes by itself, ends the test at the input event that caused it.
+const bool editor_self_checked = [] {
+    page_editor::set_self_check(true);
+    return true;
+}();
+
+}  // namespace
 
 namespace test_support {
 
@@ -23,7 +33,9 @@ message_recorder::message_recorder() {
     });
 }
 
-message_recorder::~message_recorder() { message_box::set_responder({}); }
+message_recorder::~message_recorder() {
+    message_box::set_responder({});
+}
 
 void run_queued_events() {
     for (int round = 0; round < 3; ++round) {
