@@ -2,6 +2,7 @@
 // characters without an 8-bit form arrive as numeric references, and the lock stops typing
 // but not commands.
 
+#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -15,7 +16,7 @@ using namespace main_module;
 class test_page_editor : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void every_byte_and_line_break_survives();
     void selection_reads_bytes_with_nul();
     void enter_inserts_crlf();
@@ -27,6 +28,10 @@ private Q_SLOTS:
     void backspace_and_delete_take_crlf_as_one_data();
     void backspace_and_delete_take_crlf_as_one();
     void shared_text_follows_every_change();
+    void ctrl_or_super_with_a_printable_key_inserts_nothing_data();
+    void ctrl_or_super_with_a_printable_key_inserts_nothing();
+    void no_rectangular_or_multiple_selection();
+    void change_behind_the_editor_is_followed_and_found();
 };
 
 void test_page_editor::every_byte_and_line_break_survives() {
@@ -45,7 +50,10 @@ void test_page_editor::every_byte_and_line_break_survives() {
 
 void test_page_editor::selection_reads_bytes_with_nul() {
     auto editor = test_support::make_editor();
-    editor->set_text_bytes(QByteArray("a\0b\xff" "c", 5));
+    editor->set_text_bytes(
+        QByteArray("a\0b\xff"
+                   "c",
+                   5));
     editor->select_range(1, 3);
     QCOMPARE(editor->selected_bytes(), QByteArray("\0b\xff", 3));
     editor->replace_selection(QByteArray("\0\0", 2));
@@ -75,8 +83,8 @@ void test_page_editor::characters_beyond_eight_bits_become_references_data() {
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("euro sign") << QStringLiteral("\u20ac") << QByteArray("&#8364;");
     QTest::newRow("latin-1 stays one byte") << QStringLiteral("\u00e9") << QByteArray("\xe9");
-    QTest::newRow("outside the basic plane") << QStringLiteral("\U0001F600")
-                                             << QByteArray("&#128512;");
+    QTest::newRow("outside the basic plane")
+        << QStringLiteral("\U0001F600") << QByteArray("&#128512;");
     QTest::newRow("mixed") << QStringLiteral("a\u0142b") << QByteArray("a&#322;b");
 }
 
@@ -119,20 +127,20 @@ void test_page_editor::backspace_and_delete_take_crlf_as_one_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<int>("caret_after");
-    QTest::newRow("backspace over crlf") << QByteArray("a\r\nb") << 3 << int(Qt::Key_Backspace)
-                                         << QByteArray("ab") << 1;
-    QTest::newRow("backspace over lone cr") << QByteArray("a\rb") << 2 << int(Qt::Key_Backspace)
-                                            << QByteArray("ab") << 1;
-    QTest::newRow("backspace at start") << QByteArray("ab") << 0 << int(Qt::Key_Backspace)
-                                        << QByteArray("ab") << 0;
-    QTest::newRow("delete before crlf") << QByteArray("a\r\nb") << 1 << int(Qt::Key_Delete)
-                                        << QByteArray("ab") << 1;
-    QTest::newRow("delete before lone lf") << QByteArray("a\nb") << 1 << int(Qt::Key_Delete)
-                                           << QByteArray("ab") << 1;
-    QTest::newRow("delete at end") << QByteArray("ab") << 2 << int(Qt::Key_Delete)
-                                   << QByteArray("ab") << 2;
-    QTest::newRow("delete a nul byte") << QByteArray("a\0b", 3) << 1 << int(Qt::Key_Delete)
-                                       << QByteArray("ab") << 1;
+    QTest::newRow("backspace over crlf")
+        << QByteArray("a\r\nb") << 3 << int(Qt::Key_Backspace) << QByteArray("ab") << 1;
+    QTest::newRow("backspace over lone cr")
+        << QByteArray("a\rb") << 2 << int(Qt::Key_Backspace) << QByteArray("ab") << 1;
+    QTest::newRow("backspace at start")
+        << QByteArray("ab") << 0 << int(Qt::Key_Backspace) << QByteArray("ab") << 0;
+    QTest::newRow("delete before crlf")
+        << QByteArray("a\r\nb") << 1 << int(Qt::Key_Delete) << QByteArray("ab") << 1;
+    QTest::newRow("delete before lone lf")
+        << QByteArray("a\nb") << 1 << int(Qt::Key_Delete) << QByteArray("ab") << 1;
+    QTest::newRow("delete at end")
+        << QByteArray("ab") << 2 << int(Qt::Key_Delete) << QByteArray("ab") << 2;
+    QTest::newRow("delete a nul byte")
+        << QByteArray("a\0b", 3) << 1 << int(Qt::Key_Delete) << QByteArray("ab") << 1;
 }
 
 void test_page_editor::backspace_and_delete_take_crlf_as_one() {
@@ -176,6 +184,114 @@ void test_page_editor::shared_text_follows_every_change() {
         QVERIFY2(editor->text().bytes() == editor->text_bytes(),
                  qPrintable(QStringLiteral("seed %1 step %2").arg(seed).arg(step)));
     }
+}
+
+void test_page_editor::ctrl_or_super_with_a_printable_key_inserts_nothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1";
+    QTest::newRow("ctrl+.") << int(Qt::Key_Period) << int(Qt::ControlModifier) << ".";
+    QTest::newRow("ctrl+=") << int(Qt::Key_Equal) << int(Qt::ControlModifier) << "=";
+    QTest::newRow("ctrl+;") << int(Qt::Key_Semicolon) << int(Qt::ControlModifier) << ";";
+    QTest::newRow("ctrl+shift+1") << int(Qt::Key_Exclam)
+                                  << int(Qt::ControlModifier | Qt::ShiftModifier) << "!";
+    QTest::newRow("ctrl+keypad 5")
+        << int(Qt::Key_5) << int(Qt::ControlModifier | Qt::KeypadModifier) << "5";
+    QTest::newRow("super+a") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a";
+    QTest::newRow("super+shift+7")
+        << int(Qt::Key_Ampersand) << int(Qt::MetaModifier | Qt::ShiftModifier) << "&";
+    QTest::newRow("ctrl+alt+e") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier)
+                                << "e";
+}
+
+// As in a plain text box: the key inserts nothing and leaves the selection alone, but it
+// still counts as a typed character for the undo history.
+void test_page_editor::ctrl_or_super_with_a_printable_key_inserts_nothing() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    auto editor = test_support::make_editor();
+    editor->set_text_bytes("hello world");
+    editor->select_range(2, 3);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QApplication::sendEvent(editor.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
+    QApplication::sendEvent(editor.get(), &release);
+    QCOMPARE(editor->text_bytes(), QByteArray("hello world"));
+    QCOMPARE(editor->text().bytes(), QByteArray("hello world"));
+    QCOMPARE(editor->selection_start(), qsizetype(2));
+    QCOMPARE(editor->selection_length(), qsizetype(3));
+    QCOMPARE(undo_depth[1], 2);
+}
+
+// Alt+Shift+arrows, Alt+drag and Ctrl+click leave one plain stream selection, so typing
+// replaces exactly what is selected.
+void test_page_editor::no_rectangular_or_multiple_selection() {
+    using sci = QsciScintillaBase;
+    auto editor = test_support::make_editor();
+    editor->resize(400, 300);
+    editor->show();
+    editor->set_text_bytes("abc\r\ndef\r\nghi");
+    const auto plain_selection = [&] {
+        return editor->SendScintilla(sci::SCI_SELECTIONISRECTANGLE) == 0 &&
+               editor->SendScintilla(sci::SCI_GETSELECTIONS) == 1;
+    };
+    editor->set_selection_start(1);
+    const Qt::KeyboardModifiers alt_shift = Qt::AltModifier | Qt::ShiftModifier;
+    test_support::press_key(editor.get(), Qt::Key_Down, alt_shift);
+    test_support::press_key(editor.get(), Qt::Key_Right, alt_shift);
+    QVERIFY(plain_selection());
+    test_support::type_text(editor.get(), QStringLiteral("X"));
+    QCOMPARE(editor->text_bytes(), editor->text().bytes());
+    QVERIFY(editor->text_bytes().endsWith("def\r\nghi"));
+
+    const auto point = [&](qsizetype position) {
+        const auto at = static_cast<long>(position);
+        return QPoint(int(editor->SendScintilla(sci::SCI_POINTXFROMPOSITION, 0UL, at)) + 1,
+                      int(editor->SendScintilla(sci::SCI_POINTYFROMPOSITION, 0UL, at)) + 3);
+    };
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons,
+                           Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(type, at, editor->viewport()->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          modifiers);
+        QApplication::sendEvent(editor->viewport(), &event);
+    };
+    editor->set_text_bytes("abc\r\ndef\r\nghi");
+    mouse(QEvent::MouseButtonPress, point(1), Qt::LeftButton, Qt::AltModifier);
+    mouse(QEvent::MouseMove, point(12), Qt::LeftButton, Qt::AltModifier);
+    mouse(QEvent::MouseButtonRelease, point(12), Qt::NoButton, Qt::AltModifier);
+    QVERIFY(plain_selection());
+    QCOMPARE(editor->selection_start(), qsizetype(1));
+    QCOMPARE(editor->selection_length(), qsizetype(11));
+
+    editor->select_range(0, 2);
+    mouse(QEvent::MouseButtonPress, point(6), Qt::LeftButton, Qt::ControlModifier);
+    mouse(QEvent::MouseButtonRelease, point(6), Qt::NoButton, Qt::ControlModifier);
+    QVERIFY(plain_selection());
+    test_support::type_text(editor.get(), QStringLiteral("Y"));
+    QCOMPARE(editor->text_bytes(), QByteArray("abc\r\ndYef\r\nghi"));
+}
+
+// A change the widget makes without the editor (here a raw widget command) still reaches the
+// rope, and the self-check names it.
+void test_page_editor::change_behind_the_editor_is_followed_and_found() {
+    using sci = QsciScintillaBase;
+    auto editor = test_support::make_editor();
+    editor->set_text_bytes("0123456789");
+    page_editor::set_self_check(false);
+    editor->SendScintilla(sci::SCI_SETTARGETRANGE, 2UL, 5L);
+    editor->SendScintilla(sci::SCI_REPLACETARGET, 2UL, "ab");
+    editor->SendScintilla(sci::SCI_INSERTTEXT, 0UL, "<");
+    page_editor::set_self_check(true);
+    QCOMPARE(editor->text().bytes(), QByteArray("<01ab56789"));
+    QCOMPARE(editor->find_fault(), QString());
+    // A selection the widget made rectangular behind the editor's back is a fault.
+    editor->SendScintilla(sci::SCI_SETRECTANGULARSELECTIONANCHOR, 0UL);
+    editor->SendScintilla(sci::SCI_SETRECTANGULARSELECTIONCARET, 4UL);
+    QCOMPARE(editor->find_fault(), QStringLiteral("a rectangular selection"));
+    editor->set_selection_start(0);
 }
 
 QTEST_MAIN(test_page_editor)

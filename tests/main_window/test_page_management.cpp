@@ -21,11 +21,12 @@ using namespace main_module;
 class test_page_management : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
     void add_names_the_page();
+    void ctrl_digit_leaves_the_kept_page_as_shown();
     void add_with_cancelled_or_empty_name_gives_untitled();
     void add_refuses_a_hundred_and_first_page();
     void rename_data();
@@ -41,7 +42,7 @@ private Q_SLOTS:
     void page_changes_refused_while_tags_are_hidden();
     void page_list_double_click();
 
-private:
+  private:
     // Adds a page named name holding text, typed so it has an undo history.
     void add_page(const QString& name, const QString& text);
 
@@ -69,6 +70,25 @@ void test_page_management::add_page(const QString& name, const QString& text) {
     });
     commands::action(QStringLiteral("newpage"))->trigger();
     test_support::type_text(window_->editor(), text);
+}
+
+// Ctrl+1 inserts nothing, so the text kept for the page and brought back by Back is the text
+// that was shown.
+void test_page_management::ctrl_digit_leaves_the_kept_page_as_shown() {
+    page_editor* editor = window_->editor();
+    test_support::type_text(editor, QStringLiteral("hello world"));
+    test_support::press_key(editor, Qt::Key_Home);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier, QStringLiteral("1"));
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_1, Qt::ControlModifier, QStringLiteral("1"));
+    QApplication::sendEvent(editor, &release);
+    test_support::type_text(editor, QStringLiteral("X"));
+    add_page(QStringLiteral("second"), {});
+    window_->back_button()->click();
+    test_support::run_queued_events();
+    QCOMPARE(current_page, 1);
+    QCOMPARE(editor->text_bytes(), QByteArray("Xhello world"));
+    QCOMPARE(page_text[1].bytes(), QByteArray("Xhello world"));
 }
 
 void test_page_management::add_names_the_page() {
@@ -127,7 +147,8 @@ void test_page_management::rename() {
     page_name[1] = QStringLiteral("Home");
     test_support::when_shown(QStringLiteral("rename_page"), [typed, ok](QWidget* dialog) {
         dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(typed);
-        dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command1") : QStringLiteral("Command2"))
+        dialog
+            ->findChild<QPushButton*>(ok ? QStringLiteral("Command1") : QStringLiteral("Command2"))
             ->click();
     });
     commands::action(QStringLiteral("renamepage"))->trigger();
@@ -232,7 +253,8 @@ void test_page_management::delete_refused_with_one_page() {
     test_support::message_recorder messages;
     commands::action(QStringLiteral("deletepage"))->trigger();
     QCOMPARE(messages.boxes.size(), 1);
-    QCOMPARE(messages.boxes[0].text, QStringLiteral("You must have at least one page to work with!"));
+    QCOMPARE(messages.boxes[0].text,
+             QStringLiteral("You must have at least one page to work with!"));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Cannot Delete Current Page"));
     QCOMPARE(messages.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
@@ -252,7 +274,7 @@ void test_page_management::new_clears_text_and_history_but_keeps_name_and_path()
     QCOMPARE(page_name[1], QStringLiteral("Home"));
     QCOMPARE(page_file_path[1], QStringLiteral("/web/home.htm"));
     QVERIFY(commands::is_enabled(QStringLiteral("undo")));  // left as it was
-    commands::action(QStringLiteral("undo"))->trigger();  // nothing to undo: just disables
+    commands::action(QStringLiteral("undo"))->trigger();    // nothing to undo: just disables
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
     QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
     // The cleared caret: showing the page again puts the caret at the start.
@@ -269,7 +291,8 @@ void test_page_management::page_changes_refused_while_tags_are_hidden() {
     QCOMPARE(current_page, 2);
     QCOMPARE(messages.boxes.size(), 2);
     for (const message_box::request& box : messages.boxes) {
-        QCOMPARE(box.text, QStringLiteral("You cannot change the page when the HTML tags are hidden!"));
+        QCOMPARE(box.text,
+                 QStringLiteral("You cannot change the page when the HTML tags are hidden!"));
         QCOMPARE(box.title, QStringLiteral("Cannot Change Page"));
         QCOMPARE(box.icon, QMessageBox::Warning);
     }
