@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEB_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev \
-	libqscintilla2-qt6-dev libqt6svg6 libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils poppler-utils \
+	libqscintilla2-qt6-dev libqt6svg6 libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils libxtst-dev poppler-utils \
 	desktop-file-utils imagemagick pkgconf libxcb1-dev
 
 FUZZ_SECONDS ?= 60

@@ -144,7 +144,11 @@ constexpr long followed_changes = sci::SC_MOD_BEFOREINSERT | sci::SC_MOD_BEFORED
 constexpr qsizetype fully_compared_length = 1024 * 1024;
 constexpr qsizetype compared_window = 4096;
 
-bool self_check_on = qEnvironmentVariableIntValue("ELVARIN_CHECK_EDITOR") != 0;
+// Read on first use, so that a switch set during static initialisation holds.
+bool& self_check_switch() {
+    static bool on = qEnvironmentVariableIntValue("ELVARIN_CHECK_EDITOR") != 0;
+    return on;
+}
 
 bool is_input_event(QEvent::Type type) {
     switch (type) {
@@ -392,7 +396,7 @@ void page_editor::delete_forward() {
 void page_editor::follow_change(int position, int type, int length) {
     if (!(type & followed_changes)) return;
     take_pending_insertion();
-    if (own_edits_ == 0 && self_check_on) {
+    if (own_edits_ == 0 && self_check_switch()) {
         qFatal("Text1: the widget changed its text by itself (%s of %d bytes at %d)",
                (type & sci::SC_MOD_BEFOREINSERT) ? "insertion" : "deletion", length, position);
     }
@@ -416,11 +420,11 @@ void page_editor::take_pending_insertion() const {
 }
 
 void page_editor::set_self_check(bool on) {
-    self_check_on = on;
+    self_check_switch() = on;
 }
 
 bool page_editor::self_check() {
-    return self_check_on;
+    return self_check_switch();
 }
 
 QString page_editor::find_fault() const {
@@ -456,10 +460,12 @@ QString page_editor::find_fault() const {
     return {};
 }
 
-void page_editor::check_after_event() const {
-    if (!self_check_on) return;
+void page_editor::check_after_event(const QEvent* event) const {
+    if (!self_check_switch()) return;
     const QString fault = find_fault();
-    if (!fault.isEmpty()) qFatal("Text1 after an input event: %s", qPrintable(fault));
+    if (!fault.isEmpty()) {
+        qFatal("Text1 after an input event (type %d): %s", int(event->type()), qPrintable(fault));
+    }
 }
 
 void page_editor::keep_plain_selection() {
@@ -555,7 +561,7 @@ bool page_editor::event(QEvent* event) {
         const widget_input input(this);
         handled = QsciScintilla::event(event);
     }
-    check_after_event();
+    check_after_event(event);
     keep_plain_selection();
     return handled;
 }
@@ -566,18 +572,21 @@ bool page_editor::viewportEvent(QEvent* event) {
     {
         const widget_input input(this);
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (is_mouse_event(event->type()) && (mouse->modifiers() & Qt::AltModifier)) {
-            // Alt with the mouse would make a rectangular selection: a plain one instead.
+        constexpr Qt::KeyboardModifiers rectangle_keys = Qt::AltModifier | Qt::ControlModifier;
+        if (is_mouse_event(event->type()) && (mouse->modifiers() & rectangle_keys)) {
+            // The widget makes a rectangular selection when Alt or Ctrl is held with the
+            // mouse (Ctrl on this desktop, where Alt+drag belongs to the window manager):
+            // the editor's selection is one stream, so the click or drag acts as a plain one.
             QMouseEvent plain(mouse->type(), mouse->position(), mouse->scenePosition(),
                               mouse->globalPosition(), mouse->button(), mouse->buttons(),
-                              mouse->modifiers() & ~Qt::AltModifier, mouse->pointingDevice());
+                              mouse->modifiers() & ~rectangle_keys, mouse->pointingDevice());
             handled = QsciScintilla::viewportEvent(&plain);
             event->setAccepted(plain.isAccepted());
         } else {
             handled = QsciScintilla::viewportEvent(event);
         }
     }
-    check_after_event();
+    check_after_event(event);
     keep_plain_selection();
     return handled;
 }
@@ -587,7 +596,7 @@ bool page_editor::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
             if (watched == this) {
                 const bool applied = handle_key_press(static_cast<QKeyEvent*>(event));
-                if (applied) check_after_event();
+                if (applied) check_after_event(event);
                 return applied;
             }
             break;

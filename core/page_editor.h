@@ -82,7 +82,7 @@ class page_editor : public QsciScintilla {
     void follow_change(int position, int type, int length);
     // Reads the bytes of the last insertion into the rope (the notice comes before the bytes).
     void take_pending_insertion() const;
-    void check_after_event() const;
+    void check_after_event(const QEvent* event) const;
     // A rectangular or multiple selection becomes the plain selection of its main range.
     void keep_plain_selection();
     bool handle_key_press(class QKeyEvent* event);

@@ -1,0 +1,521 @@
+// Real input in a real X server: the test runs the main window on the xcb platform and sends
+// itself key presses, clicks and drags through the X server's XTest extension, exactly as a
+// keyboard and a mouse would. After every step the editor's widget, its rope and the page's
+// slot must hold the same text; the editor's own self-check runs after every input event.
+//
+// ELVARIN_INPUT_SEED=<n> replays one random run; ELVARIN_INPUT_ROUNDS=<n> repeats every key
+// combination n times (default 3).
+
+#include <QAbstractNativeEventFilter>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/message_box.h"
+#include "core/page_editor.h"
+#include "main_window/main_window.h"
+#include "support/test_support.h"
+
+// Last, and without the macros that clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+#undef None
+#undef Bool
+#undef Status
+#undef Unsorted
+
+using namespace main_module;
+
+namespace {
+
+using sci = QsciScintillaBase;
+
+// Another program's window that takes text dropped on it, accepting the move it is offered.
+class drop_target : public QWidget {
+  public:
+    drop_target() {
+        setObjectName(QStringLiteral("drop_target"));
+        setWindowTitle(QStringLiteral("drop target"));
+        setAcceptDrops(true);
+    }
+    QString dropped;
+    int drops = 0;
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override {
+        dropped = event->mimeData()->text();
+        ++drops;
+        event->acceptProposedAction();
+    }
+};
+
+// Counts the step markers the test sends itself after each step's input: the X server
+// delivers them after the input, so a marker seen means the input before it has arrived.
+class marker_filter : public QAbstractNativeEventFilter {
+  public:
+    explicit marker_filter(xcb_atom_t atom) : atom_(atom) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        if (static_cast<const xcb_client_message_event_t*>(message)->type != atom_) return false;
+        ++seen;
+        return true;
+    }
+    int seen = 0;
+
+  private:
+    xcb_atom_t atom_;
+};
+
+struct key_combination {
+    KeySym key;
+    int modifiers;  // bits: 1 Shift, 2 Ctrl, 4 Alt, 8 Super
+};
+
+QString describe(const key_combination& combination) {
+    QString name;
+    const char* names[] = {"Shift+", "Ctrl+", "Alt+", "Super+"};
+    for (int bit = 0; bit < 4; ++bit) {
+        if (combination.modifiers & (1 << bit)) name += QLatin1String(names[bit]);
+    }
+    return name + QString::fromLatin1(XKeysymToString(combination.key));
+}
+
+// The menu shortcuts that open a modal dialog or end the run; every other key combination,
+// menu shortcuts included, is sent.
+bool opens_modal_dialog(const key_combination& combination) {
+    if (combination.modifiers != 2) return false;
+    switch (combination.key) {
+        case XK_o:  // Open Web Page
+        case XK_s:  // Save Web Page (a page without a file asks for one)
+        case XK_a:  // Add New Web Page
+        case XK_r:  // Rename Web Page
+        case XK_j:  // Open Project
+        case XK_k:  // Save Project As...
+        case XK_p:  // Print
+        case XK_w:  // Web Browsers
+        case XK_f:  // Find/Replace
+        case XK_q:  // Exit
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+class test_real_input : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void ctrl_digit_inserts_nothing();
+    void drag_out_is_a_copy();
+    void random_input();
+
+  private:
+    // Sends the step's input (already queued on the test's X connection) and waits until the
+    // editor has handled it, with everything it queued for itself.
+    void finish_step();
+    void press_combination(const key_combination& combination);
+    void type_keys(const QList<KeySym>& keys);
+    void move_to(QPoint global);
+    void click(QPoint global, int button, int count);
+    void drag(QPoint from, QPoint to);
+    QPoint point_of(qsizetype position) const;
+    QRect text_area() const;
+    void focus_editor();
+
+    Display* display_ = nullptr;
+    std::unique_ptr<marker_filter> markers_;
+    int sent_markers_ = 0;
+    Atom marker_atom_ = 0;
+    std::unique_ptr<main_window> window_;
+    std::unique_ptr<drop_target> target_;
+    std::unique_ptr<test_support::message_recorder> messages_;
+    QString unexpected_window_;
+};
+
+void test_real_input::initTestCase() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QSKIP("needs an X server (run under Xvfb on the xcb platform)");
+    }
+    display_ = XOpenDisplay(nullptr);
+    QVERIFY(display_);
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    QVERIFY2(XTestQueryExtension(display_, &event_base, &error_base, &major, &minor),
+             "the X server has no XTest extension");
+    marker_atom_ = XInternAtom(display_, "ELVARIN_TEST_STEP", False);
+    markers_ = std::make_unique<marker_filter>(xcb_atom_t(marker_atom_));
+    QCoreApplication::instance()->installNativeEventFilter(markers_.get());
+    QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+    // A modal window no step should open: noted and closed, so the run goes on to report it.
+    auto* watchdog = new QTimer(this);
+    connect(watchdog, &QTimer::timeout, this, [this] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            unexpected_window_ = modal->objectName();
+            modal->close();
+        }
+    });
+    watchdog->start(50);
+}
+
+void test_real_input::init() {
+    messages_ = std::make_unique<test_support::message_recorder>();
+    window_ = std::make_unique<main_window>();
+    splash_shown = true;
+    window_->move(0, 0);
+    window_->show();
+    target_ = std::make_unique<drop_target>();
+    target_->setGeometry(window_->frameGeometry().right() + 40, 40, 300, 300);
+    target_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(target_.get()));
+    focus_editor();
+    unexpected_window_.clear();
+}
+
+void test_real_input::cleanup() {
+    XTestFakeButtonEvent(display_, 1, False, 0);
+    finish_step();
+    target_.reset();
+    window_.reset();
+    messages_.reset();
+    QCOMPARE(test_support::stray_windows(), QStringList());
+}
+
+void test_real_input::cleanupTestCase() {
+    if (markers_) QCoreApplication::instance()->removeNativeEventFilter(markers_.get());
+    if (display_) XCloseDisplay(display_);
+}
+
+void test_real_input::focus_editor() {
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (!window_->isActiveWindow()) {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+    if (QApplication::focusWidget() != window_->editor()) window_->editor()->setFocus();
+}
+
+void test_real_input::finish_step() {
+    XEvent marker{};
+    marker.xclient.type = ClientMessage;
+    marker.xclient.window = window_ ? Window(window_->winId()) : DefaultRootWindow(display_);
+    marker.xclient.message_type = marker_atom_;
+    marker.xclient.format = 32;
+    XSendEvent(display_, marker.xclient.window, False, NoEventMask, &marker);
+    XFlush(display_);
+    ++sent_markers_;
+    QElapsedTimer waited;
+    waited.start();
+    while (markers_->seen < sent_markers_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (waited.elapsed() > 10000) QFAIL("the X server never delivered the step's input");
+    }
+    test_support::run_queued_events();
+}
+
+void test_real_input::press_combination(const key_combination& combination) {
+    const KeySym modifier_keys[] = {XK_Shift_L, XK_Control_L, XK_Alt_L, XK_Super_L};
+    for (int bit = 0; bit < 4; ++bit) {
+        if (combination.modifiers & (1 << bit)) {
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier_keys[bit]), True, 0);
+        }
+    }
+    const KeyCode code = XKeysymToKeycode(display_, combination.key);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    for (int bit = 3; bit >= 0; --bit) {
+        if (combination.modifiers & (1 << bit)) {
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier_keys[bit]), False, 0);
+        }
+    }
+}
+
+void test_real_input::type_keys(const QList<KeySym>& keys) {
+    for (const KeySym key : keys) press_combination({key, 0});
+    finish_step();
+}
+
+void test_real_input::move_to(QPoint global) {
+    XTestFakeMotionEvent(display_, -1, global.x(), global.y(), 0);
+}
+
+void test_real_input::click(QPoint global, int button, int count) {
+    move_to(global);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeButtonEvent(display_, unsigned(button), True, 0);
+        XTestFakeButtonEvent(display_, unsigned(button), False, 0);
+    }
+}
+
+void test_real_input::drag(QPoint from, QPoint to) {
+    move_to(from);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    for (int i = 1; i <= 8; ++i) move_to(from + (to - from) * i / 8);
+    move_to(to);
+    XTestFakeButtonEvent(display_, 1, False, 0);
+}
+
+QPoint test_real_input::point_of(qsizetype position) const {
+    page_editor* editor = window_->editor();
+    const auto at = static_cast<long>(position);
+    const QPoint local(int(editor->SendScintilla(sci::SCI_POINTXFROMPOSITION, 0UL, at)) + 2,
+                       int(editor->SendScintilla(sci::SCI_POINTYFROMPOSITION, 0UL, at)) +
+                           int(editor->SendScintilla(sci::SCI_TEXTHEIGHT, 0UL)) / 2);
+    return editor->viewport()->mapToGlobal(local);
+}
+
+QRect test_real_input::text_area() const {
+    QWidget* viewport = window_->editor()->viewport();
+    return QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+}
+
+// Type "hello world", Home, Ctrl+1, "X": the page holds "Xhello world".
+void test_real_input::ctrl_digit_inserts_nothing() {
+    type_keys({XK_h, XK_e, XK_l, XK_l, XK_o, XK_space, XK_w, XK_o, XK_r, XK_l, XK_d, XK_Home});
+    press_combination({XK_1, 2});
+    press_combination({XK_period, 2});
+    press_combination({XK_a, 8});
+    type_keys({XK_X});
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("xhello world"));
+    QCOMPARE(window_->editor()->text().bytes(), QByteArray("xhello world"));
+    QCOMPARE(page_text[current_page].bytes(), QByteArray("xhello world"));
+}
+
+// A selection dragged into another program's window is copied there and stays in the editor.
+void test_real_input::drag_out_is_a_copy() {
+    page_editor* editor = window_->editor();
+    editor->set_text_bytes("hello world");
+    editor->select_range(0, 5);
+    drag(point_of(2), target_->mapToGlobal(target_->rect().center()));
+    finish_step();
+    QCOMPARE(target_->drops, 1);
+    QCOMPARE(target_->dropped, QStringLiteral("hello"));
+    QCOMPARE(editor->text_bytes(), QByteArray("hello world"));
+    QCOMPARE(editor->text().bytes(), QByteArray("hello world"));
+    QCOMPARE(editor->find_fault(), QString());
+}
+
+void test_real_input::random_input() {
+    quint32 seed = QRandomGenerator::global()->generate();
+    if (qEnvironmentVariableIsSet("ELVARIN_INPUT_SEED")) {
+        seed = quint32(qEnvironmentVariable("ELVARIN_INPUT_SEED").toULong());
+    }
+    const int rounds = qEnvironmentVariableIsSet("ELVARIN_INPUT_ROUNDS")
+                           ? std::max(1, qEnvironmentVariableIntValue("ELVARIN_INPUT_ROUNDS"))
+                           : 3;
+    qInfo("random input: seed %u (replay with ELVARIN_INPUT_SEED=%u)", seed, seed);
+    QRandomGenerator random(seed);
+
+    // Every key of the main block and the keypad, and the editing and caret keys.
+    QList<KeySym> keys;
+    for (const char* name :
+         {"1",      "2",           "3",           "4",         "5",           "6",
+          "7",      "8",           "9",           "0",         "minus",       "equal",
+          "q",      "w",           "e",           "r",         "t",           "y",
+          "u",      "i",           "o",           "p",         "bracketleft", "bracketright",
+          "a",      "s",           "d",           "f",         "g",           "h",
+          "j",      "k",           "l",           "semicolon", "apostrophe",  "backslash",
+          "z",      "x",           "c",           "v",         "b",           "n",
+          "m",      "comma",       "period",      "slash",     "grave",       "space",
+          "less",   "KP_0",        "KP_1",        "KP_2",      "KP_3",        "KP_4",
+          "KP_5",   "KP_6",        "KP_7",        "KP_8",      "KP_9",        "KP_Decimal",
+          "KP_Add", "KP_Subtract", "KP_Multiply", "KP_Divide", "KP_Enter",    "Num_Lock",
+          "Tab",    "Return",      "BackSpace",   "Delete",    "Insert",      "Left",
+          "Right",  "Up",          "Down",        "Home",      "End",         "Prior",
+          "Next"}) {
+        const KeySym key = XStringToKeysym(name);
+        if (key != NoSymbol && XKeysymToKeycode(display_, key) != 0) keys << key;
+    }
+    QList<key_combination> combinations;
+    QStringList excluded;
+    for (int round = 0; round < rounds; ++round) {
+        for (const KeySym key : keys) {
+            for (int modifiers = 0; modifiers < 16; ++modifiers) {
+                const key_combination combination{key, modifiers};
+                if (opens_modal_dialog(combination)) {
+                    if (round == 0) excluded << describe(combination);
+                    continue;
+                }
+                combinations << combination;
+            }
+        }
+    }
+    std::shuffle(combinations.begin(), combinations.end(), random);
+
+    page_editor* editor = window_->editor();
+    page_count = 2;
+    page_name[2] = QStringLiteral("second");
+    page_text[2] = text_rope(QByteArray("<P>the second page\r\n</P>"));
+    editor->set_text_bytes(
+        "<HTML>\r\n<BODY>\r\n<P>Some \xe9 text,\nline two\rline three</P>\r\n"
+        "</BODY>\r\n</HTML>\r\n");
+    // Counts the key releases that reach the editor: each stores the page in its slot.
+    int releases = 0;
+    struct release_counter : QObject {
+        int* count;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyRelease) ++*count;
+            return false;
+        }
+    } counter;
+    counter.count = &releases;
+    editor->installEventFilter(&counter);
+
+    const QStringList typed_texts = {QStringLiteral("a"),           QStringLiteral("\u00e9t\u00e9"),
+                                     QStringLiteral("\u20ac"),      QStringLiteral("<B>"),
+                                     QStringLiteral("\U0001F600x"), QStringLiteral("\r\n")};
+    QSet<QString> covered;
+    int steps = 0;
+    int drags_out = 0;
+    int changed = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto random_point = [&] {
+        const QRect area = text_area().adjusted(2, 2, -2, -2);
+        return QPoint(area.left() + random.bounded(area.width()),
+                      area.top() + random.bounded(area.height()));
+    };
+    const auto point_in_selection = [&] {
+        const qsizetype start = editor->selection_start();
+        const qsizetype length = editor->selection_length();
+        if (length > 0) {
+            const QPoint point = point_of(start + random.bounded(int(length)));
+            if (text_area().contains(point)) return point;
+        }
+        return random_point();
+    };
+    for (qsizetype next_key = 0; next_key < combinations.size(); ++steps) {
+        focus_editor();
+        const text_rope before = editor->text();
+        const int page_before = current_page;
+        const int count_before = page_count;
+        const int releases_before = releases;
+        QString step;
+        const int kind = random.bounded(100);
+        if (kind < 55) {
+            const key_combination combination = combinations[next_key++];
+            step = describe(combination);
+            covered.insert(step);
+            press_combination(combination);
+        } else if (kind < 65) {
+            const int count = 1 + random.bounded(3);
+            const int modifiers = random.bounded(4) == 0 ? 1 << random.bounded(3) : 0;
+            step = QStringLiteral("click x%1 with modifiers %2").arg(count).arg(modifiers);
+            const KeySym modifier_keys[] = {XK_Shift_L, XK_Control_L, XK_Alt_L};
+            for (int bit = 0; bit < 3; ++bit) {
+                if (modifiers & (1 << bit)) {
+                    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier_keys[bit]),
+                                      True, 0);
+                }
+            }
+            click(random_point(), 1, count);
+            for (int bit = 0; bit < 3; ++bit) {
+                if (modifiers & (1 << bit)) {
+                    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier_keys[bit]),
+                                      False, 0);
+                }
+            }
+        } else if (kind < 72) {
+            const bool alt = random.bounded(3) == 0;
+            step = alt ? QStringLiteral("alt+drag inside") : QStringLiteral("drag inside");
+            if (alt) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Alt_L), True, 0);
+            drag(random.bounded(2) ? point_in_selection() : random_point(), random_point());
+            if (alt) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Alt_L), False, 0);
+        } else if (kind < 76) {
+            step = QStringLiteral("drag out");
+            ++drags_out;
+            drag(point_in_selection(),
+                 target_->mapToGlobal(
+                     QPoint(random.bounded(target_->width()), random.bounded(target_->height()))));
+        } else if (kind < 81) {
+            step = QStringLiteral("middle click");
+            click(random_point(), 2, 1);
+        } else if (kind < 87) {
+            step = QStringLiteral("input method commit");
+            QInputMethodEvent commit;
+            commit.setCommitString(typed_texts[random.bounded(typed_texts.size())]);
+            QApplication::sendEvent(editor, &commit);
+        } else if (kind < 93) {
+            step = QStringLiteral("paste");
+            QApplication::clipboard()->setText(typed_texts[random.bounded(typed_texts.size())] +
+                                               QStringLiteral("\npasted"));
+            commands::action(QStringLiteral("paste"))->trigger();
+        } else {
+            const bool back = current_page == 2;
+            step = back ? QStringLiteral("Back") : QStringLiteral("Next");
+            QPushButton* button = back ? window_->back_button() : window_->next_button();
+            click(button->mapToGlobal(button->rect().center()), 1, 1);
+        }
+        if (qEnvironmentVariableIsSet("ELVARIN_INPUT_TRACE"))
+            qInfo("step %d: %s", steps, qPrintable(step));
+        finish_step();
+        const QString where =
+            QStringLiteral("seed %1, step %2 (%3)").arg(seed).arg(steps).arg(step);
+        QVERIFY2(unexpected_window_.isEmpty(),
+                 qPrintable(where + QStringLiteral(": opened ") + unexpected_window_));
+        QVERIFY2(editor->find_fault().isEmpty(),
+                 qPrintable(where + QStringLiteral(": ") + editor->find_fault()));
+        const QByteArray shown = editor->text_bytes();
+        QVERIFY2(editor->text().bytes() == shown, qPrintable(where));
+        if (page_count != count_before) {
+            QVERIFY2(page_text[current_page] == shown,
+                     qPrintable(where + QStringLiteral(": page shown")));
+        } else if (current_page != page_before) {
+            QVERIFY2(page_text[page_before] == before,
+                     qPrintable(where + QStringLiteral(": page left")));
+            QVERIFY2(page_text[current_page] == shown,
+                     qPrintable(where + QStringLiteral(": page shown")));
+        } else if (releases != releases_before) {
+            QVERIFY2(page_text[current_page] == shown,
+                     qPrintable(where + QStringLiteral(": page slot")));
+        }
+        if (!(editor->text() == before) || current_page != page_before) ++changed;
+        if (page_count < 2) {  // Ctrl+D deleted the second page: the run keeps two
+            page_count = 2;
+            page_name[2] = QStringLiteral("second");
+            page_text[2] = text_rope(QByteArray("again"));
+        }
+    }
+    editor->removeEventFilter(&counter);
+    qInfo(
+        "random input: %d steps in %lld ms, %lld of %lld key combinations (%lld keys x 16 "
+        "modifier sets, less %lld menu shortcuts that open a modal dialog: %s), %d steps "
+        "changed the text shown, %d drags out, %d drops",
+        steps, elapsed.elapsed(), qlonglong(covered.size()),
+        qlonglong(keys.size() * 16 - excluded.size()), qlonglong(keys.size()),
+        qlonglong(excluded.size()), qPrintable(excluded.join(QLatin1Char(' '))), changed, drags_out,
+        target_->drops);
+}
+
+QTEST_MAIN(test_real_input)
+#include "test_real_input.moc"
