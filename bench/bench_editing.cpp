@@ -90,6 +90,24 @@ void keystrokes(page_editor* editor) {
                size == 100 * mb ? 2.0 : 0);
     }
 
+    // The rope follows the widget's notices before each change, which cost nothing; beside
+    // them, the widget's notices after a change, whose own handling counts the characters
+    // from the start of the page on each (the caret is in the middle of the page).
+    for (const qsizetype size : {kb, 10 * mb, 100 * mb}) {
+        load(editor, make_page(size));
+        const double followed =
+            median_us(size == 100 * mb ? 5 : 41, [&] { type_character(editor); });
+        const long narrow = editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+        editor->SendScintilla(
+            QsciScintillaBase::SCI_SETMODEVENTMASK,
+            narrow | QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT);
+        const double after_change = median_us(size == kb ? 41 : 3, [&] { type_character(editor); });
+        editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, narrow);
+        const QByteArray what = QByteArray("typed character, notices after the change too, ") +
+                                size_name(size) + " page";
+        report(what.constData(), after_change, "with the notices before it alone", followed);
+    }
+
     // A page without line breaks: Scintilla lays out the whole line the caret is in.
     QByteArray one_line = make_page(10 * mb);
     one_line.replace("\r\n", "  ");
