@@ -412,6 +412,9 @@ void page_editor::follow_change(int position, int type, int length) {
 // notice comes, or anyone reads the rope, the last insertion's bytes are in the widget.
 void page_editor::take_pending_insertion() const {
     if (pending_position_ < 0) return;
+    // Only this insertion happened since the notice, so the widget grew by what it inserted:
+    // one it could not make (out of memory) inserted nothing.
+    pending_length_ = std::clamp<qsizetype>(text_length() - rope_.size(), 0, pending_length_);
     const char* data = reinterpret_cast<const char*>(
         SendScintilla(sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pending_position_),
                       static_cast<long>(pending_length_)));
