@@ -5,11 +5,14 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QVariant>
 
@@ -270,7 +273,7 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(sci::SCI_SETMODEVENTMASK, followed_changes);
     show_html_colours(true);
     // Text is moved only by commands that take an undo snapshot: nothing is dropped into the
-    // editor, and a drag out copies (the widget's deletion after a move is refused).
+    // editor, and a drag out is offered as a copy (a deletion after a move would be refused).
     viewport()->setAcceptDrops(false);
     setAcceptDrops(false);
     remove_clashing_key_bindings();
@@ -574,17 +577,8 @@ bool page_editor::viewportEvent(QEvent* event) {
     bool handled = false;
     {
         const widget_input input(this);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        constexpr Qt::KeyboardModifiers rectangle_keys = Qt::AltModifier | Qt::ControlModifier;
-        if (is_mouse_event(event->type()) && (mouse->modifiers() & rectangle_keys)) {
-            // The widget makes a rectangular selection when Alt or Ctrl is held with the
-            // mouse (Ctrl on this desktop, where Alt+drag belongs to the window manager):
-            // the editor's selection is one stream, so the click or drag acts as a plain one.
-            QMouseEvent plain(mouse->type(), mouse->position(), mouse->scenePosition(),
-                              mouse->globalPosition(), mouse->button(), mouse->buttons(),
-                              mouse->modifiers() & ~rectangle_keys, mouse->pointingDevice());
-            handled = QsciScintilla::viewportEvent(&plain);
-            event->setAccepted(plain.isAccepted());
+        if (is_mouse_event(event->type())) {
+            handled = mouse_event(static_cast<QMouseEvent*>(event));
         } else {
             handled = QsciScintilla::viewportEvent(event);
         }
@@ -592,6 +586,86 @@ bool page_editor::viewportEvent(QEvent* event) {
     check_after_event(event);
     keep_plain_selection();
     return handled;
+}
+
+bool page_editor::mouse_event(QMouseEvent* mouse) {
+    // The widget makes a rectangular selection when Alt or Ctrl is held with the mouse (Ctrl
+    // on this desktop, where Alt+drag belongs to the window manager): the editor's selection
+    // is one stream, so the click or drag acts as a plain one.
+    constexpr Qt::KeyboardModifiers rectangle_keys = Qt::AltModifier | Qt::ControlModifier;
+    QMouseEvent plain(mouse->type(), mouse->position(), mouse->scenePosition(),
+                      mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                      mouse->modifiers() & ~rectangle_keys, mouse->pointingDevice());
+    switch (mouse->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            note_press(&plain);
+            break;
+        case QEvent::MouseMove:
+            if (copy_drag_ready_ && (mouse->buttons() & Qt::LeftButton)) {
+                const QPoint moved = mouse->position().toPoint() - drag_origin_;
+                const int distance = QApplication::startDragDistance();
+                if (std::abs(moved.x()) > distance || std::abs(moved.y()) > distance) {
+                    start_copy_drag();
+                    mouse->accept();
+                    return true;
+                }
+            }
+            break;
+        default:
+            copy_drag_ready_ = false;
+            break;
+    }
+    const bool handled = QsciScintilla::viewportEvent(&plain);
+    mouse->setAccepted(plain.isAccepted());
+    return handled;
+}
+
+// A press of the left button on a selected character: the editor, not the widget, drags the
+// selection (the widget's own drag offers the text as a move), so the widget sees a plain
+// click with nothing selected, and the selection is kept to be dragged once the mouse moves
+// far enough. A quick second press near the first selects words or lines instead.
+void page_editor::note_press(const QMouseEvent* press) {
+    const QPoint at = press->position().toPoint();
+    const bool repeated =
+        press->type() == QEvent::MouseButtonDblClick ||
+        (last_press_.isValid() && last_press_.elapsed() < QApplication::doubleClickInterval() &&
+         (at - last_press_at_).manhattanLength() <= 6);
+    last_press_.start();
+    last_press_at_ = at;
+    copy_drag_ready_ = false;
+    if (press->button() != Qt::LeftButton || (press->modifiers() & Qt::ShiftModifier) ||
+        selection_length() == 0) {
+        return;
+    }
+    const long position = SendScintilla(sci::SCI_CHARPOSITIONFROMPOINT,
+                                        static_cast<unsigned long>(at.x()), long(at.y()));
+    if (position < selection_start() || position >= selection_start() + selection_length()) {
+        return;
+    }
+    drag_anchor_ = SendScintilla(sci::SCI_GETANCHOR);
+    drag_caret_ = SendScintilla(sci::SCI_GETCURRENTPOS);
+    SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+    copy_drag_ready_ = !repeated;
+    drag_origin_ = at;
+}
+
+// The selection dragged out of the editor is offered as a copy only; the selection stays.
+void page_editor::start_copy_drag() {
+    copy_drag_ready_ = false;
+    auto* data = new QMimeData;
+    const long from = std::min(drag_anchor_, drag_caret_);
+    data->setText(text_codec::to_qstring(text().mid(from, std::abs(drag_caret_ - drag_anchor_))));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    // The widget still holds the mouse for the press the drag took over: a release where the
+    // drag began ends that, and the selection comes back as it was.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(drag_origin_),
+                        viewport()->mapToGlobal(QPointF(drag_origin_)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QsciScintilla::viewportEvent(&release);
+    SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(drag_anchor_), drag_caret_);
 }
 
 bool page_editor::eventFilter(QObject* watched, QEvent* event) {

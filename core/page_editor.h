@@ -15,6 +15,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 
 #include "core/text_rope.h"
@@ -85,6 +86,9 @@ class page_editor : public QsciScintilla {
     void check_after_event(const QEvent* event) const;
     // A rectangular or multiple selection becomes the plain selection of its main range.
     void keep_plain_selection();
+    bool mouse_event(class QMouseEvent* mouse);
+    void note_press(const QMouseEvent* press);
+    void start_copy_drag();
     bool handle_key_press(class QKeyEvent* event);
     // Whether the key runs one of the widget's own caret, selection or view commands.
     bool is_widget_command(const QKeyEvent* event) const;
@@ -101,6 +105,13 @@ class page_editor : public QsciScintilla {
     mutable qsizetype pending_position_ = -1;
     mutable qsizetype pending_length_ = 0;
     int own_edits_ = 0;  // depth of the editor's own changes in progress
+    // A press on the selection, until the mouse moves far enough to drag it or is released.
+    bool copy_drag_ready_ = false;
+    QPoint drag_origin_;
+    long drag_anchor_ = 0;
+    long drag_caret_ = 0;
+    QElapsedTimer last_press_;
+    QPoint last_press_at_;
     bool locked_ = false;
     QsciLexerHTML* html_lexer_ = nullptr;
     QList<QAction*> context_actions_;

@@ -60,6 +60,7 @@ class drop_target : public QWidget {
         setAcceptDrops(true);
     }
     QString dropped;
+    Qt::DropAction action = Qt::IgnoreAction;
     int drops = 0;
 
   protected:
@@ -69,6 +70,7 @@ class drop_target : public QWidget {
         dropped = event->mimeData()->text();
         ++drops;
         event->acceptProposedAction();
+        action = event->dropAction();
     }
 };
 
@@ -320,6 +322,9 @@ void test_real_input::drag_out_is_a_copy() {
     finish_step();
     QCOMPARE(target_->drops, 1);
     QCOMPARE(target_->dropped, QStringLiteral("hello"));
+    QCOMPARE(target_->action, Qt::CopyAction);
+    QCOMPARE(editor->selection_start(), qsizetype(0));
+    QCOMPARE(editor->selection_length(), qsizetype(5));
     QCOMPARE(editor->text_bytes(), QByteArray("hello world"));
     QCOMPARE(editor->text().bytes(), QByteArray("hello world"));
     QCOMPARE(editor->find_fault(), QString());
@@ -485,6 +490,8 @@ void test_real_input::random_input() {
                  qPrintable(where + QStringLiteral(": opened ") + unexpected_window_));
         QVERIFY2(editor->find_fault().isEmpty(),
                  qPrintable(where + QStringLiteral(": ") + editor->find_fault()));
+        QVERIFY2(target_->action != Qt::MoveAction,
+                 qPrintable(where + QStringLiteral(": moved out")));
         const QByteArray shown = editor->text_bytes();
         QVERIFY2(editor->text().bytes() == shown, qPrintable(where));
         if (page_count != count_before) {
