@@ -4,7 +4,8 @@
 // slot must hold the same text; the editor's own self-check runs after every input event.
 //
 // ELVARIN_INPUT_SEED=<n> replays one random run; ELVARIN_INPUT_ROUNDS=<n> repeats every key
-// combination n times (default 3).
+// combination n times (default 3); ELVARIN_INPUT_TRACE=1 prints each step before it runs, to
+// find the one a fatal self-check ended. Run alone: tests/e2e/under_xvfb.sh <this program>.
 
 #include <QAbstractNativeEventFilter>
 #include <QAction>
