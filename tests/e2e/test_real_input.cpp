@@ -15,7 +15,6 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -27,7 +26,6 @@
 
 #include "core/commands.h"
 #include "core/main_module.h"
-#include "core/message_box.h"
 #include "core/page_editor.h"
 #include "main_window/main_window.h"
 #include "support/test_support.h"
