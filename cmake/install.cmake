@@ -1,7 +1,7 @@
 # The editor as a desktop application: `cmake --install` puts the binary, its desktop entry
-# (an opener for .htm and .html files), the icon in the hicolor theme, the help page and the
-# man page in their standard places under CMAKE_INSTALL_PREFIX; `cpack` makes a Debian
-# package of the same files.
+# (an opener for .htm and .html files and for .zkj projects, whose MIME type it adds), the
+# icon in the hicolor theme, the help page and the man page in their standard places under
+# CMAKE_INSTALL_PREFIX; `cpack` makes a Debian package of the same files.
 include(GNUInstallDirs)
 
 # The icon's PNG sizes are rendered from resources/icon.svg at build time, by a small tool of
@@ -32,12 +32,26 @@ add_custom_command(
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/elvarin.1
     COMMENT "Compressing the man page"
     VERBATIM)
-add_custom_target(elvarin_desktop_files ALL DEPENDS ${elvarin_icon_pngs} ${elvarin_man_page})
+# So is the changelog Debian looks for beside the copyright notice.
+set(elvarin_changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(
+    OUTPUT ${elvarin_changelog}
+    COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/packaging/changelog
+            ${elvarin_changelog}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+add_custom_target(elvarin_desktop_files ALL
+                  DEPENDS ${elvarin_icon_pngs} ${elvarin_man_page} ${elvarin_changelog})
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/elvarin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/elvarin.metainfo.xml
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.example.elvarin.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The project files' type, so that a project opens in the editor by double-click. Installing
+# the file is all it takes: shared-mime-info rebuilds its database by a trigger on this folder.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/elvarin-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME elvarin.xml)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME elvarin.svg)
 foreach(size ${elvarin_icon_sizes})
@@ -49,7 +63,7 @@ install(FILES ${elvarin_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The help page with the pictures it shows, and the copyright notice Debian looks for.
 file(GLOB elvarin_help_pictures CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help_*.png)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/help.html ${elvarin_help_pictures}
-              ${PROJECT_SOURCE_DIR}/packaging/copyright
+              ${PROJECT_SOURCE_DIR}/packaging/copyright ${elvarin_changelog}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. dpkg-shlibdeps finds the libraries the binary links (Qt 6 Core, Gui,
