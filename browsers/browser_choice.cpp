@@ -10,6 +10,18 @@
 using namespace main_module;
 
 namespace browser_choice {
+namespace {
+
+void store_default() {
+    file_io::write_result written;
+    {
+        busy_pointer busy;
+        written = browser_files::write_default_record();
+    }
+    if (!written) browser_files::report_not_saved(browser_file_path, written.error);
+}
+
+}  // namespace
 
 add_result add_browser(const QByteArray& name, const QByteArray& path) {
     if (browser_count >= max_browsers) return add_result::list_full;
@@ -19,8 +31,15 @@ add_result add_browser(const QByteArray& name, const QByteArray& path) {
     browser_path[browser_count] = path;
     default_browser_name = name;
     default_browser_path = path;
-    busy_pointer busy;
-    browser_files::write_default_record();
+    file_io::write_result written;
+    {
+        busy_pointer busy;
+        written = browser_files::write_default_record();
+    }
+    if (!written) {
+        browser_files::report_not_saved(browser_file_path, written.error);
+        return add_result::not_saved;
+    }
     return add_result::added;
 }
 
@@ -28,8 +47,7 @@ void make_default(int slot) {
     if (slot < 1 || slot > browser_count) return;
     default_browser_name = browser_name[slot];
     default_browser_path = browser_path[slot];
-    busy_pointer busy;
-    browser_files::write_default_record();
+    store_default();
 }
 
 void delete_browser(int slot) {
@@ -45,8 +63,7 @@ void delete_browser(int slot) {
     browser_name[count].clear();
     browser_path[count].clear();
     browser_count = count - 1;
-    busy_pointer busy;
-    browser_files::write_default_record();
+    store_default();
 }
 
 bool refuse_when_full() {
@@ -63,6 +80,9 @@ file_chooser::ok_outcome browser_dialog_ok(const QString& path, const QString& n
             message_box::inform(QStringLiteral("You have just selected \"") + name +
                                     QStringLiteral("\" as your new default browser."),
                                 QStringLiteral("New Default Browser Selected"));
+            browser_cancelled = 0;
+            break;
+        case add_result::not_saved:
             browser_cancelled = 0;
             break;
         case add_result::list_full:

@@ -13,11 +13,12 @@ class QWidget;
 
 namespace browser_choice {
 
-enum class add_result { added, list_full, path_too_long };
+enum class add_result { added, not_saved, list_full, path_too_long };
 
 // Appends a browser (even one already listed) and makes it the default. Refused, with nothing
 // changed, when 20 are listed or when the path does not fit its 100-byte field (a cut path
-// would name another file).
+// would name another file). not_saved: listed and the default for this run, but the default
+// file could not be written, as a message has told.
 add_result add_browser(const QByteArray& name, const QByteArray& path);
 
 // Makes listed browser slot (1-based) the default.

@@ -1,10 +1,12 @@
 #include "browsers/browser_files.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "core/file_io.h"
 #include "core/fixed_record.h"
 #include "core/main_module.h"
+#include "core/message_box.h"
 
 using namespace main_module;
 
@@ -50,8 +52,8 @@ void load_from(const QString& directory) {
     }
 }
 
-void write_list_file() {
-    if (browser_list_path.isEmpty()) return;
+file_io::write_result write_list_file() {
+    if (browser_list_path.isEmpty()) return {true, {}};
     const int count = std::clamp(browser_count, 0, max_browsers);
     QByteArray list;
     list.reserve(count * list_record_size);
@@ -59,18 +61,37 @@ void write_list_file() {
         list += fixed_record::field(browser_name[i], list_name_width);
         list += fixed_record::field(browser_path[i], list_path_width);
     }
-    file_io::write_from_scratch(browser_list_path, list, file_io::file_kind::editors_own_file);
+    return file_io::write_from_scratch(browser_list_path, list,
+                                       file_io::file_kind::editors_own_file);
 }
 
-void write_default_record() {
-    if (browser_file_path.isEmpty()) return;
+file_io::write_result write_default_record() {
+    if (browser_file_path.isEmpty()) return {true, {}};
     QByteArray bytes = fixed_record::field(default_browser_name, default_name_width) +
                        fixed_record::field(default_browser_path, default_path_width);
     if (const auto old = file_io::read_whole(browser_file_path);
         old && old->size() > default_record_size) {
         bytes += old->mid(default_record_size);
     }
-    file_io::write_from_scratch(browser_file_path, bytes, file_io::file_kind::editors_own_file);
+    return file_io::write_from_scratch(browser_file_path, bytes,
+                                       file_io::file_kind::editors_own_file);
+}
+
+void report_not_saved(const QString& path, const QString& reason) {
+    const QString file = QDir::toNativeSeparators(path);
+    if (path == browser_file_path) {
+        // Preview reads the default from the file, so it would ask for a browser again.
+        message_box::warn(QStringLiteral("The default browser could not be saved in the file "
+                                         "\"%1\" (%2). Preview will ask for a browser again "
+                                         "until that file can be written.")
+                              .arg(file, reason),
+                          QStringLiteral("Default Browser Not Saved"));
+    } else {
+        message_box::warn(QStringLiteral("The list of web browsers could not be saved in the "
+                                         "file \"%1\" (%2).")
+                              .arg(file, reason),
+                          QStringLiteral("Browser List Not Saved"));
+    }
 }
 
 QByteArray read_default_path() {

@@ -2,11 +2,14 @@
 
 // The two browser files in the working directory: the list of browsers (zk~allbrowsers.zk,
 // 130-byte records: a 30-byte name and a 100-byte path) and the default browser
-// (zk~browser.zk, one 120-byte record: a 20-byte name and a 100-byte path). Every failure
-// while reading or writing them is ignored: the editor runs on without browsers.
+// (zk~browser.zk, one 120-byte record: a 20-byte name and a 100-byte path). A file that
+// cannot be read gives no browsers; a file that cannot be written is reported by the callers
+// through report_not_saved, with its name and the reason, and the editor runs on.
 
 #include <QByteArray>
 #include <QString>
+
+#include "core/file_io.h"
 
 namespace browser_files {
 
@@ -24,11 +27,14 @@ void load_at_start_up();
 void load_from(const QString& directory);
 
 // Rewrites the list file from main_module (at the confirmed exit).
-void write_list_file();
+file_io::write_result write_list_file();
 
 // Writes record 1 of the default file from default_browser_name and default_browser_path;
 // whatever the file holds behind that record stays.
-void write_default_record();
+file_io::write_result write_default_record();
+
+// Tells the user that the list file or the default file (path) could not be written, and why.
+void report_not_saved(const QString& path, const QString& reason);
 
 // The path field of record 1 of the default file, read afresh and taken whole with its filling
 // blanks; empty when the file has no record 1. A missing file is created empty.

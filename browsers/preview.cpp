@@ -1,5 +1,6 @@
 #include "browsers/preview.h"
 
+#include <QDir>
 #include <QProcess>
 
 #include "browsers/browser_choice.h"
@@ -7,6 +8,7 @@
 #include "core/dialog_support.h"
 #include "core/file_io.h"
 #include "core/main_module.h"
+#include "core/message_box.h"
 #include "core/page_editor.h"
 #include "files/page_files.h"
 
@@ -30,9 +32,19 @@ void preview_page(QWidget* owner, const std::function<void()>& before_start) {
     // Never over the file of an open page, which may be named like the preview copy.
     const QString preview_file = page_files::preview_copy_of(current_page);
     if (editor && !preview_file.isEmpty()) {
-        busy_pointer busy;
-        file_io::write_from_scratch(preview_file, editor->text_bytes(),
-                                    file_io::file_kind::editors_own_file);
+        file_io::write_result written;
+        {
+            busy_pointer busy;
+            written = file_io::write_from_scratch(preview_file, editor->text_bytes(),
+                                                  file_io::file_kind::editors_own_file);
+        }
+        // The browser still starts, on whatever the file holds: the user now knows why.
+        if (!written) {
+            message_box::warn(QStringLiteral("The page could not be written to its preview copy "
+                                             "\"%1\" (%2).")
+                                  .arg(QDir::toNativeSeparators(preview_file), written.error),
+                              QStringLiteral("Preview"));
+        }
     }
     if (before_start) before_start();
     start_browser(browser, preview_file);

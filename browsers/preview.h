@@ -1,8 +1,8 @@
 #pragma once
 
 // Preview: the editor's text goes to the current page's preview file, and the default browser
-// (read afresh from its file) is started on it. No failure is reported; a failing step is
-// skipped and the next one runs.
+// (read afresh from its file) is started on it. A failing step is skipped and the next one
+// runs; a preview copy that cannot be written is reported with its name and the reason.
 
 #include <QByteArray>
 #include <QString>

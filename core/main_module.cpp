@@ -50,6 +50,7 @@ void initialise() {
     clear_array(undo_depth);
     for (auto& level : undo_text) clear_array(level);
     for (auto& level : undo_caret) clear_array(level);
+    for (auto& states : redo_states) states.clear();
     page_name[1] = QStringLiteral("Untitled");
     undo_depth[1] = 1;
     crlf = QByteArrayLiteral("\r\n");
@@ -76,12 +77,17 @@ void initialise() {
     picked_color.clear();
     picked_red = picked_green = picked_blue = 0;
 
+    last_find_text.clear();
+    last_find_match_case = false;
+    last_find_finished = false;
+
     rowfirst_row_sizes.clear();
     rowfirst_row_count = 0;
     clear_array(rowfirst_col_sizes);
     clear_array(rowfirst_col_count);
-    for (auto* table : {&rowfirst_source, &rowfirst_name, &rowfirst_scrolling, &rowfirst_noresize,
-                        &colfirst_source, &colfirst_name, &colfirst_scrolling, &colfirst_noresize}) {
+    for (auto* table :
+         {&rowfirst_source, &rowfirst_name, &rowfirst_scrolling, &rowfirst_noresize,
+          &colfirst_source, &colfirst_name, &colfirst_scrolling, &colfirst_noresize}) {
         clear_table(*table);
     }
     colfirst_col_sizes.clear();
@@ -91,8 +97,8 @@ void initialise() {
 }
 
 QString page_caption(int page) {
-    return QStringLiteral("Web Page") + text_codec::number_with_blank(page) + QStringLiteral(" - ") +
-           page_name[page];
+    return QStringLiteral("Web Page") + text_codec::number_with_blank(page) +
+           QStringLiteral(" - ") + page_name[page];
 }
 
 void store_page() {

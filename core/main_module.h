@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <vector>
 
 #include "core/text_rope.h"
 
@@ -39,6 +40,13 @@ inline page_array<QString> page_file_path;  // empty: not saved since the last c
 inline page_array<int> undo_depth{};
 inline std::array<page_array<text_rope>, undo_levels + 1> undo_text;  // [level][page]
 inline std::array<page_array<qsizetype>, undo_levels + 1> undo_caret{};
+// Redo: the states Undo stepped back from, the latest last, until the page's next change.
+// Never more than the levels Undo went down, so at most 19 per page.
+struct redo_state {
+    text_rope text;
+    qsizetype caret = 0;
+};
+inline page_array<std::vector<redo_state>> redo_states;
 
 // --- pending tag pair and shared texts ---------------------------------------------------
 inline QByteArray open_tag;
@@ -67,6 +75,11 @@ inline QString picked_color;
 inline int picked_red = 0;
 inline int picked_green = 0;
 inline int picked_blue = 0;
+
+// --- Find Next again (F3) ---------------------------------------------------------------
+inline QByteArray last_find_text;  // what the last Find Next looked for
+inline bool last_find_match_case = false;
+inline bool last_find_finished = false;  // it found nothing more: the next one starts at the top
 
 // --- frames wizard -----------------------------------------------------------------------
 template <typename T>

@@ -12,6 +12,7 @@ using namespace main_module;
 // back: no snapshot and no page slot may keep it.
 void push_undo(int page) {
     if (commands::tags_hidden()) return;
+    forget_redo(page);
     commands::set_enabled(QStringLiteral("undo"), true);
     const text_rope text = editor->text();
     const qsizetype caret = editor->selection_start();
@@ -32,6 +33,13 @@ void undo() {
     const int page = current_page;
     if (undo_depth[page] > 1) {
         const int depth = undo_depth[page];
+        // Blanked text while tags are hidden is never kept.
+        if (commands::tags_hidden()) {
+            forget_redo(page);
+        } else {
+            redo_states[page].push_back({editor->text(), editor->selection_start()});
+            commands::set_enabled(QStringLiteral("redo"), true);
+        }
         editor->set_text(undo_text[depth][page]);
         editor->set_selection_start(undo_caret[depth][page]);
         page_text[page] = undo_text[depth][page];
@@ -41,9 +49,33 @@ void undo() {
     if (undo_depth[page] == 1) commands::set_enabled(QStringLiteral("undo"), false);
 }
 
-void key_hook_character() { push_undo(current_page); }
+void redo() {
+    const int page = current_page;
+    if (commands::tags_hidden() || redo_states[page].empty()) return;
+    const redo_state state = std::move(redo_states[page].back());
+    redo_states[page].pop_back();
+    editor->set_text(state.text);
+    editor->set_selection_start(state.caret);
+    page_text[page] = state.text;
+    page_caret[page] = state.caret;
+    // The level Undo restored from is still in place: it is the state before this one.
+    ++undo_depth[page];
+    commands::set_enabled(QStringLiteral("undo"), true);
+    commands::set_enabled(QStringLiteral("redo"), !redo_states[page].empty());
+}
 
-void key_hook_delete() { push_undo(current_page); }
+void forget_redo(int page) {
+    redo_states[page].clear();
+    if (page == current_page) commands::set_enabled(QStringLiteral("redo"), false);
+}
+
+void key_hook_character() {
+    push_undo(current_page);
+}
+
+void key_hook_delete() {
+    push_undo(current_page);
+}
 
 void key_hook_release() {
     if (commands::tags_hidden()) return;
@@ -53,6 +85,7 @@ void key_hook_release() {
 
 void update_undo_command() {
     commands::set_enabled(QStringLiteral("undo"), undo_depth[current_page] > 1);
+    commands::set_enabled(QStringLiteral("redo"), !redo_states[current_page].empty());
 }
 
 }  // namespace undo_history

@@ -1,8 +1,12 @@
 #include "files/file_commands.h"
 
+#include <QMenu>
+#include <QWidget>
+
 #include "core/commands.h"
 #include "files/page_files.h"
 #include "files/project_file.h"
+#include "files/recent_files.h"
 
 namespace file_commands {
 
@@ -18,6 +22,21 @@ void register_commands(QWidget* main_window) {
     commands::register_handler(QStringLiteral("saveprojectas"), [main_window] {
         project_file::save_project_as_command(main_window);
     });
+
+    // Recent Web Pages and Recent Projects show the lists as they are when the File menu opens.
+    if (!main_window) return;
+    QMenu* pages = main_window->findChild<QMenu*>(QStringLiteral("recentpages"));
+    QMenu* projects = main_window->findChild<QMenu*>(QStringLiteral("recentprojects"));
+    QMenu* file = main_window->findChild<QMenu*>(QStringLiteral("file"));
+    if (!pages || !projects || !file) return;
+    const auto refresh = [pages, projects] {
+        recent_files::fill_menu(pages, recent_files::kind::web_pages,
+                                [](const QString& path) { page_files::open_recent(path); });
+        recent_files::fill_menu(projects, recent_files::kind::projects,
+                                [](const QString& path) { project_file::open_project_file(path); });
+    };
+    refresh();
+    QObject::connect(file, &QMenu::aboutToShow, main_window, refresh);
 }
 
 }  // namespace file_commands

@@ -7,6 +7,8 @@
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "core/page_editor.h"
+#include "core/undo_history.h"
+#include "files/recent_files.h"
 
 namespace page_files {
 
@@ -21,6 +23,26 @@ bool open_into_current_page(const QString& path) {
     return false;
 }
 
+void start_new_file(const QString& path) {
+    const int page = current_page;
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    editor->set_text_bytes({});
+    page_text[page] = editor->text();
+    page_name[page] = name;
+    if (page_button) page_button->setText(page_caption(page));
+    page_temp_path[page] = preview_path(path, name);
+    page_file_path[page] = path;
+    undo_history::forget_redo(page);
+}
+
+void open_recent(const QString& path) {
+    if (open_into_current_page(path)) {
+        recent_files::remember(recent_files::kind::web_pages, path);
+    } else if (!file_io::exists(path)) {
+        recent_files::forget(recent_files::kind::web_pages, path);
+    }
+}
+
 bool load_into_current_page(const QString& path, const QString& file_name, QString* reason) {
     std::optional<QByteArray> content;
     {
@@ -31,6 +53,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
     if (!content) return false;
 
     const int page = current_page;
+    undo_history::forget_redo(page);
     page_text[page] = editor->text();  // the same text, shared
     page_name[page] = file_name;
     if (page_button) page_button->setText(page_caption(page));
@@ -67,6 +90,7 @@ bool save_current_page_as(const QString& path, const QString& name) {
     page_file_path[page] = path;
     page_name[page] = name;
     page_temp_path[page] = preview_path(path, name);
+    recent_files::remember(recent_files::kind::web_pages, path);
     return true;
 }
 
@@ -74,8 +98,10 @@ void open_command(QWidget* owner) {
     file_chooser::show(file_chooser::kind::open_dialog, owner,
                        [](const QString& path, const QString& name) {
                            QString reason;
-                           if (load_into_current_page(path, name, &reason))
+                           if (load_into_current_page(path, name, &reason)) {
+                               recent_files::remember(recent_files::kind::web_pages, path);
                                return file_chooser::ok_outcome::hide;
+                           }
                            show_load_error(path, reason);
                            return file_chooser::ok_outcome::load_error;
                        });

@@ -18,6 +18,14 @@ namespace page_files {
 // message is shown, nothing has changed, and the result is false.
 bool open_into_current_page(const QString& path);
 
+// A file that does not exist yet, named on the command line: the current page becomes an
+// empty page named after it, saved to path by Save Web Page.
+void start_new_file(const QString& path);
+
+// Recent Web Pages: opens path as Open Web Page does. A file that is no longer there gets
+// the load error message and leaves the list.
+void open_recent(const QString& path);
+
 // The load of the Open Web Page chooser: the file at path, which the page takes as file_name.
 // False when the file could not be read (reason tells why; the caller shows the load error
 // message).

@@ -12,8 +12,10 @@
 #include "core/message_box.h"
 #include "core/page_editor.h"
 #include "core/text_codec.h"
+#include "core/undo_history.h"
 #include "files/file_chooser.h"
 #include "files/page_files.h"
+#include "files/recent_files.h"
 
 namespace project_file {
 
@@ -135,6 +137,7 @@ bool write_project(const QString& path) {
         page_files::report_write_error(QStringLiteral("project"), path, written.error);
         return false;
     }
+    recent_files::remember(recent_files::kind::projects, path);
     return true;
 }
 
@@ -192,6 +195,7 @@ bool load_project(const QString& path, QString* detail) {
         page_temp_path[n] = page.temp_path;
         page_text[n] = std::move(page.text);
         page_file_path[n].clear();
+        undo_history::forget_redo(n);
         // A slot never used before gets the base level every page has; histories stay.
         if (undo_depth[n] < 1) undo_depth[n] = 1;
     }
@@ -208,6 +212,31 @@ QString loaded_preview_path(const QString& page_path, const QString& page_name) 
     if (name_ends_path) return page_files::preview_path(page_path, page_name);
     return file_io::join_path(QFileInfo(page_path).absolutePath(),
                               QStringLiteral("zk~htmtemp.htm"));
+}
+
+namespace {
+
+void show_project_load_error(bool by_double_click, const QString& detail) {
+    message_box::warn(by_double_click
+                          ? QStringLiteral("There was an error loading the file. The file may not "
+                                           "be an Elvarin project file.")
+                          : QStringLiteral("There was an error loading the file. The file may not "
+                                           "be an Elvarin project file or it may have been "
+                                           "corrupted."),
+                      QStringLiteral("Error"), detail);
+}
+
+}  // namespace
+
+bool open_project_file(const QString& path) {
+    QString detail;
+    if (load_project(path, &detail)) {
+        recent_files::remember(recent_files::kind::projects, path);
+        return true;
+    }
+    show_project_load_error(false, detail);
+    if (!file_io::exists(path)) recent_files::forget(recent_files::kind::projects, path);
+    return false;
 }
 
 void save_project_as_command(QWidget* owner) {
@@ -240,19 +269,16 @@ void save_project_as_command(QWidget* owner) {
 }
 
 void open_project_command(QWidget* owner) {
-    file_chooser::show(
-        file_chooser::kind::project_open_dialog, owner, [](const QString& path, const QString&) {
-            QString detail;
-            if (load_project(path, &detail)) return file_chooser::ok_outcome::hide;
-            message_box::warn(
-                file_chooser::ok_by_double_click()
-                    ? QStringLiteral("There was an error loading the file. The file may not be "
-                                     "an Elvarin project file.")
-                    : QStringLiteral("There was an error loading the file. The file may not be "
-                                     "an Elvarin project file or it may have been corrupted."),
-                QStringLiteral("Error"), detail);
-            return file_chooser::ok_outcome::load_error;
-        });
+    file_chooser::show(file_chooser::kind::project_open_dialog, owner,
+                       [](const QString& path, const QString&) {
+                           QString detail;
+                           if (load_project(path, &detail)) {
+                               recent_files::remember(recent_files::kind::projects, path);
+                               return file_chooser::ok_outcome::hide;
+                           }
+                           show_project_load_error(file_chooser::ok_by_double_click(), detail);
+                           return file_chooser::ok_outcome::load_error;
+                       });
 }
 
 }  // namespace project_file

@@ -38,6 +38,11 @@ bool load_project(const QString& path, QString* detail = nullptr);
 // the end of its path, else in the page file's own directory.
 QString loaded_preview_path(const QString& page_path, const QString& page_name);
 
+// Opens a project file named outside the chooser (the command line, Recent Projects) as Open
+// Project does: on failure the load error message; on success the file joins the recent
+// projects. A file that is no longer there also leaves them.
+bool open_project_file(const QString& path);
+
 // The commands.
 void save_project_as_command(QWidget* owner);
 void open_project_command(QWidget* owner);

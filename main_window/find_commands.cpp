@@ -8,6 +8,8 @@ namespace find_commands {
 void register_commands(QWidget* main_window) {
     commands::register_handler(QStringLiteral("find"),
                                [main_window] { find_dialog::show_over(main_window); });
+    commands::register_handler(QStringLiteral("findnext"),
+                               [main_window] { find_dialog::find_again(main_window); });
 }
 
 }  // namespace find_commands

@@ -107,16 +107,47 @@ void find_dialog::close_search() {
 void find_dialog::find_next() {
     using namespace main_module;
     const QByteArray find = find_text();
+    last_find_text = find;
+    last_find_match_case = match_case();
+    last_find_finished = false;
     found_at = find_replace::search_step(editor->text_bytes(), find, search_from, match_case());
     if (found_at == 0) {
-        message_box::warn(QStringLiteral("Finished searching the current page."),
-                          QStringLiteral("Done"));
-        editor->set_selection_start(page_caret[current_page]);
+        report_finished();
         close_search();
         return;
     }
     editor->select_range(found_at - 1, find.size());
     search_from = found_at + 1;
+}
+
+void find_dialog::report_finished() {
+    using namespace main_module;
+    message_box::warn(QStringLiteral("Finished searching the current page."),
+                      QStringLiteral("Done"));
+    editor->set_selection_start(page_caret[current_page]);
+    last_find_finished = true;
+}
+
+void find_dialog::find_again(QWidget* owner) {
+    using namespace main_module;
+    // An empty text would match where it stands, again and again.
+    if (last_find_text.isEmpty()) {
+        show_over(owner);
+        return;
+    }
+    // As the dialog goes on one character after the start of the match it selected.
+    const qsizetype from = last_find_finished ? 1
+                                              : editor->selection_start() + 1 +
+                                                    (editor->selection_length() > 0 ? 1 : 0);
+    const qsizetype found =
+        find_replace::search_step(editor->text_bytes(), last_find_text, from, last_find_match_case);
+    if (found == 0) {
+        report_finished();
+        return;
+    }
+    last_find_finished = false;
+    editor->select_range(found - 1, last_find_text.size());
+    editor->show_caret();
 }
 
 void find_dialog::replace_this_word() {

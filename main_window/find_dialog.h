@@ -16,6 +16,9 @@ class find_dialog : public modal_dialog {
 
     // Shows a fresh dialog modally over owner.
     static void show_over(QWidget* owner);
+    // Find Next again (F3): the last Find Next's text and case, from the match it selected (or
+    // from the caret), without the dialog; with nothing looked for yet, the dialog opens.
+    static void find_again(QWidget* owner);
 
   private:
     void find_next();
@@ -24,6 +27,8 @@ class find_dialog : public modal_dialog {
     bool match_case() const;
     QByteArray find_text() const;
     QByteArray replacement_text() const;
+    // "Finished searching the current page.", and the caret back where it was last stored.
+    static void report_finished();
     // Back to the load values, then closed.
     void close_search();
 

@@ -19,8 +19,8 @@
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "core/page_editor.h"
-#include "core/text_codec.h"
 #include "core/tag_engine.h"
+#include "core/text_codec.h"
 #include "core/undo_history.h"
 #include "files/file_commands.h"
 #include "files/page_files.h"
@@ -34,7 +34,9 @@
 #include "tag_dialogs/tag_dialog_commands.h"
 
 // The icon, the splash picture and the help page live in the library's resources.
-static void load_resources() { Q_INIT_RESOURCE(resources); }
+static void load_resources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace {
 
@@ -61,6 +63,8 @@ void cut() {
     page_editor* editor = main_module::editor;
     QApplication::clipboard()->setText(text_codec::to_qstring(editor->selected_bytes()));
     editor->replace_selection({});
+    // A change without a snapshot: what Undo stepped back from cannot come back over it.
+    undo_history::forget_redo(main_module::current_page);
 }
 
 void copy() {
@@ -122,10 +126,10 @@ main_window::main_window(QWidget* parent)
     setMenuWidget(bars);
     menu_tree::build(first_bar_, this);
     register_commands();
-    editor_->set_context_actions({commands::action(QStringLiteral("undo")),
-                                  commands::action(QStringLiteral("cut")),
-                                  commands::action(QStringLiteral("copy")),
-                                  commands::action(QStringLiteral("paste"))});
+    editor_->set_context_actions(
+        {commands::action(QStringLiteral("undo")), commands::action(QStringLiteral("redo")),
+         commands::action(QStringLiteral("cut")), commands::action(QStringLiteral("copy")),
+         commands::action(QStringLiteral("paste")), commands::action(QStringLiteral("selectall"))});
     page_management::connect_buttons(this);
 
     // The width never changes; the height has a floor.
@@ -195,8 +199,9 @@ void main_window::wrap_menu_bar() {
             overflow.append(entry);
         }
     }
-    const bool fits = overflow.isEmpty() ||
-                      first_bar_->actionGeometry(first_bar_->actions().constLast()).right() < width();
+    const bool fits =
+        overflow.isEmpty() ||
+        first_bar_->actionGeometry(first_bar_->actions().constLast()).right() < width();
     first_bar_->setMinimumWidth(0);
     first_bar_->setMaximumWidth(QWIDGETSIZE_MAX);
     if (fits) {
@@ -216,8 +221,8 @@ void main_window::wrap_menu_bar() {
 
 void main_window::activate() {
     using namespace main_module;
-    const QString name = page_name[current_page].isEmpty() ? QStringLiteral("Untitled")
-                                                            : page_name[current_page];
+    const QString name =
+        page_name[current_page].isEmpty() ? QStringLiteral("Untitled") : page_name[current_page];
     page_->setText(QStringLiteral("Web Page") + text_codec::number_with_blank(current_page) +
                    QStringLiteral(" - ") + name);
     if (!splash_shown) {
@@ -237,19 +242,25 @@ void main_window::activate() {
 void main_window::register_commands() {
     commands::register_handler(QStringLiteral("exit"), [this] { close(); });
     commands::register_handler(QStringLiteral("undo"), [] { undo_history::undo(); });
+    commands::register_handler(QStringLiteral("redo"), [] { undo_history::redo(); });
+    commands::register_handler(QStringLiteral("selectall"), [this] {
+        editor_->select_range(0, editor_->text_length());
+        editor_->setFocus();
+    });
     commands::register_handler(QStringLiteral("cut"), [] { cut(); });
     commands::register_handler(QStringLiteral("copy"), [] { copy(); });
     commands::register_handler(QStringLiteral("paste"), [] { paste(); });
     commands::register_handler(QStringLiteral("helptopics"), [this] {
         QCoreApplication::postEvent(this,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
-        QCoreApplication::postEvent(
-            this, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
+        QCoreApplication::postEvent(this,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
     });
     commands::register_handler(QStringLiteral("about"), [this] { splash::show_about(this); });
     if (QMenu* file = findChild<QMenu*>(QStringLiteral("file"))) {
         connect(file, &QMenu::aboutToShow, this, [] {
-            if (const commands::handler opened = commands::find_handler(QStringLiteral("file_menu_opened")))
+            if (const commands::handler opened =
+                    commands::find_handler(QStringLiteral("file_menu_opened")))
                 opened();
         });
     }
@@ -279,6 +290,7 @@ void main_window::closeEvent(QCloseEvent* event) {
     }
     for (int page = 1; page <= main_module::page_count; ++page)
         page_files::delete_preview_copy(page);
-    browser_files::write_list_file();
+    if (const file_io::write_result written = browser_files::write_list_file(); !written)
+        browser_files::report_not_saved(main_module::browser_list_path, written.error);
     event->accept();
 }

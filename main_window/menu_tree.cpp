@@ -33,6 +33,7 @@ constexpr entry tree[] = {
     {"help4", "", entry_kind::menu, "Help"},
     {"new", "file", entry_kind::command, "New", "Ctrl+N"},
     {"open", "file", entry_kind::command, "Open Web Page", "Ctrl+O"},
+    {"recentpages", "file", entry_kind::menu, "Recent Web Pages"},
     {"save", "file", entry_kind::command, "Save Web Page", "Ctrl+S"},
     {"saveas", "file", entry_kind::command, "Save Web Page As..."},
     {"", "file", entry_kind::separator},
@@ -41,6 +42,7 @@ constexpr entry tree[] = {
     {"deletepage", "file", entry_kind::command, "Delete Web Page", "Ctrl+D"},
     {"", "file", entry_kind::separator},
     {"openproject", "file", entry_kind::command, "Open Project", "Ctrl+J"},
+    {"recentprojects", "file", entry_kind::menu, "Recent Projects"},
     {"saveprojectas", "file", entry_kind::command, "Save Project As...", "Ctrl+K"},
     {"", "file", entry_kind::separator},
     {"print", "file", entry_kind::command, "Print", "Ctrl+P"},
@@ -49,12 +51,16 @@ constexpr entry tree[] = {
     {"", "file", entry_kind::separator},
     {"exit", "file", entry_kind::command, "Exit", "Ctrl+Q"},
     {"undo", "edit", entry_kind::command, "Undo", "Ctrl+U"},
+    {"redo", "edit", entry_kind::command, "Redo", "Ctrl+Y"},
     {"", "edit", entry_kind::separator},
     {"cut", "edit", entry_kind::command, "Cut", "Ctrl+X"},
     {"copy", "edit", entry_kind::command, "Copy", "Ctrl+C"},
     {"paste", "edit", entry_kind::command, "Paste", "Ctrl+V"},
     {"", "edit", entry_kind::separator},
+    {"selectall", "edit", entry_kind::command, "Select All"},
+    {"", "edit", entry_kind::separator},
     {"find", "edit", entry_kind::command, "Find/Replace", "Ctrl+F"},
+    {"findnext", "edit", entry_kind::command, "Find Next", "F3"},
     {"template", "docstructure", entry_kind::command, "Standard Template"},
     {"", "docstructure", entry_kind::separator},
     {"html", "docstructure", entry_kind::command, "HTML"},
@@ -68,12 +74,14 @@ constexpr entry tree[] = {
     {"body", "docstructure", entry_kind::command, "Document Body"},
     {"textdivision", "docstructure", entry_kind::menu, "Text Division"},
     {"hrule", "docstructure", entry_kind::wrap, "Horizontal Rule", "", "<HR>", ""},
-    {"bquote", "docstructure", entry_kind::wrap, "Blockquote (Indent)", "", "<BLOCKQUOTE>", "</BLOCKQUOTE>"},
+    {"bquote", "docstructure", entry_kind::wrap, "Blockquote (Indent)", "", "<BLOCKQUOTE>",
+     "</BLOCKQUOTE>"},
     {"linebreak", "docstructure", entry_kind::wrap, "Line Break", "", "<BR>", ""},
     {"paragraph", "docstructure", entry_kind::wrap, "Paragraph", "", "<P>", ""},
     {"marquee", "docstructure", entry_kind::command, "Scrolling Text"},
     {"", "docstructure", entry_kind::separator},
-    {"doctype", "docstructure", entry_kind::wrap, "Document Type", "", "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">", ""},
+    {"doctype", "docstructure", entry_kind::wrap, "Document Type", "",
+     "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">", ""},
     {"comment", "docstructure", entry_kind::wrap, "Comment", "", "<!---", "--->"},
     {"", "docstructure", entry_kind::separator},
     {"address", "docstructure", entry_kind::wrap, "Address", "", "<ADDRESS>", "</ADDRESS>"},
@@ -193,14 +201,18 @@ constexpr entry tree[] = {
     {"valign", "table", entry_kind::menu, "Vertical Cell Alignment"},
     {"aligntabletextop", "tablealign", entry_kind::insert, "Text Top", "", "ALIGN=texttop", ""},
     {"aligntablemiddle", "tablealign", entry_kind::insert, "Middle", "", "ALIGN=middle", ""},
-    {"aligntableabsmiddle", "tablealign", entry_kind::wrap, "Absolute Middle", "", " ALIGN=absmiddle", ""},
-    {"aligntableabsbottom", "tablealign", entry_kind::insert, "Absolute Bottom", "", "ALIGN=absbottom", ""},
+    {"aligntableabsmiddle", "tablealign", entry_kind::wrap, "Absolute Middle", "",
+     " ALIGN=absmiddle", ""},
+    {"aligntableabsbottom", "tablealign", entry_kind::insert, "Absolute Bottom", "",
+     "ALIGN=absbottom", ""},
     {"aligntablebaseline", "tablealign", entry_kind::insert, "Baseline", "", "ALIGN=baseline", ""},
     {"aligntableleft", "tablealign", entry_kind::insert, "Left", "", "ALIGN=left", ""},
     {"aligntablecenter", "tablealign", entry_kind::insert, "Center", "", "ALIGN=center", ""},
     {"aligntableright", "tablealign", entry_kind::insert, "Right", "", "ALIGN=right", ""},
-    {"aligntablebleedleft", "tablealign", entry_kind::insert, "Bleed Left", "", "ALIGN=bleedleft", ""},
-    {"aligntablebleedright", "tablealign", entry_kind::insert, "Bleed Right", "", "ALIGN=bleedright", ""},
+    {"aligntablebleedleft", "tablealign", entry_kind::insert, "Bleed Left", "", "ALIGN=bleedleft",
+     ""},
+    {"aligntablebleedright", "tablealign", entry_kind::insert, "Bleed Right", "",
+     "ALIGN=bleedright", ""},
     {"valigntop", "valign", entry_kind::insert, "Top", "", " VALIGN=top", ""},
     {"valignmiddle", "valign", entry_kind::insert, "Middle", "", " VALIGN=middle", ""},
     {"valignbottom", "valign", entry_kind::insert, "Bottom", "", " VALIGN=bottom", ""},
@@ -216,7 +228,8 @@ constexpr entry tree[] = {
     {"multiple", "formelements", entry_kind::insert, "Multiple Selection", "", " MULTIPLE", ""},
     {"disabled", "formelements", entry_kind::insert, "Disabled", "", " DISABLED", ""},
     {"checked", "formelements", entry_kind::insert, "Checked/Selected", "", " CHECKED", ""},
-    {"singlelinetext", "inputtype", entry_kind::wrap, "Single Line Text Box", "", " TYPE=\"text\"", ""},
+    {"singlelinetext", "inputtype", entry_kind::wrap, "Single Line Text Box", "", " TYPE=\"text\"",
+     ""},
     {"password", "inputtype", entry_kind::wrap, "Password Box", "", " TYPE=\"password\"", ""},
     {"checkbox", "inputtype", entry_kind::wrap, "Checkbox", "", " TYPE=\"checkbox\"", ""},
     {"optionbutton", "inputtype", entry_kind::wrap, "Option Button", "", " TYPE=\"radio\"", ""},
@@ -270,7 +283,9 @@ void register_document_skeletons() {
 
 }  // namespace
 
-std::span<const entry> entries() { return tree; }
+std::span<const entry> entries() {
+    return tree;
+}
 
 void build(QMenuBar* bar, QObject* context) {
     commands::forget_actions();
@@ -315,11 +330,17 @@ void build(QMenuBar* bar, QObject* context) {
         commands::register_action(action);
     }
     commands::set_enabled(QStringLiteral("undo"), false);
+    commands::set_enabled(QStringLiteral("redo"), false);
     commands::set_visible(QStringLiteral("restoretags"), false);
-    // Ctrl+Z is the Undo key users expect; the menu still shows Ctrl+U.
+    // Ctrl+Z and Ctrl+Shift+Z are the Undo and Redo keys users expect; the menu still shows
+    // Ctrl+U and Ctrl+Y.
     if (QAction* undo = commands::action(QStringLiteral("undo"))) {
-        undo->setShortcuts({QKeySequence(QStringLiteral("Ctrl+U")),
-                            QKeySequence(QStringLiteral("Ctrl+Z"))});
+        undo->setShortcuts(
+            {QKeySequence(QStringLiteral("Ctrl+U")), QKeySequence(QStringLiteral("Ctrl+Z"))});
+    }
+    if (QAction* redo = commands::action(QStringLiteral("redo"))) {
+        redo->setShortcuts(
+            {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "main_window/page_management.h"
 
+#include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,7 +35,7 @@ QPushButton* add_button(modal_dialog* dialog, const QString& name, const QString
 // new_page_name and rename_page: a label, a name box, OK and Cancel. OK stores the typed name
 // through accept_name; the name box is emptied and focused at each activation.
 class page_name_dialog : public modal_dialog {
-public:
+  public:
     struct layout {
         const char* name;
         const char* caption;
@@ -51,14 +53,15 @@ public:
             prompt->setObjectName(QStringLiteral("Label2"));
             place(prompt, 240, 240, 4095, 255);
         }
-        auto* label = new QLabel(form.prompt ? QStringLiteral("New Page Name")
-                                             : QStringLiteral("Page Name"));
+        auto* label =
+            new QLabel(form.prompt ? QStringLiteral("New Page Name") : QStringLiteral("Page Name"));
         label->setObjectName(QStringLiteral("Label1"));
         place(label, form.label.x(), form.label.y(), form.label.width(), form.label.height());
         box_ = new QLineEdit;
         box_->setObjectName(QStringLiteral("Text1"));
         place(box_, form.box.x(), form.box.y(), form.box.width(), form.box.height());
-        QPushButton* ok = add_button(this, QStringLiteral("Command1"), QStringLiteral("OK"), form.ok);
+        QPushButton* ok =
+            add_button(this, QStringLiteral("Command1"), QStringLiteral("OK"), form.ok);
         QPushButton* cancel =
             add_button(this, QStringLiteral("Command2"), QStringLiteral("Cancel"), form.cancel);
         ok->setDefault(true);
@@ -75,31 +78,45 @@ public:
     // Whether the last showing ended with OK; clears the answer.
     bool take_accepted() { return std::exchange(accepted_, false); }
 
-protected:
+  protected:
     void activate() override {
         box_->clear();
         box_->setFocus();
     }
 
-private:
+  private:
     QLineEdit* box_;
     bool accepted_ = false;
 };
 
-const page_name_dialog::layout new_page_form{
-    "new_page_name", "Please Enter The Page Name", 5160, 1515,
-    QRect(240, 240, 975, 255), QRect(1200, 240, 3735, 285), QRect(1080, 840, 1335, 375),
-    QRect(2640, 840, 1335, 375), nullptr, nullptr};
+const page_name_dialog::layout new_page_form{"new_page_name",
+                                             "Please Enter The Page Name",
+                                             5160,
+                                             1515,
+                                             QRect(240, 240, 975, 255),
+                                             QRect(1200, 240, 3735, 285),
+                                             QRect(1080, 840, 1335, 375),
+                                             QRect(2640, 840, 1335, 375),
+                                             nullptr,
+                                             nullptr};
 
-const page_name_dialog::layout rename_form{
-    "rename_page", "Rename Page", 5265, 2010,
-    QRect(240, 720, 1335, 255), QRect(1680, 720, 3375, 285), QRect(1080, 1320, 1455, 375),
-    QRect(2760, 1320, 1455, 375), "Please enter a new name for the page.", "Untitled"};
+const page_name_dialog::layout rename_form{"rename_page",
+                                           "Rename Page",
+                                           5265,
+                                           2010,
+                                           QRect(240, 720, 1335, 255),
+                                           QRect(1680, 720, 3375, 285),
+                                           QRect(1080, 1320, 1455, 375),
+                                           QRect(2760, 1320, 1455, 375),
+                                           "Please enter a new name for the page.",
+                                           "Untitled"};
 
-kept_dialog<page_name_dialog> new_page_dialog(
-    [](QWidget* parent) { return new page_name_dialog(parent, new_page_form); });
-kept_dialog<page_name_dialog> rename_dialog(
-    [](QWidget* parent) { return new page_name_dialog(parent, rename_form); });
+kept_dialog<page_name_dialog> new_page_dialog([](QWidget* parent) {
+    return new page_name_dialog(parent, new_page_form);
+});
+kept_dialog<page_name_dialog> rename_dialog([](QWidget* parent) {
+    return new page_name_dialog(parent, rename_form);
+});
 
 // The page-change guard: no page change while tags are hidden.
 bool page_change_refused() {
@@ -109,7 +126,9 @@ bool page_change_refused() {
     return true;
 }
 
-void focus_editor() { editor->setFocus(); }
+void focus_editor() {
+    editor->setFocus();
+}
 
 void go_to_page(int page) {
     store_page();
@@ -120,7 +139,7 @@ void go_to_page(int page) {
 
 // view_pages_window: the borderless page list, closed by a double click.
 class page_list_window : public QDialog {
-public:
+  public:
     explicit page_list_window(QWidget* owner)
         : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool) {
         setObjectName(QStringLiteral("view_pages_window"));
@@ -136,14 +155,23 @@ public:
         connect(list_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-    void reject() override {}  // no way out but a double click
+    // The arrow keys choose an item in the list; Enter goes there as a double click does.
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            event->modifiers() == Qt::NoModifier) {
+            choose();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+    void reject() override {}  // no way out but a double click or Enter
 
-private:
+  private:
     void choose() {
         const QList<QListWidgetItem*> selected = list_->selectedItems();
         if (!selected.isEmpty()) go_to_page(list_->row(selected.first()) + 1);
@@ -161,6 +189,7 @@ void begin_new_page() {
     ++page_count;
     current_page = page_count;
     undo_depth[current_page] = 1;
+    undo_history::forget_redo(current_page);
     page_file_path[current_page].clear();
     commands::set_enabled(QStringLiteral("undo"), false);
 }
@@ -190,6 +219,7 @@ void new_page_contents() {
     page_caret[current_page] = no_caret;
     page_temp_path[current_page] = default_temp_path();
     undo_depth[current_page] = 1;
+    undo_history::forget_redo(current_page);
     focus_editor();
 }
 
@@ -205,7 +235,8 @@ void add_new_page(main_window* window) {
     new_page_dialog.exec(window);
     const bool named = new_page_dialog.existing() && new_page_dialog.existing()->take_accepted();
     empty_new_page();
-    if (!named || page_name[current_page].isEmpty()) page_name[current_page] = QStringLiteral("Untitled");
+    if (!named || page_name[current_page].isEmpty())
+        page_name[current_page] = QStringLiteral("Untitled");
     page_button->setText(QStringLiteral("Web Page") + text_codec::number_with_blank(current_page) +
                          QStringLiteral("-") + page_name[current_page]);
 }
@@ -237,10 +268,13 @@ void delete_current_page() {
             undo_text[level][i] = undo_text[level][i + 1];
             undo_caret[level][i] = undo_caret[level][i + 1];
         }
+        redo_states[i] = std::move(redo_states[i + 1]);
     }
+    redo_states[page_count].clear();
     if (current_page == page_count) --current_page;
     --page_count;
     show_page();
+    commands::set_enabled(QStringLiteral("redo"), !redo_states[current_page].empty());
 }
 
 void back() {
@@ -275,6 +309,17 @@ void register_commands(main_window* window) {
 void connect_buttons(main_window* window) {
     QObject::connect(window->back_button(), &QPushButton::clicked, window, [] { back(); });
     QObject::connect(window->next_button(), &QPushButton::clicked, window, [] { next(); });
+    // Ctrl+PgUp and Ctrl+PgDn page as the buttons do, wherever the focus is in the window.
+    const auto add_key = [window](const char* name, Qt::Key key, void (*page)()) {
+        auto* paging = new QAction(window);
+        paging->setObjectName(QString::fromLatin1(name));
+        paging->setShortcut(QKeySequence(Qt::ControlModifier | key));
+        paging->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(paging);
+        QObject::connect(paging, &QAction::triggered, window, [page] { page(); });
+    };
+    add_key("back_key", Qt::Key_PageUp, &back);
+    add_key("next_key", Qt::Key_PageDown, &next);
     QObject::connect(window->page_button(), &QPushButton::clicked, window,
                      [window] { show_page_list(window); });
 }

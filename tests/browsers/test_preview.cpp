@@ -131,10 +131,14 @@ void test_preview::starts_browser_on_preview_file() {
     QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(preview_file) + "\n");
     if (preview_directory_exists) {
         QCOMPARE(read_file(preview_file), page_bytes);
+        QVERIFY(messages.boxes.isEmpty());
     } else {
+        // The browser still starts, and the user is told once why it shows no page.
         QVERIFY(!QFileInfo::exists(preview_file));
+        QCOMPARE(messages.boxes.size(), 1);
+        QVERIFY2(messages.boxes[0].text.contains(QDir::toNativeSeparators(preview_file)),
+                 qPrintable(messages.boxes[0].text));
     }
-    QVERIFY(messages.boxes.isEmpty());
     QCOMPARE(page_text[current_page], QByteArray());  // the page table is not touched
 }
 

@@ -1,5 +1,7 @@
 // Files named on the command line open as pages, each exactly as Open Web Page loads it; a
-// file that cannot be read gets the load error message and takes no page.
+// file that cannot be read gets the load error message and takes no page; a file that is not
+// there yet becomes an empty page saved to it; a project file opens as a project. The command
+// line itself is read before the application exists.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,8 +16,10 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/page_files.h"
+#include "files/recent_files.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
+#include "main_window/page_management.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -38,11 +42,14 @@ class test_command_line : public QObject {
     void files_open_as_pages_data();
     void files_open_as_pages();
     void pages_stop_at_the_project_limit();
+    void a_missing_file_is_a_new_page();
+    void a_project_file_opens_as_a_project();
     void arguments_data();
     void arguments();
     void odd_files_from_the_command_line();
 
   private:
+    void page_management_back_to(int page);
     QString write_file(const QString& name, const QByteArray& text);
 
     QString directory_;
@@ -64,6 +71,11 @@ void test_command_line::cleanup() {
     QCOMPARE(test_support::stray_windows(), QStringList());
 }
 
+void test_command_line::page_management_back_to(int page) {
+    while (current_page > page) page_management::back();
+    while (current_page < page) page_management::next();
+}
+
 QString test_command_line::write_file(const QString& name, const QByteArray& text) {
     QFile file(QDir(directory_).filePath(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
@@ -77,11 +89,12 @@ void test_command_line::files_open_as_pages_data() {
     QTest::newRow("one file") << QStringList{"index.htm"} << QStringList{"index.htm"} << 0;
     QTest::newRow("three files") << QStringList{"index.htm", "about.html", "links.htm"}
                                  << QStringList{"index.htm", "about.html", "links.htm"} << 0;
+    // folder.htm is a folder: there, but not readable as a page.
     QTest::newRow("unreadable file alone")
-        << QStringList{"missing.htm"} << QStringList{"Untitled"} << 1;
+        << QStringList{"folder.htm"} << QStringList{"Untitled"} << 1;
     QTest::newRow("unreadable file first")
-        << QStringList{"missing.htm", "about.html"} << QStringList{"about.html"} << 1;
-    QTest::newRow("unreadable file between") << QStringList{"index.htm", "missing.htm", "links.htm"}
+        << QStringList{"folder.htm", "about.html"} << QStringList{"about.html"} << 1;
+    QTest::newRow("unreadable file between") << QStringList{"index.htm", "folder.htm", "links.htm"}
                                              << QStringList{"index.htm", "links.htm"} << 1;
     QTest::newRow("a directory") << QStringList{"index.htm", "."} << QStringList{"index.htm"} << 1;
 }
@@ -97,11 +110,12 @@ void test_command_line::files_open_as_pages() {
     for (auto file = contents.begin(); file != contents.end(); ++file) {
         QVERIFY(!write_file(file.key(), file.value()).isEmpty());
     }
+    QVERIFY(QDir(directory_).mkpath(QStringLiteral("folder.htm")));
     test_support::message_recorder messages;
     // The first file is named with its full path, the others relative to the working directory.
     QStringList arguments = files;
     arguments[0] = QDir(directory_).absoluteFilePath(arguments[0]);
-    command_line::open_files(arguments);
+    command_line::open_files(command_line::full_paths(arguments));
 
     QCOMPARE(messages.boxes.size(), load_errors);
     for (const message_box::request& box : messages.boxes) {
@@ -137,28 +151,114 @@ void test_command_line::pages_stop_at_the_project_limit() {
     QCOMPARE(current_page, 1);
 }
 
+void test_command_line::a_missing_file_is_a_new_page() {
+    const QString path = QDir(directory_).filePath(QStringLiteral("new page.htm"));
+    const QString other = write_file(QStringLiteral("other.htm"), "<P>other</P>");
+    test_support::message_recorder messages;
+    command_line::open_files({other, path});
+    QCOMPARE(messages.boxes.size(), 0);
+    QCOMPARE(page_count, 2);
+    QVERIFY(!QFileInfo::exists(path));  // nothing is made before the user saves
+
+    page_management_back_to(2);
+    QCOMPARE(page_name[2], QStringLiteral("new page.htm"));
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 2 - new page.htm"));
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray());
+    QCOMPARE(page_temp_path[2], QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm")));
+    // Save writes to the path named, without asking for a name.
+    window_->editor()->set_text_bytes("<P>new</P>\r\n");
+    commands::action(QStringLiteral("save"))->trigger();
+    QCOMPARE(messages.boxes.size(), 0);
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("<P>new</P>\r\n"));
+}
+
+void test_command_line::a_project_file_opens_as_a_project() {
+    const QString index = write_file(QStringLiteral("index.htm"), "<P>index</P>");
+    const QString about = write_file(QStringLiteral("about.htm"), "<P>about</P>");
+    const QString extra = write_file(QStringLiteral("extra.htm"), "<P>extra</P>");
+    QByteArray records;
+    for (const QString& page : {index, about}) {
+        records += QFileInfo(page).fileName().toLatin1().leftJustified(50, ' ');
+        records += QFileInfo(page).fileName().toLatin1().leftJustified(50, ' ');  // beside it
+    }
+    const QString project = write_file(QStringLiteral("site.ZKJ"), records);
+    const QString second = write_file(QStringLiteral("second.zkj"), records);
+    test_support::message_recorder messages;
+    // A page named before the project is added behind the project's pages.
+    command_line::open_files({extra, project, second});
+    QCOMPARE(messages.boxes.size(), 1);  // one project at a time
+    QVERIFY(messages.boxes[0].text.contains(QStringLiteral("second.zkj")));
+    QCOMPARE(page_count, 3);
+    QCOMPARE(current_page, 1);
+    QCOMPARE(page_name[1], QStringLiteral("index.htm"));
+    QCOMPARE(page_name[2], QStringLiteral("about.htm"));
+    QCOMPARE(page_name[3], QStringLiteral("extra.htm"));
+    QCOMPARE(page_text[2], QByteArray("<P>about</P>"));
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("<P>index</P>"));
+    QCOMPARE(recent_files::entries(recent_files::kind::projects).value(0), project);
+
+    // A project file that cannot be read gets the project's load error; the pages still open.
+    messages.boxes.clear();
+    window_ = std::make_unique<main_window>();
+    command_line::open_files({QDir(directory_).filePath(QStringLiteral("gone.zkj")), extra});
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text,
+             QStringLiteral("There was an error loading the file. The file may not be an Elvarin "
+                            "project file or it may have been corrupted."));
+    QCOMPARE(page_count, 1);
+    QCOMPARE(page_name[1], QStringLiteral("extra.htm"));
+}
+
 void test_command_line::arguments_data() {
+    using action = command_line::request::action;
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("what");
+    QTest::addColumn<bool>("desktop");
     QTest::addColumn<QStringList>("files");
-    QTest::newRow("no files") << QStringList{"elvarin"} << true << QStringList{};
-    QTest::newRow("files") << QStringList{"elvarin", "a.htm", "dir/b.html"} << true
-                           << QStringList{"a.htm", "dir/b.html"};
+    QTest::newRow("no files") << QStringList{"elvarin"} << int(action::start) << false
+                              << QStringList{};
+    QTest::newRow("files") << QStringList{"elvarin", "a.htm", "dir/b.html"} << int(action::start)
+                           << false << QStringList{"a.htm", "dir/b.html"};
     QTest::newRow("dash names after --")
-        << QStringList{"elvarin", "--", "-x.htm", "--"} << true << QStringList{"-x.htm", "--"};
+        << QStringList{"elvarin", "--", "-x.htm", "--"} << int(action::start) << false
+        << QStringList{"-x.htm", "--"};
     QTest::newRow("a lone dash is a file")
-        << QStringList{"elvarin", "-"} << true << QStringList{"-"};
-    QTest::newRow("unknown option")
-        << QStringList{"elvarin", "a.htm", "--frobnicate"} << false << QStringList{};
+        << QStringList{"elvarin", "-"} << int(action::start) << false << QStringList{"-"};
+    QTest::newRow("desktop start") << QStringList{"elvarin", "--desktop", "/home/u/a.htm"}
+                                   << int(action::start) << true << QStringList{"/home/u/a.htm"};
+    QTest::newRow("Qt's options and their values are not files")
+        << QStringList{"elvarin",  "-platform", "offscreen", "-style", "fusion",
+                       "-reverse", "a.htm",     "-display",  ":3"}
+        << int(action::start) << false << QStringList{"a.htm"};
+    QTest::newRow("help") << QStringList{"elvarin", "a.htm", "--help"} << int(action::help) << false
+                          << QStringList{"a.htm"};
+    QTest::newRow("short help") << QStringList{"elvarin", "-h"} << int(action::help) << false
+                                << QStringList{};
+    QTest::newRow("version") << QStringList{"elvarin", "--version"} << int(action::version) << false
+                             << QStringList{};
+    QTest::newRow("unknown option") << QStringList{"elvarin", "a.htm", "--frobnicate"}
+                                    << int(action::error) << false << QStringList{};
+    QTest::newRow("Qt's option without its value")
+        << QStringList{"elvarin", "-platform"} << int(action::error) << false << QStringList{};
 }
 
 void test_command_line::arguments() {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, accepted);
+    QFETCH(int, what);
+    QFETCH(bool, desktop);
     QFETCH(QStringList, files);
-    const std::optional<QStringList> parsed = command_line::file_arguments(arguments);
-    QCOMPARE(parsed.has_value(), accepted);
-    if (parsed) QCOMPARE(*parsed, files);
+    const command_line::request asked = command_line::parse(arguments);
+    QCOMPARE(int(asked.what), what);
+    if (asked.what == command_line::request::action::error) {
+        QVERIFY(!asked.error.isEmpty());
+        if (arguments.contains(QStringLiteral("--frobnicate")))
+            QCOMPARE(asked.error, QStringLiteral("unknown option '--frobnicate'"));
+        return;
+    }
+    QCOMPARE(asked.desktop, desktop);
+    QCOMPARE(asked.files, files);
 }
 
 // A Latin-1 name (bytes 63 61 66 E9) opens and saves back under the same bytes; a sparse file of
@@ -175,11 +275,10 @@ void test_command_line::odd_files_from_the_command_line() {
     huge.close();
 
     const char* argv[] = {"elvarin", latin.constData(), "huge.htm"};
-    const std::optional<QStringList> files =
-        command_line::file_arguments(file_io::decode_arguments(3, argv));
-    QVERIFY(files);
+    const command_line::request asked = command_line::parse(file_io::decode_arguments(3, argv));
+    QCOMPARE(int(asked.what), int(command_line::request::action::start));
     test_support::message_recorder messages;
-    command_line::open_files(*files);
+    command_line::open_files(command_line::full_paths(asked.files));
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].text, load_error);
     QVERIFY2(messages.boxes[0].detail.startsWith(huge.fileName() + QStringLiteral("\n\n")),

@@ -35,7 +35,7 @@ QStringList describe(const QList<QAction*>& actions) {
 class test_menu_tree : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -48,27 +48,31 @@ private Q_SLOTS:
     void document_skeletons_data();
     void document_skeletons();
 
-private:
+  private:
     std::unique_ptr<main_window> window_;
 };
 
-void test_menu_tree::initTestCase() { QVERIFY(QDir::setCurrent(test_support::make_temp_dir())); }
+void test_menu_tree::initTestCase() {
+    QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+}
 
 void test_menu_tree::init() {
     window_ = std::make_unique<main_window>();
     splash_shown = true;
 }
 
-void test_menu_tree::cleanup() { window_.reset(); }
+void test_menu_tree::cleanup() {
+    window_.reset();
+}
 
 void test_menu_tree::bar_in_order() {
     const QStringList expected = {
-        "file|&File|",           "edit|&Edit|",     "docstructure|Document|",
-        "headings|Headings|",    "font|Font Styles|", "hyperlink|Hyperlink|",
-        "color|Color|",          "image|Image|",    "listelements|List|",
-        "table|Table|",          "formelements|Form|", "specialchar|Special Characters|",
-        "frames|Frames|",        "hidetags|Hide Tags|", "restoretags|Restore Tags|",
-        "preview|Preview|",      "help4|Help|"};
+        "file|&File|",        "edit|&Edit|",         "docstructure|Document|",
+        "headings|Headings|", "font|Font Styles|",   "hyperlink|Hyperlink|",
+        "color|Color|",       "image|Image|",        "listelements|List|",
+        "table|Table|",       "formelements|Form|",  "specialchar|Special Characters|",
+        "frames|Frames|",     "hidetags|Hide Tags|", "restoretags|Restore Tags|",
+        "preview|Preview|",   "help4|Help|"};
     QList<QAction*> bar;
     for (QMenuBar* row : window_->menu_bars()) bar += row->actions();
     QCOMPARE(describe(bar), expected);
@@ -91,6 +95,7 @@ void test_menu_tree::bar_in_order() {
 void test_menu_tree::file_and_edit_menus_in_order() {
     const QStringList file = {"new|New|Ctrl+N",
                               "open|Open Web Page|Ctrl+O",
+                              "recentpages|Recent Web Pages|",
                               "save|Save Web Page|Ctrl+S",
                               "saveas|Save Web Page As...|",
                               "-",
@@ -99,6 +104,7 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "deletepage|Delete Web Page|Ctrl+D",
                               "-",
                               "openproject|Open Project|Ctrl+J",
+                              "recentprojects|Recent Projects|",
                               "saveprojectas|Save Project As...|Ctrl+K",
                               "-",
                               "print|Print|Ctrl+P",
@@ -107,20 +113,33 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "-",
                               "exit|Exit|Ctrl+Q"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("file"))->actions()), file);
-    const QStringList edit = {"undo|Undo|Ctrl+U", "-",         "cut|Cut|Ctrl+X",
-                              "copy|Copy|Ctrl+C", "paste|Paste|Ctrl+V", "-",
-                              "find|Find/Replace|Ctrl+F"};
+    const QStringList edit = {"undo|Undo|Ctrl+U",
+                              "redo|Redo|Ctrl+Y",
+                              "-",
+                              "cut|Cut|Ctrl+X",
+                              "copy|Copy|Ctrl+C",
+                              "paste|Paste|Ctrl+V",
+                              "-",
+                              "selectall|Select All|",
+                              "-",
+                              "find|Find/Replace|Ctrl+F",
+                              "findnext|Find Next|F3"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
     const QStringList help = {"helptopics|Help Topics|", "about|About Elvarin|"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("help4"))->actions()), help);
-    // Ctrl+Z is a second Undo key.
+    // Ctrl+Z is a second Undo key, Ctrl+Shift+Z a second Redo key.
     QCOMPARE(commands::action(QStringLiteral("undo"))->shortcuts().size(), 2);
+    QCOMPARE(commands::action(QStringLiteral("redo"))->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                  QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
 }
 
 void test_menu_tree::starting_states() {
     for (QAction* action : window_->findChildren<QAction*>()) {
         if (action->objectName().isEmpty()) continue;
-        const bool undo = action->objectName() == QLatin1String("undo");
+        // Undo and Redo have nothing to do yet, and the recent lists are empty.
+        const bool undo = QStringList{"undo", "redo", "recentpages", "recentprojects"}.contains(
+            action->objectName());
         const bool restore = action->objectName() == QLatin1String("restoretags");
         // A hidden action also reports itself disabled.
         if (!restore) QVERIFY2(action->isEnabled() != undo, qPrintable(action->objectName()));
@@ -129,10 +148,10 @@ void test_menu_tree::starting_states() {
 }
 
 void test_menu_tree::every_entry_has_its_name() {
-    for (const char* name : {"textdivision", "alignment", "h1", "h6", "bullettype", "numberingtype",
-                             "tablealign", "valign", "inputtype", "alignrighth6", "bleedright",
-                             "aligntablebleedright", "valignbaseline", "resetbutton", "fontsize",
-                             "variable", "compact", "checked"}) {
+    for (const char* name :
+         {"textdivision", "alignment", "h1", "h6", "bullettype", "numberingtype", "tablealign",
+          "valign", "inputtype", "alignrighth6", "bleedright", "aligntablebleedright",
+          "valignbaseline", "resetbutton", "fontsize", "variable", "compact", "checked"}) {
         QVERIFY2(commands::action(QString::fromLatin1(name)), name);
     }
     QCOMPARE(window_->findChild<QMenu*>(QStringLiteral("h3"))->title(),
@@ -153,12 +172,14 @@ void test_menu_tree::fixed_commands_data() {
         << "aligntableabsmiddle" << true << QByteArray(" ALIGN=absmiddleabc") << 19;
     QTest::newRow("table absolute middle empty")
         << "aligntableabsmiddle" << false << QByteArray(" ALIGN=absmiddle") << 16;
-    QTest::newRow("vertical top replaces") << "valigntop" << true << QByteArray(" VALIGN=top") << 11;
+    QTest::newRow("vertical top replaces")
+        << "valigntop" << true << QByteArray(" VALIGN=top") << 11;
     QTest::newRow("input type quoted keeps selection")
         << "singlelinetext" << true << QByteArray(" TYPE=\"text\"abc") << 15;
     QTest::newRow("input type quoted empty")
         << "password" << false << QByteArray(" TYPE=\"password\"") << 16;
-    QTest::newRow("line break before selection") << "linebreak" << true << QByteArray("<BR>abc") << 7;
+    QTest::newRow("line break before selection")
+        << "linebreak" << true << QByteArray("<BR>abc") << 7;
     QTest::newRow("line break empty") << "linebreak" << false << QByteArray("<BR>") << 4;
     QTest::newRow("comment wraps") << "comment" << true << QByteArray("<!---abc--->") << 8;
     QTest::newRow("comment empty") << "comment" << false << QByteArray("<!------>") << 5;
@@ -198,11 +219,12 @@ void test_menu_tree::document_skeletons_data() {
     QTest::addColumn<int>("caret");
     QTest::newRow("standard template")
         << "template" << QByteArray()
-        << QByteArray("<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n\r\n</BODY>\r\n</HTML>")
+        << QByteArray(
+               "<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n\r\n</BODY>\r\n</HTML>")
         << 50;
     QTest::newRow("html") << "html" << QByteArray() << QByteArray("<HTML>\r\n\r\n</HTML>\r\n") << 8;
-    QTest::newRow("document head") << "head" << QByteArray()
-                                   << QByteArray("<HEAD>\r\n\r\n</HEAD>") << 8;
+    QTest::newRow("document head")
+        << "head" << QByteArray() << QByteArray("<HEAD>\r\n\r\n</HEAD>") << 8;
     QTest::newRow("document head over abc")
         << "head" << QByteArray("abc") << QByteArray("<HEAD>\r\n\r\nabc</HEAD>") << 12;
 }

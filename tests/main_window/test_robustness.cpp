@@ -2,6 +2,9 @@
 // the middle, hostile file names, a link planted at the preview file, and NUL bytes through
 // every command.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -10,10 +13,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
-
 #include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "browsers/browser_files.h"
 #include "core/commands.h"
@@ -35,7 +35,7 @@ constexpr qsizetype killed_save_size = 16 * 1024 * 1024;
 
 // Writes beyond limit bytes fail (as on a full disk) while the guard lives.
 class file_size_limit {
-public:
+  public:
     explicit file_size_limit(rlim_t limit) {
         std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &old_);
@@ -45,7 +45,7 @@ public:
     }
     ~file_size_limit() { setrlimit(RLIMIT_FSIZE, &old_); }
 
-private:
+  private:
     rlimit old_{};
 };
 
@@ -61,7 +61,7 @@ private:
 class test_robustness : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -73,7 +73,7 @@ private Q_SLOTS:
     void link_at_the_preview_file_is_replaced();
     void nul_bytes_survive_every_command();
 
-private:
+  private:
     std::unique_ptr<main_window> window_;
     QString directory_;
 };
@@ -99,16 +99,19 @@ void test_robustness::cleanup() {
 void test_robustness::failed_writes_keep_the_old_file_data() {
     QTest::addColumn<QString>("what");
     QTest::addColumn<bool>("message");
-    QTest::newRow("page save") << "page" << true;
-    QTest::newRow("project save") << "project" << true;
-    QTest::newRow("browser list at exit") << "browser list" << false;
-    QTest::newRow("default browser") << "default browser" << false;
-    QTest::newRow("preview file") << "preview" << false;
+    QTest::addColumn<QString>("title");
+    QTest::newRow("page save") << "page" << true << "Error";
+    QTest::newRow("project save") << "project" << true << "Error";
+    // The browser files' writers leave the message to their callers (test_browser_files).
+    QTest::newRow("browser list at exit") << "browser list" << false << "";
+    QTest::newRow("default browser") << "default browser" << false << "";
+    QTest::newRow("preview file") << "preview" << true << "Preview";
 }
 
 void test_robustness::failed_writes_keep_the_old_file() {
     QFETCH(QString, what);
     QFETCH(bool, message);
+    QFETCH(QString, title);
     const QString dir = test_support::make_temp_dir();
     const QByteArray old_bytes = "old contents\r\n";
     const QByteArray big(64 * 1024, 'x');
@@ -158,7 +161,7 @@ void test_robustness::failed_writes_keep_the_old_file() {
     QCOMPARE(read_file(target), old_bytes);
     QCOMPARE(messages.boxes.isEmpty(), !message);
     if (message) {
-        QCOMPARE(messages.boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(messages.boxes[0].title, title);
         QVERIFY2(messages.boxes[0].text.contains(QFileInfo(target).fileName()),
                  qPrintable(messages.boxes[0].text));
     }
@@ -221,8 +224,8 @@ void test_robustness::killed_save_leaves_old_or_new() {
     for (const QString& name : left) QVERIFY2(name.startsWith(prefix), qPrintable(name));
     // The next save of the file removes what a killed one left, beside it and in the backups.
     QVERIFY(file_io::write_from_scratch(path, "saved"));
-    const QStringList names = hard_linked ? QStringList{"big.htm", "second.htm"}
-                                          : QStringList{"big.htm"};
+    const QStringList names =
+        hard_linked ? QStringList{"big.htm", "second.htm"} : QStringList{"big.htm"};
     QCOMPARE(directory.entryList(QDir::Files | QDir::Hidden), names);
     QCOMPARE(backups.entryList(QDir::Files), QStringList());
 }
@@ -264,7 +267,8 @@ void test_robustness::hostile_names_survive_save_open_and_project() {
     QVERIFY(!QFile::exists(refused));
 
     // Every other character goes into the project file and comes back.
-    const QString plain_dir = test_support::make_temp_dir() + QStringLiteral("/a b'\";$(x)`y`\u20ac");
+    const QString plain_dir =
+        test_support::make_temp_dir() + QStringLiteral("/a b'\";$(x)`y`\u20ac");
     QVERIFY(QDir().mkpath(plain_dir));
     write_file(plain_dir + QLatin1Char('/') + name, bytes);
     page_file_path[1] = plain_dir + QLatin1Char('/') + name;

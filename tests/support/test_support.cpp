@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -24,6 +25,20 @@ const bool editor_self_checked = [] {
 }  // namespace
 
 namespace test_support {
+namespace {
+
+// No test reads or writes the user's own settings or data: the recent files, the desktop
+// folder and everything else under the XDG folders go to a folder of the test process's own,
+// removed when it ends. Set before main() runs, so before Qt first reads them.
+[[maybe_unused]] const bool home_set_apart = [] {
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home.path() + QStringLiteral("/state")));
+    return true;
+}();
+
+}  // namespace
 
 message_recorder::message_recorder() {
     message_box::set_responder([this](const message_box::request& box) {
