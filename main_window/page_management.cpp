@@ -152,6 +152,7 @@ class page_list_window : public QDialog {
         for (int page = 1; page <= page_count; ++page) list_->addItem(page_caption(page));
         list_->setCurrentRow(-1);
         list_->clearSelection();
+        list_->installEventFilter(this);
         connect(list_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
     }
 
@@ -159,6 +160,19 @@ class page_list_window : public QDialog {
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    // The list takes the focus with its first item current but not chosen: the first arrow
+    // key chooses the first (Down) or the last (Up) item instead of moving past it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == list_ && event->type() == QEvent::KeyPress && list_->count() > 0 &&
+            list_->selectedItems().isEmpty()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Down || key == Qt::Key_Up) {
+                list_->setCurrentRow(key == Qt::Key_Down ? 0 : list_->count() - 1);
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
     }
     // The arrow keys choose an item in the list; Enter goes there as a double click does.
     void keyPressEvent(QKeyEvent* event) override {

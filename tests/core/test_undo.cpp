@@ -1,5 +1,5 @@
 // The undo history: snapshots taken by the key hooks, the 20-level limit over the base level,
-// and the Undo command's state.
+// the Undo command's state, and Redo stepping forward again through what Undo stepped back.
 
 #include <QAction>
 #include <QRandomGenerator>
@@ -28,10 +28,15 @@ private Q_SLOTS:
     void delete_and_backspace_take_snapshots();
     void depth_zero_changes_nothing();
     void random_edits_on_a_large_page_undo_exactly();
+    void redo_steps_forward_through_the_twenty_levels();
+    void redo_at_a_full_history_keeps_the_levels();
+    void a_change_ends_redo_data();
+    void a_change_ends_redo();
 
 private:
     std::unique_ptr<page_editor> editor_;
     std::unique_ptr<QAction> undo_action_;
+    std::unique_ptr<QAction> redo_action_;
 };
 
 void test_undo::init() {
@@ -40,11 +45,16 @@ void test_undo::init() {
     undo_action_->setObjectName(QStringLiteral("undo"));
     undo_action_->setEnabled(false);
     commands::register_action(undo_action_.get());
+    redo_action_ = std::make_unique<QAction>();
+    redo_action_->setObjectName(QStringLiteral("redo"));
+    redo_action_->setEnabled(false);
+    commands::register_action(redo_action_.get());
 }
 
 void test_undo::cleanup() {
     commands::forget_actions();
     undo_action_.reset();
+    redo_action_.reset();
     editor_.reset();
 }
 
@@ -196,6 +206,79 @@ void test_undo::random_edits_on_a_large_page_undo_exactly() {
         restorable.pop_back();
     }
     QVERIFY(!undo_action_->isEnabled());
+}
+
+void test_undo::redo_steps_forward_through_the_twenty_levels() {
+    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxy");
+    test_support::type_text(editor_.get(), typed);
+    QVERIFY(!redo_action_->isEnabled());
+    for (int i = 0; i < 19; ++i) undo_history::undo();
+    QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
+    // Forward again, one typed character at a time, each with the caret behind it.
+    for (int i = 1; i <= 19; ++i) {
+        QVERIFY2(redo_action_->isEnabled(), qPrintable(QString::number(i)));
+        undo_history::redo();
+        QCOMPARE(editor_->text_bytes(), typed.left(6 + i).toLatin1());
+        QCOMPARE(editor_->selection_start(), qsizetype(6 + i));
+        QCOMPARE(page_text[1], typed.left(6 + i).toLatin1());
+        QCOMPARE(undo_depth[1], 1 + i);
+        QVERIFY(undo_action_->isEnabled());
+    }
+    QVERIFY(!redo_action_->isEnabled());
+    undo_history::redo();  // nothing more to redo
+    QCOMPARE(editor_->text_bytes(), typed.toLatin1());
+    QCOMPARE(undo_depth[1], 20);
+    // Undo goes down all 19 levels again.
+    for (int i = 0; i < 19; ++i) undo_history::undo();
+    QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
+}
+
+void test_undo::redo_at_a_full_history_keeps_the_levels() {
+    test_support::type_text(editor_.get(), QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+    QCOMPARE(undo_depth[1], 20);
+    undo_history::undo();
+    undo_history::undo();
+    undo_history::redo();
+    undo_history::redo();
+    QCOMPARE(editor_->text_bytes(), QByteArray("abcdefghijklmnopqrstuvwxy"));
+    QCOMPARE(undo_depth[1], 20);
+    // The next change drops the oldest level as usual, and the 19 Undos reach the same text.
+    test_support::type_text(editor_.get(), QStringLiteral("z"));
+    for (int i = 0; i < 19; ++i) undo_history::undo();
+    QCOMPARE(editor_->text_bytes(), QByteArray("abcdefg"));
+    QVERIFY(!undo_action_->isEnabled());
+}
+
+void test_undo::a_change_ends_redo_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("typing") << "typing";
+    QTest::newRow("delete key") << "delete";
+    QTest::newRow("a snapshot of a tag command") << "push_undo";
+    QTest::newRow("a change without a snapshot (Cut, New, a load)") << "forget";
+}
+
+void test_undo::a_change_ends_redo() {
+    QFETCH(QString, change);
+    test_support::type_text(editor_.get(), QStringLiteral("abcd"));
+    undo_history::undo();
+    undo_history::undo();
+    QCOMPARE(editor_->text_bytes(), QByteArray("ab"));
+    QVERIFY(redo_action_->isEnabled());
+    if (change == QLatin1String("typing")) {
+        test_support::type_text(editor_.get(), QStringLiteral("X"));
+    } else if (change == QLatin1String("delete")) {
+        editor_->set_selection_start(0);
+        test_support::press_key(editor_.get(), Qt::Key_Delete);
+    } else if (change == QLatin1String("push_undo")) {
+        undo_history::push_undo(1);
+    } else {
+        undo_history::forget_redo(1);
+    }
+    const QByteArray after = editor_->text_bytes();
+    QVERIFY(!redo_action_->isEnabled());
+    undo_history::redo();
+    QCOMPARE(editor_->text_bytes(), after);
+    QVERIFY(redo_states[1].empty());
 }
 
 QTEST_MAIN(test_undo)

@@ -1,0 +1,277 @@
+// What a desktop user reaches from the keyboard: Redo (Ctrl+Y, Ctrl+Shift+Z) per page, Select
+// All, Ctrl+PgUp and Ctrl+PgDn as Back and Next, the page list with arrows and Enter, F3 as
+// Find Next again, and the help window closed by Esc and Ctrl+W, fully on the screen. The
+// keys go to the shown window as key events, through its shortcuts.
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "main_window/main_window.h"
+#include "main_window/page_management.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+
+class test_desktop_keys : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void redo_keys_follow_each_page();
+    void redo_moves_with_its_page_when_a_page_is_deleted();
+    void select_all_selects_the_page();
+    void ctrl_page_keys_page_as_back_and_next();
+    void page_list_works_with_arrows_and_enter_data();
+    void page_list_works_with_arrows_and_enter();
+    void f3_finds_the_next_match_without_the_dialog();
+    void f3_with_nothing_looked_for_opens_the_dialog();
+    void help_window_closes_by_key_and_fits_the_screen_data();
+    void help_window_closes_by_key_and_fits_the_screen();
+
+  private:
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString& text);
+    // Appends pages 2 .. count (empty, untitled) and goes back to page 1.
+    void make_pages(int count);
+
+    std::unique_ptr<main_window> window_;
+};
+
+void test_desktop_keys::initTestCase() {
+    QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+}
+
+void test_desktop_keys::init() {
+    window_ = std::make_unique<main_window>();
+    splash_shown = true;
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->editor()->setFocus();
+}
+
+void test_desktop_keys::cleanup() {
+    window_.reset();
+    QCOMPARE(test_support::stray_windows(), QStringList());
+}
+
+void test_desktop_keys::key(int key, Qt::KeyboardModifiers modifiers) {
+    // The offscreen platform gives the activation back to no window after a dialog closes.
+    if (!QApplication::activeWindow()) {
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        window_->editor()->setFocus();
+    }
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    test_support::run_queued_events();
+}
+
+void test_desktop_keys::type(const QString& text) {
+    test_support::type_text(window_->editor(), text);
+}
+
+void test_desktop_keys::make_pages(int count) {
+    while (page_count < count) page_management::append_untitled_page();
+    while (current_page > 1) page_management::back();
+}
+
+void test_desktop_keys::redo_keys_follow_each_page() {
+    page_editor* editor = window_->editor();
+    QAction* redo = commands::action(QStringLiteral("redo"));
+    type(QStringLiteral("ab"));
+    key(Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(editor->text_bytes(), QByteArray("a"));
+    QVERIFY(redo->isEnabled());
+
+    make_pages(2);
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(current_page, 2);
+    QVERIFY(!redo->isEnabled());  // page 2 has nothing to redo
+    type(QStringLiteral("xyz"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->text_bytes(), QByteArray("x"));
+
+    key(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(current_page, 1);
+    QVERIFY(redo->isEnabled());
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor->text_bytes(), QByteArray("ab"));
+    QVERIFY(!redo->isEnabled());
+    key(Qt::Key_Y, Qt::ControlModifier);  // nothing more: nothing changes
+    QCOMPARE(editor->text_bytes(), QByteArray("ab"));
+
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->text_bytes(), QByteArray("xy"));
+    QCOMPARE(page_text[2], QByteArray("xy"));
+    // Typing ends what Redo could bring back; the caret is where it was before the z.
+    type(QStringLiteral("!"));
+    QVERIFY(!redo->isEnabled());
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor->text_bytes(), QByteArray("xy!"));
+}
+
+void test_desktop_keys::redo_moves_with_its_page_when_a_page_is_deleted() {
+    make_pages(3);
+    page_management::next();
+    type(QStringLiteral("two"));
+    page_management::next();
+    type(QStringLiteral("three"));
+    key(Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("thre"));
+    page_management::back();
+    test_support::message_recorder messages;  // answers Yes
+    page_management::delete_current_page();
+    QCOMPARE(current_page, 2);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("thre"));
+    QVERIFY(commands::is_enabled(QStringLiteral("redo")));
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("three"));
+}
+
+void test_desktop_keys::select_all_selects_the_page() {
+    window_->editor()->set_text_bytes(QByteArray("<P>\r\nall\0of it", 15));
+    commands::action(QStringLiteral("selectall"))->trigger();
+    QCOMPARE(window_->editor()->selection_start(), qsizetype(0));
+    QCOMPARE(window_->editor()->selection_length(), qsizetype(15));
+    QCOMPARE(window_->editor()->selected_bytes(), QByteArray("<P>\r\nall\0of it", 15));
+    // Ctrl+A stays Add New Web Page.
+    QCOMPARE(commands::action(QStringLiteral("newpage"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+A")));
+    QVERIFY(commands::action(QStringLiteral("selectall"))->shortcut().isEmpty());
+}
+
+void test_desktop_keys::ctrl_page_keys_page_as_back_and_next() {
+    make_pages(3);
+    key(Qt::Key_PageUp, Qt::ControlModifier);  // on page 1: nothing
+    QCOMPARE(current_page, 1);
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(current_page, 3);
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 3 - Untitled"));
+    key(Qt::Key_PageDown, Qt::ControlModifier);  // on the last page: nothing
+    QCOMPARE(current_page, 3);
+    key(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(current_page, 2);
+    QCOMPARE(QApplication::focusWidget(), window_->editor());
+    // PgDn without Ctrl still moves the caret in the page.
+    window_->editor()->set_text_bytes("a\r\nb\r\n");
+    key(Qt::Key_PageDown);
+    QCOMPARE(current_page, 2);
+}
+
+void test_desktop_keys::page_list_works_with_arrows_and_enter_data() {
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<int>("page");  // where Enter goes
+    QTest::newRow("first press chooses page 1") << 1 << 1;
+    QTest::newRow("third page") << 3 << 3;
+    QTest::newRow("down past the end stays on the last") << 6 << 3;
+    QTest::newRow("Enter with nothing chosen stays") << 0 << 2;
+}
+
+void test_desktop_keys::page_list_works_with_arrows_and_enter() {
+    QFETCH(int, downs);
+    QFETCH(int, page);
+    make_pages(3);
+    page_management::next();
+    bool shown = false;
+    test_support::when_shown(QStringLiteral("view_pages_window"), [&](QWidget* list_window) {
+        shown = true;
+        auto* list = list_window->findChild<QListWidget*>(QStringLiteral("List1"));
+        QCOMPARE(QApplication::focusWidget(), list);
+        for (int i = 0; i < downs; ++i) QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    window_->page_button()->click();
+    QVERIFY(shown);
+    QCOMPARE(current_page, page);
+    QCOMPARE(window_->page_button()->text(), page_caption(page));
+}
+
+void test_desktop_keys::f3_finds_the_next_match_without_the_dialog() {
+    window_->editor()->set_text_bytes("abab AB ab");
+    test_support::when_shown(QStringLiteral("find_dialog"), [](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("ab"));
+        dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();  // Find Next
+        dialog->findChild<QPushButton*>(QStringLiteral("Command4"))->click();  // Cancel
+    });
+    commands::action(QStringLiteral("find"))->trigger();
+    page_editor* editor = window_->editor();
+    QCOMPARE(editor->selection_start(), qsizetype(0));
+    QCOMPARE(editor->selection_length(), qsizetype(2));
+    test_support::message_recorder messages;
+    // Case is not matched, as in the dialog; each match overlaps nothing here.
+    for (const qsizetype expected : {2, 5, 8}) {
+        key(Qt::Key_F3);
+        QCOMPARE(editor->selection_start(), expected);
+        QCOMPARE(editor->selection_length(), qsizetype(2));
+    }
+    QCOMPARE(messages.boxes.size(), 0);
+    key(Qt::Key_F3);
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("Finished searching the current page."));
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Done"));
+    QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(editor->selection_start(), page_caret[current_page]);
+    QVERIFY(test_support::stray_windows({QStringLiteral("Main_Window")}).isEmpty());
+    // After the end, the next F3 begins at the top again.
+    key(Qt::Key_F3);
+    QCOMPARE(editor->selection_start(), qsizetype(0));
+    QCOMPARE(editor->selection_length(), qsizetype(2));
+}
+
+void test_desktop_keys::f3_with_nothing_looked_for_opens_the_dialog() {
+    bool shown = false;
+    test_support::when_shown(QStringLiteral("find_dialog"), [&](QWidget* dialog) {
+        shown = true;
+        dialog->findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+    });
+    key(Qt::Key_F3);
+    QVERIFY(shown);
+}
+
+void test_desktop_keys::help_window_closes_by_key_and_fits_the_screen_data() {
+    QTest::addColumn<int>("close_key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void test_desktop_keys::help_window_closes_by_key_and_fits_the_screen() {
+    QFETCH(int, close_key);
+    QFETCH(int, modifiers);
+    commands::action(QStringLiteral("helptopics"))->trigger();
+    test_support::run_queued_events();
+    QPointer<QTextBrowser> help = window_->findChild<QTextBrowser*>(QStringLiteral("help_window"));
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    const QRect room = help->screen()->availableGeometry();
+    QVERIFY2(room.contains(help->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(help->frameGeometry().x())
+                            .arg(help->frameGeometry().y())
+                            .arg(help->frameGeometry().width())
+                            .arg(help->frameGeometry().height())));
+    help->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, Qt::Key(close_key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(!help);  // closed, and gone
+    QVERIFY(window_->isVisible());
+    QCOMPARE(commands::action(QStringLiteral("changebrowser"))->isEnabled(), true);
+}
+
+QTEST_MAIN(test_desktop_keys)
+#include "test_desktop_keys.moc"
