@@ -4,44 +4,68 @@ BUILD_TYPE ?= Release
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
-DEB_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev \
-	libqscintilla2-qt6-dev libqt6svg6 libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-utils libxtst-dev poppler-utils \
-	desktop-file-utils imagemagick pkgconf libxcb1-dev
+# The Debian packages each target needs; `make deps` installs them all, and every target
+# installs just its own.
+# Configuring the tree finds the X libraries of the real-input test too (pkgconf, libxtst-dev).
+BUILD_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev libqscintilla2-qt6-dev \
+	libqt6svg6 pkgconf libxtst-dev
+# The real editor under Xvfb, the print test's PDF reader, and the desktop and package checks.
+TEST_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool poppler-utils desktop-file-utils appstream \
+	shared-mime-info lintian
+BENCH_PACKAGES := $(BUILD_PACKAGES) xvfb pkgconf libxcb1-dev
+FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
+SCREENSHOT_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool imagemagick
+ALL_PACKAGES := $(sort $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(SCREENSHOT_PACKAGES))
 
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: all deps build run test bench bench-peers fuzz clean install package screenshots
+.PHONY: all deps build run test bench bench-peers fuzz clean install package screenshots \
+	build-deps test-deps bench-deps fuzz-deps screenshot-deps
 
 all: build
 
 deps:
-	@scripts/install-deps.sh $(DEB_PACKAGES)
+	@scripts/install-deps.sh $(ALL_PACKAGES)
+build-deps:
+	@scripts/install-deps.sh $(BUILD_PACKAGES)
+test-deps:
+	@scripts/install-deps.sh $(TEST_PACKAGES)
+bench-deps:
+	@scripts/install-deps.sh $(BENCH_PACKAGES)
+fuzz-deps:
+	@scripts/install-deps.sh $(FUZZ_PACKAGES)
+screenshot-deps:
+	@scripts/install-deps.sh $(SCREENSHOT_PACKAGES)
 
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
-build: deps $(BUILD_DIR)/build.ninja
+build: build-deps $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	@scripts/run-editor.sh $(BUILD_DIR)/app/elvarin
+# Only the editor is built, and it starts in a scratch folder of the build tree, so that its
+# browser files and preview copy stay out of the checkout.
+run: build-deps $(BUILD_DIR)/build.ninja
+	cmake --build $(BUILD_DIR) --target elvarin -j $(JOBS)
+	@mkdir -p $(BUILD_DIR)/run
+	@cd $(BUILD_DIR)/run && $(CURDIR)/scripts/run-editor.sh $(abspath $(BUILD_DIR))/app/elvarin
 
-test: build
+test: test-deps build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
+bench: bench-deps build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	$(BUILD_DIR)/bench/elvarin_bench
 
 # The editor beside Geany (installed with apt when missing) under one Xvfb: start-up, idle
 # time and peak memory, empty and with a 10 MB page. A benchmark, never a test.
-bench-peers: build
+bench-peers: bench-deps build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	bench/peers.sh $(BUILD_DIR)
 
 # Each reader of outside bytes under libFuzzer with AddressSanitizer and UBSan, FUZZ_SECONDS each.
-fuzz: deps
+fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DELVARIN_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target fuzz_targets -j $(JOBS)
@@ -66,5 +90,5 @@ install: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-screenshots: build
+screenshots: screenshot-deps build
 	scripts/screenshots.sh $(BUILD_DIR)/app/elvarin

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts the editor in the current directory, or says plainly why it cannot.
+# Starts the editor in the current folder (make run: a scratch folder of the build tree), or
+# says plainly why it cannot.
 set -u
 binary="$1"
 shift

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "browsers/browser_choice.h"
@@ -61,6 +62,8 @@ class test_browser_files : public QObject {
     void refused_browser_changes_nothing_data();
     void refused_browser_changes_nothing();
     void unusable_directory_gives_no_browsers();
+    void a_default_that_cannot_be_stored_is_reported_data();
+    void a_default_that_cannot_be_stored_is_reported();
 };
 
 void test_browser_files::initTestCase() {
@@ -250,6 +253,56 @@ void test_browser_files::unusable_directory_gives_no_browsers() {
     browser_files::write_list_file();
     QVERIFY(!QFileInfo::exists(directory));
     QCOMPARE(browser_files::read_default_path(), QByteArray());
+}
+
+void test_browser_files::a_default_that_cannot_be_stored_is_reported_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("Locate Your Browser's OK") << "chooser";
+    QTest::newRow("Select As Default") << "select";
+    QTest::newRow("Delete") << "delete";
+}
+
+// In a folder that cannot hold the browser files the editor never claims a stored default:
+// one message names the file and the reason.
+void test_browser_files::a_default_that_cannot_be_stored_is_reported() {
+    QFETCH(QString, change);
+    main_module::initialise();
+    const QString folder = test_support::make_temp_dir() + QStringLiteral("/gone");
+    browser_files::load_from(folder);  // the folder does not exist
+    browser_count = 2;
+    browser_name[1] = "one";
+    browser_path[1] = "/opt/one";
+    browser_name[2] = "two";
+    browser_path[2] = "/opt/two";
+    test_support::message_recorder messages;
+    if (change == QLatin1String("chooser")) {
+        QCOMPARE(browser_choice::browser_dialog_ok(QStringLiteral("/opt/firefox/firefox"),
+                                                   QStringLiteral("firefox")),
+                 file_chooser::ok_outcome::hide);
+        QCOMPARE(browser_cancelled, 0);
+        QCOMPARE(browser_count, 3);  // listed for this run all the same
+    } else if (change == QLatin1String("select")) {
+        browser_choice::make_default(1);
+    } else {
+        browser_choice::delete_browser(1);
+    }
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Default Browser Not Saved"));
+    QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY2(messages.boxes[0].text.startsWith(
+                 QStringLiteral("The default browser could not be saved in the file \"") +
+                 QDir::toNativeSeparators(folder + QStringLiteral("/zk~browser.zk")) +
+                 QStringLiteral("\" (")),
+             qPrintable(messages.boxes[0].text));
+    QVERIFY(!QFileInfo::exists(folder));
+
+    // Where the file can be written, the chooser announces the new default as ever.
+    messages.boxes.clear();
+    fresh_directory();
+    browser_choice::browser_dialog_ok(QStringLiteral("/opt/firefox/firefox"),
+                                      QStringLiteral("firefox"));
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("New Default Browser Selected"));
 }
 
 QTEST_MAIN(test_browser_files)

@@ -20,7 +20,7 @@ using namespace main_module;
 class test_main_window : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
@@ -34,8 +34,9 @@ private Q_SLOTS:
     void exit_answered_no_changes_nothing();
     void exit_answered_yes_writes_the_browser_list();
     void exit_keeps_a_page_file_named_like_the_preview_copy();
+    void exit_reports_a_browser_list_it_cannot_save();
 
-private:
+  private:
     std::unique_ptr<main_window> window_;
     QString directory_;
 };
@@ -137,7 +138,8 @@ void test_main_window::help_topics_opens_the_help_at_topic_one() {
     test_support::run_queued_events();
     QWidget* help = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("help_window") && widget->isVisible()) help = widget;
+        if (widget->objectName() == QLatin1String("help_window") && widget->isVisible())
+            help = widget;
     }
     QVERIFY(help);
     help->close();
@@ -204,6 +206,22 @@ void test_main_window::exit_keeps_a_page_file_named_like_the_preview_copy() {
     file.close();
     QVERIFY(file.remove());
     QVERIFY(QFile::resize(directory_ + QStringLiteral("/zk~allbrowsers.zk"), 0));
+}
+
+void test_main_window::exit_reports_a_browser_list_it_cannot_save() {
+    const QString folder = directory_ + QStringLiteral("/gone");
+    browser_list_path = folder + QStringLiteral("/zk~allbrowsers.zk");
+    browser_count = 1;
+    browser_name[1] = "firefox";
+    browser_path[1] = "/usr/bin/firefox";
+    test_support::message_recorder messages;
+    QVERIFY(window_->close());  // the editor still ends
+    QCOMPARE(messages.boxes.size(), 2);
+    QCOMPARE(messages.boxes[1].title, QStringLiteral("Browser List Not Saved"));
+    QVERIFY2(messages.boxes[1].text.startsWith(
+                 QStringLiteral("The list of web browsers could not be saved in the file \"") +
+                 QDir::toNativeSeparators(browser_list_path) + QStringLiteral("\" (")),
+             qPrintable(messages.boxes[1].text));
 }
 
 QTEST_MAIN(test_main_window)

@@ -29,9 +29,12 @@ namespace {
 
 // No test reads or writes the user's own settings or data: the recent files, the desktop
 // folder and everything else under the XDG folders go to a folder of the test process's own,
-// removed when it ends. Set before main() runs, so before Qt first reads them.
+// removed when it ends. Set before main() runs, so before Qt first reads them. A test's own
+// child processes (started from the same binary) share the folders of their parent.
 [[maybe_unused]] const bool home_set_apart = [] {
+    if (qEnvironmentVariableIsSet("ELVARIN_TEST_HOME")) return true;
     static QTemporaryDir home;
+    qputenv("ELVARIN_TEST_HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(home.path() + QStringLiteral("/state")));
