@@ -17,7 +17,7 @@ using namespace main_module;
 class test_undo : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void init();
     void cleanup();
     void one_character_then_undo();
@@ -33,7 +33,7 @@ private Q_SLOTS:
     void a_change_ends_redo_data();
     void a_change_ends_redo();
 
-private:
+  private:
     std::unique_ptr<page_editor> editor_;
     std::unique_ptr<QAction> undo_action_;
     std::unique_ptr<QAction> redo_action_;
@@ -94,10 +94,10 @@ void test_undo::full_history_drops_the_oldest_level() {
     editor_->set_text_bytes("new");
     undo_history::push_undo(1);
     QCOMPARE(undo_depth[1], 20);
-    QCOMPARE(undo_text[1][1], QByteArray("0"));   // the old base level is gone
+    QCOMPARE(undo_text[1][1], QByteArray("0"));  // the old base level is gone
     QCOMPARE(undo_text[19][1], QByteArray("18"));
     QCOMPARE(undo_text[20][1], QByteArray("new"));
-    QCOMPARE(undo_text[21][1], QByteArray());     // never used
+    QCOMPARE(undo_text[21][1], QByteArray());  // never used
 }
 
 void test_undo::undo_restores_the_snapshot_caret() {
@@ -184,7 +184,8 @@ void test_undo::random_edits_on_a_large_page_undo_exactly() {
             }
             case 1:
                 test_support::press_key(editor_.get(), Qt::Key_Delete);
-                if (at < reference.size()) reference.remove(at, reference.mid(at, 2) == "\r\n" ? 2 : 1);
+                if (at < reference.size())
+                    reference.remove(at, reference.mid(at, 2) == "\r\n" ? 2 : 1);
                 break;
             default:
                 test_support::press_key(editor_.get(), Qt::Key_Backspace);

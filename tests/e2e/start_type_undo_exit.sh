@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real editor in a real X server: start it in an empty working directory, click the
-# splash away, type, undo with Ctrl+U, quit with Ctrl+Q answered Yes, and check that it ended
-# and wrote its browser list.
+# The real editor in a real X server: start it in an empty working directory on a page file
+# that does not exist yet, click the splash away, type, undo twice with Ctrl+U, redo once with
+# Ctrl+Y, save with Ctrl+S, quit with Ctrl+Q answered Yes, and check that the page file holds
+# the redone text and that the editor ended and wrote its browser list.
 set -u
 binary="$1"
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
@@ -25,7 +26,7 @@ unset QT_QPA_PLATFORM
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/wd"
-(cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary") >"$work/editor.log" 2>&1 &
+(cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary" new.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
@@ -51,8 +52,25 @@ done
 
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool type --delay 30 'hello'
-xdotool key --delay 50 ctrl+u
+xdotool key --delay 50 ctrl+u ctrl+u ctrl+y
 sleep 0.3
+xdotool key --delay 50 ctrl+s
+# The page counts as changed since its file was named, so Save may ask where to save it,
+# offering the file's name: Return saves it there.
+for _ in $(seq 50); do
+    [ -s "$work/wd/new.htm" ] && break
+    chooser=$(xdotool search --onlyvisible --name '^Save Web Page As$' 2>/dev/null | head -n1)
+    if [ -n "$chooser" ]; then
+        xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+        xdotool key Return
+        break
+    fi
+    sleep 0.1
+done
+for _ in $(seq 50); do [ -s "$work/wd/new.htm" ] && break; sleep 0.1; done
+saved=$(cat "$work/wd/new.htm" 2>/dev/null)
+[ "$saved" = "hell" ] || fail "the saved page holds \"$saved\", not the text after Undo, Undo, Redo"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 50 ctrl+q
 # The question "Are you sure you want to exit Elvarin?": Yes is its default button.
 for _ in $(seq 50); do
@@ -74,4 +92,4 @@ status=$?
 [ "$status" -eq 0 ] || fail "the editor ended with status $status: $(cat "$work/editor.log")"
 [ -f "$work/wd/zk~allbrowsers.zk" ] || fail "zk~allbrowsers.zk was not written"
 [ -f "$work/wd/zk~browser.zk" ] || fail "zk~browser.zk was not created"
-echo "PASS: started, typed, undid and exited"
+echo "PASS: started, typed, undid, redid, saved and exited"

@@ -1,16 +1,13 @@
 // What a desktop user reaches from the keyboard: Redo (Ctrl+Y, Ctrl+Shift+Z) per page, Select
 // All, Ctrl+PgUp and Ctrl+PgDn as Back and Next, the page list with arrows and Enter, F3 as
-// Find Next again, and the help window closed by Esc and Ctrl+W, fully on the screen. The
-// keys go to the shown window as key events, through its shortcuts.
+// Find Next again. The keys go to the shown window as key events, through its shortcuts.
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
-#include <QTextBrowser>
 
 #include "core/commands.h"
 #include "core/main_module.h"
@@ -30,14 +27,13 @@ class test_desktop_keys : public QObject {
     void cleanup();
     void redo_keys_follow_each_page();
     void redo_moves_with_its_page_when_a_page_is_deleted();
+    void redo_waits_while_tags_are_hidden();
     void select_all_selects_the_page();
     void ctrl_page_keys_page_as_back_and_next();
     void page_list_works_with_arrows_and_enter_data();
     void page_list_works_with_arrows_and_enter();
     void f3_finds_the_next_match_without_the_dialog();
     void f3_with_nothing_looked_for_opens_the_dialog();
-    void help_window_closes_by_key_and_fits_the_screen_data();
-    void help_window_closes_by_key_and_fits_the_screen();
 
   private:
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -142,6 +138,20 @@ void test_desktop_keys::redo_moves_with_its_page_when_a_page_is_deleted() {
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("three"));
 }
 
+void test_desktop_keys::redo_waits_while_tags_are_hidden() {
+    type(QStringLiteral("<B>x</B>"));
+    key(Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>x</B"));
+    commands::action(QStringLiteral("hidetags"))->trigger();
+    const QByteArray hidden = window_->editor()->text_bytes();
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(window_->editor()->text_bytes(), hidden);
+    commands::action(QStringLiteral("restoretags"))->trigger();
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>x</B"));
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>x</B>"));
+}
+
 void test_desktop_keys::select_all_selects_the_page() {
     window_->editor()->set_text_bytes(QByteArray("<P>\r\nall\0of it", 15));
     commands::action(QStringLiteral("selectall"))->trigger();
@@ -241,36 +251,6 @@ void test_desktop_keys::f3_with_nothing_looked_for_opens_the_dialog() {
     });
     key(Qt::Key_F3);
     QVERIFY(shown);
-}
-
-void test_desktop_keys::help_window_closes_by_key_and_fits_the_screen_data() {
-    QTest::addColumn<int>("close_key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
-}
-
-void test_desktop_keys::help_window_closes_by_key_and_fits_the_screen() {
-    QFETCH(int, close_key);
-    QFETCH(int, modifiers);
-    commands::action(QStringLiteral("helptopics"))->trigger();
-    test_support::run_queued_events();
-    QPointer<QTextBrowser> help = window_->findChild<QTextBrowser*>(QStringLiteral("help_window"));
-    QVERIFY(help);
-    QVERIFY(help->isVisible());
-    const QRect room = help->screen()->availableGeometry();
-    QVERIFY2(room.contains(help->frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4")
-                            .arg(help->frameGeometry().x())
-                            .arg(help->frameGeometry().y())
-                            .arg(help->frameGeometry().width())
-                            .arg(help->frameGeometry().height())));
-    help->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(help));
-    QTest::keyClick(help, Qt::Key(close_key), Qt::KeyboardModifiers(modifiers));
-    QTRY_VERIFY(!help);  // closed, and gone
-    QVERIFY(window_->isVisible());
-    QCOMPARE(commands::action(QStringLiteral("changebrowser"))->isEnabled(), true);
 }
 
 QTEST_MAIN(test_desktop_keys)

@@ -130,7 +130,8 @@ void test_recent_files::a_page_that_is_gone_leaves_the_list() {
     shown_entries("recentpages")[0]->trigger();
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Error"));
-    QVERIFY(messages.boxes[0].text.startsWith(QStringLiteral("There was an error loading the file.")));
+    QVERIFY(
+        messages.boxes[0].text.startsWith(QStringLiteral("There was an error loading the file.")));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("typed"));
     QCOMPARE(recent_files::entries(recent_files::kind::web_pages), QStringList{kept});
     QCOMPARE(shown_entries("recentpages").size(), 1);
@@ -161,7 +162,8 @@ void test_recent_files::projects_saved_and_opened_are_remembered() {
                             "project file or it may have been corrupted."));
     QVERIFY(recent_files::entries(recent_files::kind::projects).isEmpty());
     shown_entries("recentprojects");
-    QVERIFY(!window_->findChild<QMenu*>(QStringLiteral("recentprojects"))->menuAction()->isEnabled());
+    QVERIFY(
+        !window_->findChild<QMenu*>(QStringLiteral("recentprojects"))->menuAction()->isEnabled());
 }
 
 QTEST_MAIN(test_recent_files)
