@@ -66,7 +66,7 @@ void redo() {
 
 void forget_redo(int page) {
     redo_states[page].clear();
-    if (page == current_page) commands::set_enabled(QStringLiteral("redo"), false);
+    commands::set_enabled(QStringLiteral("redo"), !redo_states[current_page].empty());
 }
 
 void key_hook_character() {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <vector>
 
+#include "core/commands.h"
 #include "core/dialog_support.h"
 #include "core/file_io.h"
 #include "core/fixed_record.h"
@@ -200,6 +201,7 @@ bool load_project(const QString& path, QString* detail) {
         if (undo_depth[n] < 1) undo_depth[n] = 1;
     }
     current_page = 1;
+    commands::set_enabled(QStringLiteral("redo"), false);  // page 1 has nothing to redo
     editor->set_text(page_text[1]);
     if (page_button) page_button->setText(page_caption(1));
     return true;
