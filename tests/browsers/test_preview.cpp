@@ -66,6 +66,7 @@ class test_preview : public QObject {
     void no_default_asks_for_browser_data();
     void no_default_asks_for_browser();
     void browser_chosen_at_preview_opens_page();
+    void browser_that_cannot_be_stored_is_reported_once();
     void program_that_cannot_start_data();
     void program_that_cannot_start();
     void preview_copy_that_is_a_page_file_is_kept_data();
@@ -219,6 +220,29 @@ void test_preview::browser_chosen_at_preview_opens_page() {
              QStringLiteral("You have just selected \"browser\" as your new default browser."));
     QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(page_temp_path[current_page]) + "\n");
     QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
+}
+
+// In a folder that cannot hold the default browser file, the preview that asked for a browser
+// says once why it starts nothing, instead of announcing a stored default.
+void test_preview::browser_that_cannot_be_stored_is_reported_once() {
+    const QString program = make_stand_in(working_directory());
+    browser_files::load_from(test_support::make_temp_dir() + "/gone");
+    test_support::message_recorder messages;
+    test_support::when_shown("browser_dialog", [&](QWidget* chooser) {
+        auto* files = chooser->findChild<QListWidget*>("File1");
+        const QList<QListWidgetItem*> found = files->findItems("browser", Qt::MatchExactly);
+        if (!found.isEmpty()) files->setCurrentItem(found.first());
+        chooser->findChild<QPushButton*>("Command1")->click();
+        if (chooser->isVisible()) chooser->findChild<QPushButton*>("Command2")->click();
+    });
+    commands::find_handler("preview")();
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Default Browser Not Saved"));
+    QVERIFY2(messages.boxes[0].text.contains(QDir::toNativeSeparators(browser_file_path)),
+             qPrintable(messages.boxes[0].text));
+    // The preview ended before its copy is written, so before any browser is started.
+    QVERIFY(!QFileInfo::exists(page_temp_path[current_page]));
+    QVERIFY(QFileInfo(program).isExecutable());
 }
 
 void test_preview::program_that_cannot_start_data() {
