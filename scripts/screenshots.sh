@@ -28,6 +28,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "screenshots: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
+# The sample page stays out of the user's recent files.
+export XDG_CONFIG_HOME="$work/config"
 
 mkdir "$work/site"
 cat >"$work/site/index.htm" <<'PAGE'

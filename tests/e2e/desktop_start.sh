@@ -13,7 +13,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_until() {
     local folder="$1" file="$2"
     shift 2
-    (cd "$folder" && exec env QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/data" "$binary" "$@") \
+    (cd "$folder" && exec env QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/data" \
+        XDG_CONFIG_HOME="$work/config" "$binary" "$@") \
         >"$work/editor.log" 2>&1 &
     editor=$!
     for _ in $(seq 100); do [ -e "$file" ] && break; sleep 0.1; done

@@ -22,6 +22,8 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
+# The recent-file lists and anything else under the user's folders stay in the test's own.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
