@@ -16,6 +16,9 @@ BENCH_PACKAGES := $(BUILD_PACKAGES) xvfb pkgconf libxcb1-dev
 FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
 SCREENSHOT_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool imagemagick
 ALL_PACKAGES := $(sort $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(SCREENSHOT_PACKAGES))
+# `make deps` alone installs every target's packages; `make deps fuzz` only those of fuzz.
+packages_for = $(if $(filter test,$(1)),$(TEST_PACKAGES),$(if $(filter bench bench-peers,$(1)),$(BENCH_PACKAGES),$(if $(filter fuzz,$(1)),$(FUZZ_PACKAGES),$(if $(filter screenshots,$(1)),$(SCREENSHOT_PACKAGES),$(BUILD_PACKAGES)))))
+DEPS_GOALS := $(filter-out deps clean,$(MAKECMDGOALS))
 
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
@@ -26,7 +29,7 @@ FUZZ_DIR ?= build-fuzz
 all: build
 
 deps:
-	@scripts/install-deps.sh $(ALL_PACKAGES)
+	@scripts/install-deps.sh $(if $(DEPS_GOALS),$(sort $(foreach goal,$(DEPS_GOALS),$(call packages_for,$(goal)))),$(ALL_PACKAGES))
 build-deps:
 	@scripts/install-deps.sh $(BUILD_PACKAGES)
 test-deps:
