@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The real editor in a real X server, driven by the keyboard alone: two pages from the command
+# line, Ctrl+PgDn to the second, Find/Replace for "ab" (Enter finds the first), Esc, F3 for
+# the next "ab" without the dialog, a typed X over it, and Ctrl+S. The second page's file then
+# holds the change and the first page's file is untouched.
+set -u
+binary="$1"
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "SKIP: Xvfb or xdotool is not installed"
+    exit 77
+fi
+work=$(mktemp -d)
+editor=""
+xvfb=""
+trap '[ -n "$editor" ] && kill "$editor" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb could not start: $(cat "$work/xvfb.log")"
+    exit 77
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Waits for a visible window whose title is exactly $1 and prints its id (empty if none).
+window_named() {
+    local id=""
+    for _ in $(seq 50); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    echo "$id"
+}
+
+mkdir "$work/wd"
+printf 'first' >"$work/wd/a.htm"
+printf 'ab ab' >"$work/wd/b.htm"
+(cd "$work/wd" && exec "$binary" a.htm b.htm) >"$work/editor.log" 2>&1 &
+editor=$!
+
+main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
+[ -n "$main" ] || fail "the main window never appeared"
+splash=""
+for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --class 'elvarin' 2>/dev/null); do
+        [ "$id" = "$main" ] && continue
+        splash=$id
+    done
+    [ -n "$splash" ] && break
+    sleep 0.1
+done
+[ -n "$splash" ] || fail "the splash never appeared"
+eval "$(xdotool getwindowgeometry --shell "$splash")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --class elvarin 2>/dev/null | grep -qx "$splash" || break
+    sleep 0.1
+done
+
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --delay 80 ctrl+Next ctrl+f
+find=$(window_named Find)
+[ -n "$find" ] || fail "Ctrl+F opened no Find window"
+xdotool windowfocus --sync "$find" 2>/dev/null || true
+xdotool type --delay 30 'ab'
+xdotool key --delay 80 Return Escape
+for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name '^Find$' 2>/dev/null)" ] && break; sleep 0.1; done
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --delay 80 F3
+xdotool type --delay 30 'X'
+sleep 0.2
+xdotool key --delay 80 ctrl+s
+# A page loaded from a file may ask where to save it, offering its name: Return saves it there.
+for _ in $(seq 50); do
+    [ "$(cat "$work/wd/b.htm")" != 'ab ab' ] && break
+    chooser=$(xdotool search --onlyvisible --name '^Save Web Page As$' 2>/dev/null | head -n1)
+    if [ -n "$chooser" ]; then
+        xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+        xdotool key Return
+        break
+    fi
+    sleep 0.1
+done
+for _ in $(seq 50); do [ "$(cat "$work/wd/b.htm")" != 'ab ab' ] && break; sleep 0.1; done
+[ "$(cat "$work/wd/b.htm")" = 'ab X' ] || fail "b.htm holds \"$(cat "$work/wd/b.htm")\", not \"ab X\""
+[ "$(cat "$work/wd/a.htm")" = 'first' ] || fail "a.htm was changed: \"$(cat "$work/wd/a.htm")\""
+echo "PASS: Ctrl+PgDn paged, F3 found the next match, and the change was saved on its page"
