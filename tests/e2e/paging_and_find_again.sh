@@ -2,7 +2,9 @@
 # The real editor in a real X server, driven by the keyboard alone: two pages from the command
 # line, Ctrl+PgDn to the second, Find/Replace for "ab" (Enter finds the first), Esc, F3 for
 # the next "ab" without the dialog, a typed X over it, and Ctrl+S. The second page's file then
-# holds the change and the first page's file is untouched.
+# holds the change and the first page's file is untouched. Then the page list (opened by a
+# click on the page button) goes back to the first page with Down and Enter, where a typed Z
+# and Ctrl+S change the first page's file.
 set -u
 binary="$1"
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
@@ -37,6 +39,24 @@ window_named() {
         sleep 0.1
     done
     echo "$id"
+}
+
+# Saves the current page with Ctrl+S, into file $1 (which then differs from $2).
+save_page() {
+    xdotool windowfocus --sync "$main" 2>/dev/null || true
+    xdotool key --delay 80 ctrl+s
+    # A page loaded from a file may ask where to save it, offering its name: Return saves it.
+    for _ in $(seq 50); do
+        [ "$(cat "$1")" != "$2" ] && break
+        chooser=$(xdotool search --onlyvisible --name '^Save Web Page As$' 2>/dev/null | head -n1)
+        if [ -n "$chooser" ]; then
+            xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+            xdotool key Return
+            break
+        fi
+        sleep 0.1
+    done
+    for _ in $(seq 50); do [ "$(cat "$1")" != "$2" ] && break; sleep 0.1; done
 }
 
 mkdir "$work/wd"
@@ -76,19 +96,23 @@ xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 80 F3
 xdotool type --delay 30 'X'
 sleep 0.2
-xdotool key --delay 80 ctrl+s
-# A page loaded from a file may ask where to save it, offering its name: Return saves it there.
-for _ in $(seq 50); do
-    [ "$(cat "$work/wd/b.htm")" != 'ab ab' ] && break
-    chooser=$(xdotool search --onlyvisible --name '^Save Web Page As$' 2>/dev/null | head -n1)
-    if [ -n "$chooser" ]; then
-        xdotool windowfocus --sync "$chooser" 2>/dev/null || true
-        xdotool key Return
-        break
-    fi
-    sleep 0.1
-done
-for _ in $(seq 50); do [ "$(cat "$work/wd/b.htm")" != 'ab ab' ] && break; sleep 0.1; done
+save_page "$work/wd/b.htm" 'ab ab'
 [ "$(cat "$work/wd/b.htm")" = 'ab X' ] || fail "b.htm holds \"$(cat "$work/wd/b.htm")\", not \"ab X\""
 [ "$(cat "$work/wd/a.htm")" = 'first' ] || fail "a.htm was changed: \"$(cat "$work/wd/a.htm")\""
-echo "PASS: Ctrl+PgDn paged, F3 found the next match, and the change was saved on its page"
+
+# The page button sits under the editor, 4627 twips (its middle) from the left and 18 pixels
+# above the window's bottom edge.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 4627 * 96 / 1440)) $((Y + HEIGHT - 18)) click 1
+list=$(window_named 'View Page')
+[ -n "$list" ] || fail "the page button opened no page list"
+xdotool windowfocus --sync "$list" 2>/dev/null || true
+xdotool key --delay 80 Down Return
+for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name '^View Page$' 2>/dev/null)" ] && break; sleep 0.1; done
+[ -z "$(xdotool search --onlyvisible --name '^View Page$' 2>/dev/null)" ] || fail "Enter left the page list open"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool type --delay 30 'Z'
+save_page "$work/wd/a.htm" first
+[ "$(cat "$work/wd/a.htm")" = 'Zfirst' ] || fail "a.htm holds \"$(cat "$work/wd/a.htm")\", not \"Zfirst\""
+[ "$(cat "$work/wd/b.htm")" = 'ab X' ] || fail "b.htm was changed again: \"$(cat "$work/wd/b.htm")\""
+echo "PASS: Ctrl+PgDn paged, F3 found the next match, the page list went back by Down and Enter, and each change was saved on its page"
