@@ -184,16 +184,20 @@ void test_desktop_keys::ctrl_page_keys_page_as_back_and_next() {
 }
 
 void test_desktop_keys::page_list_works_with_arrows_and_enter_data() {
-    QTest::addColumn<int>("downs");
+    QTest::addColumn<int>("arrow");
+    QTest::addColumn<int>("presses");
     QTest::addColumn<int>("page");  // where Enter goes
-    QTest::newRow("first press chooses page 1") << 1 << 1;
-    QTest::newRow("third page") << 3 << 3;
-    QTest::newRow("down past the end stays on the last") << 6 << 3;
-    QTest::newRow("Enter with nothing chosen stays") << 0 << 2;
+    QTest::newRow("first Down chooses page 1") << int(Qt::Key_Down) << 1 << 1;
+    QTest::newRow("third page") << int(Qt::Key_Down) << 3 << 3;
+    QTest::newRow("down past the end stays on the last") << int(Qt::Key_Down) << 6 << 3;
+    QTest::newRow("first Up chooses the last page") << int(Qt::Key_Up) << 1 << 3;
+    QTest::newRow("Up twice") << int(Qt::Key_Up) << 2 << 2;
+    QTest::newRow("Enter with nothing chosen stays") << int(Qt::Key_Down) << 0 << 2;
 }
 
 void test_desktop_keys::page_list_works_with_arrows_and_enter() {
-    QFETCH(int, downs);
+    QFETCH(int, arrow);
+    QFETCH(int, presses);
     QFETCH(int, page);
     make_pages(3);
     page_management::next();
@@ -202,7 +206,7 @@ void test_desktop_keys::page_list_works_with_arrows_and_enter() {
         shown = true;
         auto* list = list_window->findChild<QListWidget*>(QStringLiteral("List1"));
         QCOMPARE(QApplication::focusWidget(), list);
-        for (int i = 0; i < downs; ++i) QTest::keyClick(list, Qt::Key_Down);
+        for (int i = 0; i < presses; ++i) QTest::keyClick(list, Qt::Key(arrow));
         QTest::keyClick(list, Qt::Key_Return);
     });
     window_->page_button()->click();
