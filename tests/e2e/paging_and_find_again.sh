@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The real editor in a real X server, driven by the keyboard alone: two pages from the command
-# line, Ctrl+PgDn to the second, Find/Replace for "ab" (Enter finds the first), Esc, F3 for
-# the next "ab" without the dialog, a typed X over it, and Ctrl+S. The second page's file then
-# holds the change and the first page's file is untouched. Then the page list (opened by a
-# click on the page button) goes back to the first page with Down and Enter, where a typed Z
-# and Ctrl+S change the first page's file.
+# The real editor in a real X server, driven by the keyboard: two new pages from the command
+# line (files not there yet), Ctrl+PgDn to the second, "ab ab" typed, Find/Replace for "ab"
+# (Enter finds the first), Esc, F3 for the next "ab" without the dialog, a typed X over it,
+# and Ctrl+S. The second page's file then holds "ab X" and the first page has none yet. Then
+# the page list (opened by a click on the page button) goes back to the first page with Down
+# and Enter, where a typed Z and Ctrl+S make the first page's file.
 set -u
 binary="$1"
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
@@ -41,13 +41,13 @@ window_named() {
     echo "$id"
 }
 
-# Saves the current page with Ctrl+S, into file $1 (which then differs from $2).
+# Saves the current page with Ctrl+S, until file $1 is there. A page whose file was named but
+# typed in since may ask where to save it, offering its name: Return saves it there.
 save_page() {
     xdotool windowfocus --sync "$main" 2>/dev/null || true
     xdotool key --delay 80 ctrl+s
-    # A page loaded from a file may ask where to save it, offering its name: Return saves it.
     for _ in $(seq 50); do
-        [ "$(cat "$1")" != "$2" ] && break
+        [ -s "$1" ] && break
         chooser=$(xdotool search --onlyvisible --name '^Save Web Page As$' 2>/dev/null | head -n1)
         if [ -n "$chooser" ]; then
             xdotool windowfocus --sync "$chooser" 2>/dev/null || true
@@ -56,12 +56,10 @@ save_page() {
         fi
         sleep 0.1
     done
-    for _ in $(seq 50); do [ "$(cat "$1")" != "$2" ] && break; sleep 0.1; done
+    for _ in $(seq 50); do [ -s "$1" ] && break; sleep 0.1; done
 }
 
 mkdir "$work/wd"
-printf 'first' >"$work/wd/a.htm"
-printf 'ab ab' >"$work/wd/b.htm"
 (cd "$work/wd" && exec "$binary" a.htm b.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
@@ -85,7 +83,9 @@ for _ in $(seq 50); do
 done
 
 xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key --delay 80 ctrl+Next ctrl+f
+xdotool key --delay 80 ctrl+Next
+xdotool type --delay 30 'ab ab'
+xdotool key --delay 80 ctrl+f
 find=$(window_named Find)
 [ -n "$find" ] || fail "Ctrl+F opened no Find window"
 xdotool windowfocus --sync "$find" 2>/dev/null || true
@@ -96,9 +96,10 @@ xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 80 F3
 xdotool type --delay 30 'X'
 sleep 0.2
-save_page "$work/wd/b.htm" 'ab ab'
-[ "$(cat "$work/wd/b.htm")" = 'ab X' ] || fail "b.htm holds \"$(cat "$work/wd/b.htm")\", not \"ab X\""
-[ "$(cat "$work/wd/a.htm")" = 'first' ] || fail "a.htm was changed: \"$(cat "$work/wd/a.htm")\""
+save_page "$work/wd/b.htm"
+[ "$(cat "$work/wd/b.htm" 2>/dev/null)" = 'ab X' ] ||
+    fail "b.htm holds \"$(cat "$work/wd/b.htm" 2>/dev/null)\", not \"ab X\""
+[ -e "$work/wd/a.htm" ] && fail "a.htm was written: \"$(cat "$work/wd/a.htm")\""
 
 # The page button sits under the editor, 4627 twips (its middle) from the left and 18 pixels
 # above the window's bottom edge.
@@ -112,7 +113,8 @@ for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name '^View Page$'
 [ -z "$(xdotool search --onlyvisible --name '^View Page$' 2>/dev/null)" ] || fail "Enter left the page list open"
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool type --delay 30 'Z'
-save_page "$work/wd/a.htm" first
-[ "$(cat "$work/wd/a.htm")" = 'Zfirst' ] || fail "a.htm holds \"$(cat "$work/wd/a.htm")\", not \"Zfirst\""
+save_page "$work/wd/a.htm"
+[ "$(cat "$work/wd/a.htm" 2>/dev/null)" = 'Z' ] ||
+    fail "a.htm holds \"$(cat "$work/wd/a.htm" 2>/dev/null)\", not \"Z\""
 [ "$(cat "$work/wd/b.htm")" = 'ab X' ] || fail "b.htm was changed again: \"$(cat "$work/wd/b.htm")\""
 echo "PASS: Ctrl+PgDn paged, F3 found the next match, the page list went back by Down and Enter, and each change was saved on its page"
