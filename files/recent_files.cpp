@@ -20,18 +20,24 @@ QSettings settings() {
                      QStringLiteral("elvarin"));
 }
 
+// Kept as the names' bytes, so that a name that is not UTF-8 comes back as it went in.
 void store(kind list, QStringList paths) {
     while (paths.size() > max_entries) paths.removeLast();
+    QVariantList names;
+    for (const QString& path : paths) names.append(file_io::encode_name(path));
     QSettings stored(settings());
-    stored.setValue(key(list), paths);
+    stored.setValue(key(list), names);
 }
 
 }  // namespace
 
 QStringList entries(kind list) {
-    QStringList paths = settings().value(key(list)).toStringList();
-    paths.removeAll(QString());
-    while (paths.size() > max_entries) paths.removeLast();
+    QStringList paths;
+    for (const QVariant& name : settings().value(key(list)).toList()) {
+        const QByteArray bytes = name.toByteArray();
+        if (!bytes.isEmpty() && paths.size() < max_entries)
+            paths.append(file_io::decode_name(bytes));
+    }
     return paths;
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/project_file.h"
@@ -30,6 +31,7 @@ class test_recent_files : public QObject {
     void choosing_an_entry_opens_the_page();
     void a_page_that_is_gone_leaves_the_list();
     void projects_saved_and_opened_are_remembered();
+    void a_name_that_is_not_utf8_keeps_its_bytes();
 
   private:
     QString write_file(const QString& name, const QByteArray& text);
@@ -164,6 +166,17 @@ void test_recent_files::projects_saved_and_opened_are_remembered() {
     shown_entries("recentprojects");
     QVERIFY(
         !window_->findChild<QMenu*>(QStringLiteral("recentprojects"))->menuAction()->isEnabled());
+}
+
+void test_recent_files::a_name_that_is_not_utf8_keeps_its_bytes() {
+    const QString latin = file_io::decode_name(QFile::encodeName(directory_) + "/caf\xe9.htm");
+    recent_files::remember(recent_files::kind::web_pages, latin);
+    recent_files::remember(recent_files::kind::web_pages, directory_ + QStringLiteral("/b.htm"));
+    const QStringList kept = recent_files::entries(recent_files::kind::web_pages);
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(file_io::encode_name(kept[1]), QFile::encodeName(directory_) + "/caf\xe9.htm");
+    recent_files::forget(recent_files::kind::web_pages, latin);
+    QCOMPARE(recent_files::entries(recent_files::kind::web_pages).size(), 1);
 }
 
 QTEST_MAIN(test_recent_files)
