@@ -60,7 +60,7 @@ save_page() {
 }
 
 mkdir "$work/wd"
-(cd "$work/wd" && exec "$binary" a.htm b.htm) >"$work/editor.log" 2>&1 &
+(cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary" a.htm b.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
