@@ -36,14 +36,7 @@ QLineEdit* text_box(QWidget* parent, const QString& name, QRect place) {
 
 QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, QRect place,
                  const QString& text) {
-    auto* control = placed(new QComboBox, parent, name, place);
-    control->setEditable(true);
-    // Enter in the box must not add the typed text to the offered list.
-    control->setInsertPolicy(QComboBox::NoInsert);
-    control->addItems(items);
-    control->setCurrentIndex(-1);
-    control->setEditText(text);
-    return control;
+    return placed(editable_combo(items, text), parent, name, place);
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect place) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
 #include <QScreen>
 
@@ -15,8 +16,12 @@ double pixels_per_twip() {
 }
 }  // namespace
 
-int to_pixels(int twips) { return qRound(twips * pixels_per_twip()); }
-int from_pixels(int pixels) { return qRound(pixels / pixels_per_twip()); }
+int to_pixels(int twips) {
+    return qRound(twips * pixels_per_twip());
+}
+int from_pixels(int pixels) {
+    return qRound(pixels / pixels_per_twip());
+}
 QRect rect(int left, int top, int width, int height) {
     return QRect(to_pixels(left), to_pixels(top), to_pixels(width), to_pixels(height));
 }
@@ -28,7 +33,7 @@ namespace {
 // Runs a window's activation step when the window is shown, and when run_activation_step()
 // asks for it.
 class activation_filter : public QObject {
-public:
+  public:
     activation_filter(QWidget* window, std::function<void()> step)
         : QObject(window), step_(std::move(step)) {
         setObjectName(QStringLiteral("activation_filter"));
@@ -36,14 +41,14 @@ public:
 
     void run() { step_(); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != parent()) return false;
         if (event->type() == QEvent::Show && !static_cast<QWidget*>(parent())->isMinimized()) run();
         return false;
     }
 
-private:
+  private:
     std::function<void()> step_;
 };
 
@@ -64,8 +69,24 @@ void run_activation_step(QWidget* window) {
     if (activation_filter* filter = find_filter(window)) filter->run();
 }
 
-busy_pointer::busy_pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-busy_pointer::~busy_pointer() { QApplication::restoreOverrideCursor(); }
+QComboBox* editable_combo(const QStringList& items, const QString& text) {
+    auto* combo = new QComboBox;
+    combo->setEditable(true);
+    // Typing 1 must not become "10%" with the rest selected: no completion at all.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+    return combo;
+}
+
+busy_pointer::busy_pointer() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+busy_pointer::~busy_pointer() {
+    QApplication::restoreOverrideCursor();
+}
 
 modal_dialog::modal_dialog(QWidget* parent, const QString& name, const QString& caption,
                            int width_twips, int height_twips)

@@ -12,8 +12,11 @@
 #include <QDialog>
 #include <QPointer>
 #include <QRect>
+#include <QStringList>
 #include <functional>
 #include <memory>
+
+class QComboBox;
 
 namespace twips {
 int to_pixels(int twips);
@@ -26,9 +29,14 @@ void set_activation_step(QWidget* window, std::function<void()> step);
 // Runs window's activation step now (when it has one).
 void run_activation_step(QWidget* window);
 
+// An editable combo box offering items and showing text. What the user types stays exactly as
+// typed: it is neither completed into an offered item nor added to the list. Enter in it
+// presses the dialog's default button, as in a text box.
+QComboBox* editable_combo(const QStringList& items, const QString& text = {});
+
 // The hourglass pointer, for as long as the guard lives.
 class busy_pointer {
-public:
+  public:
     busy_pointer();
     ~busy_pointer();
     busy_pointer(const busy_pointer&) = delete;
@@ -40,7 +48,7 @@ public:
 class modal_dialog : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     // name: the window's objectName; width and height: inside size in twips.
     modal_dialog(QWidget* parent, const QString& name, const QString& caption, int width_twips,
                  int height_twips);
@@ -52,14 +60,14 @@ public:
     // Places a child control at a twips rectangle.
     void place(QWidget* control, int left, int top, int width, int height);
 
-protected:
+  protected:
     // The dialog's activation step: when it is shown, and when a dialog it opened has closed.
     virtual void activate() {}
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void reject() override;  // Escape counts as the close box
 
-private:
+  private:
     bool closed_by_box_ = false;
 };
 
@@ -70,7 +78,7 @@ int exec_child(QDialog* child, QWidget* owner);
 // discarded it; then the next showing builds it afresh.
 template <typename Dialog>
 class kept_dialog {
-public:
+  public:
     using factory = std::function<Dialog*(QWidget*)>;
     kept_dialog() : make_([](QWidget* parent) { return new Dialog(parent); }) {}
     explicit kept_dialog(factory make) : make_(std::move(make)) {}
@@ -93,7 +101,7 @@ public:
         dialog_.clear();
     }
 
-private:
+  private:
     factory make_;
     QPointer<Dialog> dialog_;
 };

@@ -59,13 +59,8 @@ QLineEdit* tag_dialog::add_text_box(const char* name, int left, int top, int wid
 
 QComboBox* tag_dialog::add_combo(const char* name, const QStringList& items, int left, int top,
                                  int width) {
-    auto* combo = new QComboBox;
+    QComboBox* combo = editable_combo(items);
     combo->setObjectName(QLatin1String(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
-    combo->setEditText(QString());
     place(combo, left, top, width, 315);
     return combo;
 }

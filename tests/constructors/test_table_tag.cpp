@@ -42,6 +42,8 @@ class test_table_tag : public QObject {
     void refused();
     void inserts_in_front_of_the_selection_and_resets_on_reopening();
     void message_keeps_the_dialog_and_its_fields();
+    void typed_width_stays_as_typed_data();
+    void typed_width_stays_as_typed();
 };
 
 void test_table_tag::table_text_data() {
@@ -220,6 +222,40 @@ void test_table_tag::message_keeps_the_dialog_and_its_fields() {
     QVERIFY(checked);
     QCOMPARE(editor->text_bytes(), QByteArray());
     QCOMPARE(main_module::undo_depth[1], 1);
+}
+
+void test_table_tag::typed_width_stays_as_typed_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("100, the start of 100%") << QStringLiteral("100");
+    QTest::newRow("1, the start of 10% and 100%") << QStringLiteral("1");
+    QTest::newRow("5, the start of 50%") << QStringLiteral("5");
+    QTest::newRow("90, the start of 90%") << QStringLiteral("90");
+}
+
+// Typed into the box key by key, as a user does, and ended with Enter, which presses OK.
+void test_table_tag::typed_width_stays_as_typed() {
+    QFETCH(QString, typed);
+    auto editor = test_support::make_editor();
+    QWidget owner;
+    bool checked = false;
+    test_support::when_shown(QStringLiteral("table_tag"), [&](QWidget* dialog) {
+        auto closer = qScopeGuard([dialog] { dialog->close(); });
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("1"));
+        auto* width = dialog->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        width->setFocus();
+        QTest::keyClicks(width->lineEdit(), typed);
+        QCOMPARE(width->currentText(), typed);
+        QVERIFY(!width->lineEdit()->hasSelectedText());
+        QTest::keyClick(width->lineEdit(), Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        closer.dismiss();
+        checked = true;
+    });
+    table_constructor::show(&owner);
+    QVERIFY(checked);
+    QCOMPARE(editor->text_bytes(),
+             "<TABLE COLS=1 WIDTH=" + typed.toLatin1() + ">\r\n<TR><TD></TD></TR>\r\n</TABLE>");
 }
 
 QTEST_MAIN(test_table_tag)
