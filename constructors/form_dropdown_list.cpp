@@ -129,13 +129,18 @@ class form_dropdown_list : public modal_dialog {
         value_->setText(option_values_[p]);
     }
 
-    // The stored default position stays where it was, so after deletions it may name another
-    // item, or none.
+    // The default follows its item up the list; deleting the default item leaves none.
     void delete_item() {
         const int p = highlighted();
         if (p < 0) return;
         std::move(option_values_.begin() + p + 1, option_values_.begin() + list_->count(),
                   option_values_.begin() + p);
+        if (default_option_ == p) {
+            default_option_.reset();
+            selected_->clear();
+        } else if (default_option_ && *default_option_ > p) {
+            --*default_option_;
+        }
         delete list_->takeItem(p);
         list_->clearSelection();
         list_->setCurrentRow(-1);

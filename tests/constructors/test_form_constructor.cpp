@@ -325,8 +325,8 @@ void test_form_constructor::selection_menu_default_after_a_deletion() {
     QCOMPARE(editor->text_bytes(), QByteArray("<SELECT NAME=size>\r\n<OPTION VALUE=\"M\">Medium\r\n"
                                               "<OPTION VALUE=\"L\">Large\r\n</SELECT>"));
 
-    // Highlighting again brings SELECTED back, at the stored position, which did not follow
-    // its item.
+    // Highlighting again brings SELECTED back, on the default item, which moved up with the
+    // deletion before it.
     editor->set_text_bytes({});
     ran = false;
     when_shown(
@@ -339,14 +339,37 @@ void test_form_constructor::selection_menu_default_after_a_deletion() {
             click(dialog, "Command3");  // B, at position 1
             list->item(0)->setSelected(true);
             click(dialog, "Command2");
+            QCOMPARE(child(dialog, "Text5")->text(), QStringLiteral("B"));
+            list->item(1)->setSelected(true);
+            click(dialog, "Command4");
+        },
+        &ran);
+    show_dropdown_list(&owner);
+    QVERIFY(ran);
+    QCOMPARE(editor->text_bytes(), QByteArray("<SELECT>\r\n<OPTION SELECTED VALUE=\"B\">B\r\n"
+                                              "<OPTION VALUE=\"C\">C\r\n</SELECT>"));
+
+    // Deleting the default item leaves no default, and the "Selected" box says so.
+    editor->set_text_bytes({});
+    ran = false;
+    when_shown(
+        "form_dropdown_list",
+        [](QWidget* dialog) {
+            auto* list = child<QListWidget>(dialog, "List1");
+            for (const char* item : {"A", "B", "C"}) add_item(dialog, item, item);
+            list->item(1)->setSelected(true);
+            click(dialog, "Command3");
+            list->item(1)->setSelected(true);
+            click(dialog, "Command2");  // B, the default
+            QCOMPARE(child(dialog, "Text5")->text(), QString());
             list->item(0)->setSelected(true);
             click(dialog, "Command4");
         },
         &ran);
     show_dropdown_list(&owner);
     QVERIFY(ran);
-    QCOMPARE(editor->text_bytes(), QByteArray("<SELECT>\r\n<OPTION VALUE=\"B\">B\r\n"
-                                              "<OPTION SELECTED VALUE=\"C\">C\r\n</SELECT>"));
+    QCOMPARE(editor->text_bytes(), QByteArray("<SELECT>\r\n<OPTION VALUE=\"A\">A\r\n"
+                                              "<OPTION VALUE=\"C\">C\r\n</SELECT>"));
 }
 
 void test_form_constructor::selection_menu_refusals_keep_the_list() {
