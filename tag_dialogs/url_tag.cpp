@@ -22,7 +22,31 @@ QString assemble_url(const QString& scheme, const QString& domain, const QString
 }
 
 QString path_to_url(const QString& path) {
-    return path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    const QString local = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
+    QString url;
+    url.reserve(local.size());
+    for (const QChar c : local) {
+        switch (c.unicode()) {
+            case '%':
+                url += QLatin1String("%25");
+                break;
+            case '#':
+                url += QLatin1String("%23");
+                break;
+            case '?':
+                url += QLatin1String("%3F");
+                break;
+            case '"':
+                url += QLatin1String("%22");
+                break;
+            case ' ':
+                url += QLatin1String("%20");
+                break;
+            default:
+                url += c;
+        }
+    }
+    return url;
 }
 
 namespace {
@@ -50,7 +74,7 @@ constexpr scheme_option scheme_options[] = {
 constexpr int file_option = 8;  // Option9, "File"
 
 class url_builder : public tag_dialog {
-public:
+  public:
     explicit url_builder(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("url_tag"), QStringLiteral("URL Constructor"), 8250,
                      2520) {
@@ -86,10 +110,10 @@ public:
         local_file_result.clear();
     }
 
-protected:
+  protected:
     void activate() override { domain_->setFocus(); }
 
-private:
+  private:
     void select_scheme(int option) {
         scheme_->setText(QLatin1String(scheme_options[option].scheme));
         if (option != file_option) return;

@@ -27,7 +27,9 @@ void fetch_into(QLineEdit* field, QWidget* owner, caller kind);
 QString assemble_url(const QString& scheme, const QString& domain, const QString& port,
                      const QString& file, const QString& target);
 
-// A local path in the form that follows "file:///": the path without its leading "/".
+// A local path in the form that follows "file:///": the path without its leading "/", with
+// the characters that would end or change the path part of a URL percent-encoded ("%", "#",
+// "?", '"' and blanks), so that "my file#1.htm" stays one file and no fragment.
 QString path_to_url(const QString& path);
 
 }  // namespace url_tag

@@ -1,6 +1,7 @@
 // The URL builder: how it assembles a URL, the local path form, and the handshake through
 // which "<<" buttons take its result.
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "dialog_driver.h"
+#include "files/chooser_lists.h"
 #include "support/test_support.h"
 #include "tag_dialogs/url_tag.h"
 
@@ -55,7 +57,7 @@ class test_url_tag : public QObject {
     void close_box_counts_as_cancel();
     void file_option_through_the_local_file_chooser();
 
-private:
+  private:
     std::unique_ptr<page_editor> editor_;
     std::unique_ptr<QWidget> owner_;
 };
@@ -145,6 +147,16 @@ void test_url_tag::local_path_form_data() {
     QTest::newRow("root and no file") << "/"
                                       << ""
                                       << "file:///";
+    QTest::newRow("blank and hash stay in the file name")
+        << "/home/my web"
+        << "my file#1.htm"
+        << "file:///home/my%20web/my%20file%231.htm";
+    QTest::newRow("percent, question mark, double quote") << "/tmp/100%"
+                                                          << "why?\"q\".gif"
+                                                          << "file:///tmp/100%25/why%3F%22q%22.gif";
+    QTest::newRow("other characters as they are") << "/a/b+c&d;e=f~g'h"
+                                                  << "\u00e9t\u00e9.png"
+                                                  << "file:///a/b+c&d;e=f~g'h/\u00e9t\u00e9.png";
 }
 
 void test_url_tag::local_path_form() {
@@ -282,6 +294,37 @@ void test_url_tag::file_option_through_the_local_file_chooser() {
     });
     url_tag::show(owner_.get());
     QCOMPARE(url_result, QStringLiteral("file:///") + folder.mid(1) + QLatin1Char('/') + picked);
+
+    // A file whose name would break the URL, picked in the chooser, arrives encoded; the same
+    // text typed into the file name box stays as typed.
+    const QString odd_folder = test_support::make_temp_dir();
+    QFile odd(odd_folder + QStringLiteral("/my file#1.htm"));
+    QVERIFY(odd.open(QIODevice::WriteOnly));
+    odd.close();
+    when_shown(QStringLiteral("url_tag"), [odd_folder](QWidget* builder) {
+        when_shown(QStringLiteral("local_file"), [odd_folder](QWidget* chooser) {
+            QVERIFY(
+                chooser->findChild<directory_list*>(QStringLiteral("Dir1"))->set_path(odd_folder));
+            auto* files = chooser->findChild<QListWidget*>(QStringLiteral("File1"));
+            QCOMPARE(files->count(), 1);
+            files->setCurrentRow(0);
+            click(chooser, "Command1");
+        });
+        click(builder, "Option9");
+        QCOMPARE(box(builder, "Text4")->text(),
+                 odd_folder.mid(1).replace(QLatin1Char(' '), QLatin1String("%20")) +
+                     QStringLiteral("/my%20file%231.htm"));
+        click(builder, "Command1");
+    });
+    url_tag::show(owner_.get());
+    QVERIFY(url_result.endsWith(QStringLiteral("/my%20file%231.htm")));
+    when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
+        click(builder, "Option10");
+        box(builder, "Text4")->setText(QStringLiteral("my file#1.htm"));
+        click(builder, "Command1");
+    });
+    url_tag::show(owner_.get());
+    QCOMPARE(url_result, QStringLiteral("my file#1.htm"));
 
     // Cancel in the chooser empties the file name box.
     when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
