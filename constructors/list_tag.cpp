@@ -152,6 +152,7 @@ class list_tag : public modal_dialog {
             item_text_->setFocus();
         });
         connect(ok, &QPushButton::clicked, this, [this] { insert_list(); });
+        set_escape_button(cancel);  // the items are kept
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
 
         // The load step.

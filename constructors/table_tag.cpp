@@ -120,6 +120,7 @@ class table_tag : public modal_dialog {
             controls::button(this, QStringLiteral("Command2"), QStringLiteral("Cancel"),
                              QRect(4320, 3780, 1335, 435));
         ok->setDefault(true);
+        set_escape_button(cancel);  // the fields that carry over are kept
         connect(ok, &QPushButton::clicked, this, [this] { insert_table(); });
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace twips {
@@ -113,6 +115,23 @@ void modal_dialog::showEvent(QShowEvent* event) {
 void modal_dialog::closeEvent(QCloseEvent* event) {
     closed_by_box_ = true;
     QDialog::closeEvent(event);
+}
+
+void modal_dialog::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // A button that is not the default ignores Enter; it still is the one the user means.
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    if (event->matches(QKeySequence::Cancel) && escape_button_ && escape_button_->isEnabled()) {
+        escape_button_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void modal_dialog::reject() {

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QRect>
 #include <QStringList>
 #include <functional>
@@ -60,15 +61,23 @@ class modal_dialog : public QDialog {
     // Places a child control at a twips rectangle.
     void place(QWidget* control, int left, int top, int width, int height);
 
+    // Escape presses button (the dialog's Cancel) instead of counting as the close box: for
+    // a dialog that keeps its contents between showings, which the close box throws away.
+    void set_escape_button(QPushButton* button) { escape_button_ = button; }
+
   protected:
     // The dialog's activation step: when it is shown, and when a dialog it opened has closed.
     virtual void activate() {}
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void reject() override;  // Escape counts as the close box
+    // Enter on a focused button presses it, as Space does; Escape presses the escape button
+    // when there is one.
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;  // otherwise Escape counts as the close box
 
   private:
     bool closed_by_box_ = false;
+    QPointer<QPushButton> escape_button_;
 };
 
 // Shows child modally over owner, then runs owner's activation step. Returns exec()'s result.

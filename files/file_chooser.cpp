@@ -230,6 +230,8 @@ class chooser_window : public modal_dialog {
         ok_button->setDefault(true);
         auto* cancel_button = new QPushButton(QStringLiteral("Cancel"));
         cancel_button->setObjectName(QStringLiteral("Command2"));
+        // Local File keeps its folder and filter for the builder's next use.
+        if (&row_ == &rows[int(kind::local_file)]) set_escape_button(cancel_button);
         place(ok_button, 1680, buttons_top(row_), 1215, button_height);
         place(cancel_button, 3105, buttons_top(row_), 1215, button_height);
 

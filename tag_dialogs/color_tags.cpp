@@ -78,24 +78,24 @@ int& component(rgb& color, int index) {
 
 // Runs a function when a widget is pressed with the mouse.
 class press_filter : public QObject {
-public:
+  public:
     press_filter(QObject* parent, std::function<void()> on_press)
         : QObject(parent), on_press_(std::move(on_press)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress) on_press_();
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     std::function<void()> on_press_;
 };
 
 // The preview across the top and the RED, GREEN and BLUE rows (sliders 0..255 that start at
 // 255, and value boxes that show "0" until their slider first moves).
 class color_dialog : public tag_dialog {
-public:
+  public:
     color_dialog(QWidget* parent, const QString& name, const QString& caption, int height,
                  int sliders_top)
         : tag_dialog(parent, name, caption, 5400, height) {
@@ -121,7 +121,7 @@ public:
         }
     }
 
-protected:
+  protected:
     virtual void slider_moved(int index, int value) = 0;
 
     rgb slider_color() const {
@@ -144,7 +144,7 @@ protected:
 };
 
 class color_tag : public color_dialog {
-public:
+  public:
     explicit color_tag(QWidget* parent)
         : color_dialog(parent, QStringLiteral("color_tag"), QStringLiteral("Color Generator"), 3720,
                        1860) {
@@ -177,10 +177,10 @@ public:
             connect(values_[i], &QLineEdit::textChanged, this,
                     [this, i] { sliders_[i]->setFocus(); });
         }
-        add_ok_cancel("Command1", "Command2", 1500, 3180, [this] {
+        set_escape_button(add_ok_cancel("Command1", "Command2", 1500, 3180, [this] {
             put_into_editor(color_tag_text(current_mode(), background_, font_));
             finish();
-        });
+        }));
         background_ = slider_color();
         font_ = {};
         refresh();
@@ -211,7 +211,7 @@ public:
         return true;
     }
 
-private:
+  private:
     mode current_mode() const {
         if (options_[1]->isChecked()) return mode::font;
         if (options_[2]->isChecked()) return mode::none;
@@ -254,11 +254,11 @@ private:
 };
 
 class color_picker : public color_dialog {
-public:
+  public:
     explicit color_picker(QWidget* parent)
         : color_dialog(parent, QStringLiteral("color_picker"),
                        QStringLiteral("Choose Your A Color"), 3300, 1440) {
-        add_ok_cancel(
+        set_escape_button(add_ok_cancel(
             "Command1", "Command2", 1500, 2760,
             [this] {
                 picked_color = color_code(color_);
@@ -274,12 +274,12 @@ public:
                 url_done = 1;
                 url_cancelled = 1;
                 finish();
-            });
+            }));
         color_ = slider_color();
         paint_swatch(preview_, color_.red, color_.green, color_.blue);
     }
 
-private:
+  private:
     void slider_moved(int index, int value) override {
         component(color_, index) = value;
         paint_swatch(preview_, color_.red, color_.green, color_.blue);

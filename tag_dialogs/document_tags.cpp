@@ -1,6 +1,7 @@
 #include "tag_dialogs/document_tags.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <array>
 
 #include "core/main_module.h"
@@ -52,7 +53,7 @@ namespace {
 constexpr int field_left = 2280;
 
 class body_tag : public tag_dialog {
-public:
+  public:
     explicit body_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("body_tag"), QStringLiteral("Document Body"), 6600,
                      3540) {
@@ -79,15 +80,15 @@ public:
                 button.constData(), QStringLiteral("<<"), 5760, top, 600,
                 [this, field, swatch] { color_tags::pick_into(field, swatch, this); }, 285);
         }
-        add_ok_cancel("Command1", "Command2", 2070, 2970, [this] { ok(); });
+        set_escape_button(add_ok_cancel("Command1", "Command2", 2070, 2970, [this] { ok(); }));
         url_done = 0;
         url_cancelled = 0;
     }
 
-protected:
+  protected:
     void activate() override { fields_[0]->setFocus(); }
 
-private:
+  private:
     void ok() {
         put_into_editor(body_text({fields_[0]->text(), fields_[1]->text(), fields_[2]->text(),
                                    fields_[3]->text(), fields_[4]->text(), fields_[5]->text()}));
@@ -110,15 +111,30 @@ struct address_form {
     const char* cancel_button;
     url_tag::caller caller;
     tag_text (*text)(const QString& url);
+    bool kept;  // keeps its address between showings, so Escape is its Cancel
 };
 
-const address_form baseurl_form{"baseurl_tag", "Base URL", "Base URL", "Command3", "Command1",
-                                "Command2", url_tag::caller::cancel_aware, baseurl_text};
-const address_form link_form{"link_tag", "Link", "Link With", "Command1", "Command2",
-                             "Command3", url_tag::caller::copy_always, link_text};
+const address_form baseurl_form{"baseurl_tag",
+                                "Base URL",
+                                "Base URL",
+                                "Command3",
+                                "Command1",
+                                "Command2",
+                                url_tag::caller::cancel_aware,
+                                baseurl_text,
+                                true};
+const address_form link_form{"link_tag",
+                             "Link",
+                             "Link With",
+                             "Command1",
+                             "Command2",
+                             "Command3",
+                             url_tag::caller::copy_always,
+                             link_text,
+                             false};
 
 class address_dialog : public tag_dialog {
-public:
+  public:
     address_dialog(QWidget* parent, const address_form& form)
         : tag_dialog(parent, QString::fromLatin1(form.name), QString::fromLatin1(form.caption),
                      5400, 1380) {
@@ -126,23 +142,25 @@ public:
         add_button(
             form.fetch_button, QStringLiteral("<<"), 4680, 180, 600,
             [this, caller = form.caller] { url_tag::fetch_into(url_, this, caller); }, 285);
-        add_ok_cancel(form.ok_button, form.cancel_button, 1590, 810, [this, text = form.text] {
-            put_into_editor(text(url_->text()));
-            finish();
-        });
+        QPushButton* cancel =
+            add_ok_cancel(form.ok_button, form.cancel_button, 1590, 810, [this, text = form.text] {
+                put_into_editor(text(url_->text()));
+                finish();
+            });
+        if (form.kept) set_escape_button(cancel);
         url_done = 0;
         url_cancelled = 0;
     }
 
-protected:
+  protected:
     void activate() override { url_->setFocus(); }
 
-private:
+  private:
     QLineEdit* url_;
 };
 
 class meta_tag : public tag_dialog {
-public:
+  public:
     explicit meta_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("meta_tag"), QStringLiteral("Meta"), 5400, 2280) {
         url_ = add_text_row("Label1", QStringLiteral("URL"), "Text1", 180, 1380, 3180);
@@ -158,10 +176,10 @@ public:
         });
     }
 
-protected:
+  protected:
     void activate() override { url_->setFocus(); }
 
-private:
+  private:
     QLineEdit* url_;
     QLineEdit* content_;
     QLineEdit* http_equiv_;

@@ -42,7 +42,7 @@ tag_text image_text(const image_fields& fields) {
 namespace {
 
 class hyperlink_tag : public tag_dialog {
-public:
+  public:
     explicit hyperlink_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("hyperlink_tag"), QStringLiteral("Hyperlink"), 6000,
                      2940) {
@@ -67,10 +67,10 @@ public:
         url_cancelled = 0;
     }
 
-protected:
+  protected:
     void activate() override { fields_[0]->setFocus(); }
 
-private:
+  private:
     std::array<QLineEdit*, 5> fields_{};
 };
 
@@ -81,7 +81,7 @@ constexpr int half_box = 1440;
 constexpr int whole_box = 4380;
 
 class image_tag : public tag_dialog {
-public:
+  public:
     explicit image_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("image_tag"), QStringLiteral("Image"), 7200, 4440) {
         source_ =
@@ -124,10 +124,10 @@ public:
         add_ok_cancel("Command1", "Command2", 2430, 3870, [this] { ok(); });
     }
 
-protected:
+  protected:
     void activate() override { source_->setFocus(); }
 
-private:
+  private:
     void ok() {
         put_into_editor(
             image_text({source_->text(), low_source_->text(), width_->text(), height_->text(),

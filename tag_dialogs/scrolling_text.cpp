@@ -26,7 +26,7 @@ tag_text marquee_text(const marquee_fields& fields) {
 namespace {
 
 class scrolling_text_dialog : public tag_dialog {
-public:
+  public:
     explicit scrolling_text_dialog(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("scrolling_text"), QStringLiteral("Scrolling Text"),
                      7200, 3600) {
@@ -60,10 +60,10 @@ public:
         url_cancelled = 0;
     }
 
-protected:
+  protected:
     void activate() override { text_->setFocus(); }
 
-private:
+  private:
     QLineEdit *text_, *color_, *hspace_, *vspace_, *speed_, *delay_;
     QComboBox *direction_, *behaviour_;
 };

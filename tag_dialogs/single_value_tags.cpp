@@ -29,7 +29,7 @@ namespace {
 
 // Label1 and Text1 in one row, OK and Cancel below; each showing starts with an empty value.
 class value_dialog : public tag_dialog {
-public:
+  public:
     value_dialog(QWidget* parent, const QString& name, const QString& caption, const QString& label,
                  int height)
         : tag_dialog(parent, name, caption, 6000, height) {
@@ -39,14 +39,14 @@ public:
 
     void prepare() override { value_->clear(); }
 
-protected:
+  protected:
     void activate() override { value_->setFocus(); }
 
     QLineEdit* value_;
 };
 
 class single_value_tag : public value_dialog {
-public:
+  public:
     single_value_tag(QWidget* parent, const dialog_texts& texts)
         : value_dialog(parent, QLatin1String(texts.name), QLatin1String(texts.caption),
                        QLatin1String(texts.label), 1380),
@@ -57,23 +57,23 @@ public:
         });
     }
 
-private:
+  private:
     const dialog_texts& texts_;
 };
 
 class fontsize_tag : public value_dialog {
-public:
+  public:
     explicit fontsize_tag(QWidget* parent)
         : value_dialog(parent, QStringLiteral("fontsize_tag"), QStringLiteral("Font Size"),
                        QStringLiteral("Font Size"), 1800) {
         base_font_ = add_check("Check1", QStringLiteral("Insert As Base Font"), 120, 720, 3300);
-        add_ok_cancel("Command1", "Command2", 1740, 1230, [this] {
+        set_escape_button(add_ok_cancel("Command1", "Command2", 1740, 1230, [this] {
             put_into_editor(fontsize_text(value_->text(), base_font_->isChecked()));
             finish();
-        });
+        }));
     }
 
-private:
+  private:
     QCheckBox* base_font_;
 };
 

@@ -99,17 +99,14 @@ QLineEdit* tag_dialog::add_text_row(const char* label_name, const QString& capti
     return add_text_box(box_name, box_left, top, box_width);
 }
 
-void tag_dialog::add_ok_cancel(const char* ok_name, const char* cancel_name, int left, int top,
-                               std::function<void()> on_ok, std::function<void()> on_cancel,
-                               bool stacked) {
+QPushButton* tag_dialog::add_ok_cancel(const char* ok_name, const char* cancel_name, int left,
+                                       int top, std::function<void()> on_ok,
+                                       std::function<void()> on_cancel, bool stacked) {
     if (!on_cancel) on_cancel = [this] { finish(); };
     QPushButton* ok = add_button(ok_name, QStringLiteral("OK"), left, top, 1095, std::move(on_ok));
     ok->setDefault(true);
-    if (stacked) {
-        add_button(cancel_name, QStringLiteral("Cancel"), left, top + 495, 1095,
-                   std::move(on_cancel));
-    } else {
-        add_button(cancel_name, QStringLiteral("Cancel"), left + 1215, top, 1095,
-                   std::move(on_cancel));
-    }
+    return stacked ? add_button(cancel_name, QStringLiteral("Cancel"), left, top + 495, 1095,
+                                std::move(on_cancel))
+                   : add_button(cancel_name, QStringLiteral("Cancel"), left + 1215, top, 1095,
+                                std::move(on_cancel));
 }

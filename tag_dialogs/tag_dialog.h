@@ -43,7 +43,7 @@ void paint_swatch(QFrame* swatch, int red, int green, int blue);
 QWidget* long_lived_parent(QWidget* owner);
 
 class tag_dialog : public modal_dialog {
-public:
+  public:
     using modal_dialog::modal_dialog;
 
     // Resets made once per showing of a kept dialog, just before it appears. (A window system
@@ -51,7 +51,7 @@ public:
     // activation step, which must never throw away what is being typed.)
     virtual void prepare() {}
 
-protected:
+  protected:
     QLabel* add_label(const char* name, const QString& caption, int left, int top, int width,
                       int height = 255);
     QLineEdit* add_text_box(const char* name, int left, int top, int width, int height = 285);
@@ -64,10 +64,10 @@ protected:
     QLineEdit* add_text_row(const char* label_name, const QString& caption, const char* box_name,
                             int top, int box_left, int box_width, int label_left = 120);
     // "OK" and "Cancel" side by side (or stacked), Cancel closing the dialog unless told
-    // otherwise.
-    void add_ok_cancel(const char* ok_name, const char* cancel_name, int left, int top,
-                       std::function<void()> on_ok, std::function<void()> on_cancel = {},
-                       bool stacked = false);
+    // otherwise. Returns Cancel.
+    QPushButton* add_ok_cancel(const char* ok_name, const char* cancel_name, int left, int top,
+                               std::function<void()> on_ok, std::function<void()> on_cancel = {},
+                               bool stacked = false);
 };
 
 // Shows a kept dialog: its per-showing resets, then the modal showing over owner (a close-box
