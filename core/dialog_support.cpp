@@ -83,6 +83,14 @@ QComboBox* editable_combo(const QStringList& items, const QString& text) {
     return combo;
 }
 
+void set_tab_order(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous) QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 busy_pointer::busy_pointer() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

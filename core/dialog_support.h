@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QComboBox;
@@ -34,6 +35,10 @@ void run_activation_step(QWidget* window);
 // typed: it is neither completed into an offered item nor added to the list. Enter in it
 // presses the dialog's default button, as in a text box.
 QComboBox* editable_combo(const QStringList& items, const QString& text = {});
+
+// Makes Tab visit widgets in the order given (the order they stand on screen), whatever the
+// order they were built in.
+void set_tab_order(std::initializer_list<QWidget*> widgets);
 
 // The hourglass pointer, for as long as the guard lives.
 class busy_pointer {

@@ -28,6 +28,7 @@
 #include "main_window/find_commands.h"
 #include "main_window/help_window.h"
 #include "main_window/hide_tags.h"
+#include "main_window/menu_rows.h"
 #include "main_window/menu_tree.h"
 #include "main_window/page_management.h"
 #include "main_window/splash.h"
@@ -116,9 +117,12 @@ main_window::main_window(QWidget* parent)
     // The menus stay in the window, whose measures count them in, also on desktops that
     // would take them into a panel; and the bars start without asking for one.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-    first_bar_ = new QMenuBar(bars);
+    auto* first_row = new menu_row(bars);
+    auto* second_row = new menu_row(bars);
+    menu_row::link(first_row, second_row);
+    first_bar_ = first_row;
     first_bar_->setObjectName(QStringLiteral("menu_bar"));
-    second_bar_ = new QMenuBar(bars);
+    second_bar_ = second_row;
     second_bar_->setObjectName(QStringLiteral("menu_bar_continued"));
     second_bar_->hide();
     rows->addWidget(first_bar_);

@@ -177,10 +177,15 @@ class color_tag : public color_dialog {
             connect(values_[i], &QLineEdit::textChanged, this,
                     [this, i] { sliders_[i]->setFocus(); });
         }
-        set_escape_button(add_ok_cancel("Command1", "Command2", 1500, 3180, [this] {
+        QPushButton* cancel = add_ok_cancel("Command1", "Command2", 1500, 3180, [this] {
             put_into_editor(color_tag_text(current_mode(), background_, font_));
             finish();
-        }));
+        });
+        set_escape_button(cancel);
+        // As on screen: the sample text at the top, the options under it, then the rows.
+        set_tab_order({sample_, options_[0], options_[1], options_[2], sliders_[0], values_[0],
+                       sliders_[1], values_[1], sliders_[2], values_[2],
+                       findChild<QPushButton*>(QStringLiteral("Command1")), cancel});
         background_ = slider_color();
         font_ = {};
         refresh();

@@ -121,7 +121,12 @@ class image_tag : public tag_dialog {
         connect(linked_, &QCheckBox::toggled, this, [this](bool on) {
             for (QWidget* control : target_controls_) control->setEnabled(on);
         });
-        add_ok_cancel("Command1", "Command2", 2430, 3870, [this] { ok(); });
+        QPushButton* cancel = add_ok_cancel("Command1", "Command2", 2430, 3870, [this] { ok(); });
+        // Row by row, each "<<" after its box.
+        set_tab_order({source_, findChild<QPushButton*>(QStringLiteral("Command3")), low_source_,
+                       findChild<QPushButton*>(QStringLiteral("Command4")), width_, height_,
+                       hspace_, vspace_, border_, alignment_, alternative_, linked_, target_,
+                       target_button, findChild<QPushButton*>(QStringLiteral("Command1")), cancel});
     }
 
   protected:
