@@ -36,6 +36,10 @@ void run_activation_step(QWidget* window);
 // presses the dialog's default button, as in a text box.
 QComboBox* editable_combo(const QStringList& items, const QString& text = {});
 
+// Grows every single-line text box of window that is lower than its style's size hint to that
+// height, about its own centre. Dialogs do it when they are shown.
+void fit_text_boxes(QWidget* window);
+
 // Makes Tab visit widgets in the order given (the order they stand on screen), whatever the
 // order they were built in.
 void set_tab_order(std::initializer_list<QWidget*> widgets);

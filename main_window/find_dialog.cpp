@@ -48,21 +48,23 @@ QString refusal(find_replace::outcome result) {
 find_dialog::find_dialog(QWidget* parent)
     : modal_dialog(parent, QStringLiteral("find_dialog"), QStringLiteral("Find"), 5415, 2685) {
     setWindowIcon(QIcon(QStringLiteral(":/elvarin/icon.svg")));
-    place(named(new QLabel(QStringLiteral("What To Find?")), "Label1"), 240, 240, 1095, 255);
+    // The labels take what their texts need at this desktop's font; the boxes give it up on
+    // their left and keep their right edge.
+    place(named(new QLabel(QStringLiteral("What To Find?")), "Label1"), 240, 240, 1305, 255);
     find_box_ = named(new QLineEdit, "Text1");
-    place(find_box_, 1440, 240, 3735, 285);
-    place(named(new QLabel(QStringLiteral("Replace With")), "Label2"), 240, 600, 1095, 255);
+    place(find_box_, 1590, 240, 3585, 285);
+    place(named(new QLabel(QStringLiteral("Replace With")), "Label2"), 240, 600, 1305, 255);
     replacement_box_ = named(new QLineEdit, "Text2");
-    place(replacement_box_, 1440, 600, 3735, 285);
+    place(replacement_box_, 1590, 600, 3585, 285);
 
     auto* pattern = named(new QGroupBox(QStringLiteral("Search Pattern")), "Frame1");
-    place(pattern, 120, 1080, 2415, 1455);
+    place(pattern, 120, 1080, 2580, 1455);
     auto* ignore_case =
         named(new QRadioButton(QStringLiteral("Do Not Match Case"), pattern), "Option3");
-    ignore_case->setGeometry(twips::rect(360, 480, 1815, 255));
+    ignore_case->setGeometry(twips::rect(240, 480, 2250, 255));
     ignore_case->setChecked(true);
     match_case_option_ = named(new QRadioButton(QStringLiteral("Match Case"), pattern), "Option4");
-    match_case_option_->setGeometry(twips::rect(360, 840, 1215, 255));
+    match_case_option_->setGeometry(twips::rect(240, 840, 2250, 255));
 
     const auto button = [this](const char* name, const QString& caption, int top) {
         auto* push = named(new QPushButton(caption), name);

@@ -14,7 +14,7 @@ namespace {
 // A borderless modal window with the four edge lines, closed or hidden by a click on any of
 // the widgets it names.
 class borderless_window : public QDialog {
-public:
+  public:
     borderless_window(QWidget* owner, const QString& name, int width, int height)
         : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool) {
         setObjectName(name);
@@ -27,7 +27,7 @@ public:
         clickable_.append(widget);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress && clickable_.contains(watched)) {
             accept();
@@ -42,7 +42,7 @@ protected:
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
-private:
+  private:
     QList<QObject*> clickable_;
 };
 
@@ -76,7 +76,8 @@ void show_start_up(QWidget* owner) {
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::Box);
     frame->setGeometry(twips::rect(120, 120, 3255, 3375));
-    QLabel* image = picture(frame, QStringLiteral(":/elvarin/splash.svg"), twips::rect(120, 240, 3015, 3015));
+    QLabel* image =
+        picture(frame, QStringLiteral(":/elvarin/splash.svg"), twips::rect(120, 240, 3015, 3015));
     window.close_on_click(frame);
     window.close_on_click(image);
     window.exec();
@@ -90,11 +91,13 @@ void show_about(QWidget* owner) {
     frame->setObjectName(QStringLiteral("Frame1"));
     frame->setFrameShape(QFrame::Box);
     frame->setGeometry(twips::rect(240, 120, 5055, 1935));
-    QLabel* icon = picture(frame, QStringLiteral(":/elvarin/icon.svg"), twips::rect(240, 360, 495, 495));
-    QLabel* title = text_label(frame, QStringLiteral("Label1"), QStringLiteral("Elvarin HTML Editor"),
-                               twips::rect(840, 360, 3975, 495), 18);
+    QLabel* icon =
+        picture(frame, QStringLiteral(":/elvarin/icon.svg"), twips::rect(240, 360, 495, 495));
+    QLabel* title =
+        text_label(frame, QStringLiteral("Label1"), QStringLiteral("Elvarin HTML Editor"),
+                   twips::rect(840, 360, 4140, 495), 18);
     QLabel* version = text_label(frame, QStringLiteral("Label2"), QStringLiteral("Version 1.0"),
-                                 twips::rect(1920, 960, 1455, 375), 12);
+                                 twips::rect(1920, 960, 1800, 375), 12);
     for (QWidget* clickable : {static_cast<QWidget*>(&window), static_cast<QWidget*>(icon),
                                static_cast<QWidget*>(title), static_cast<QWidget*>(version)}) {
         window.close_on_click(clickable);

@@ -92,7 +92,8 @@ class url_builder : public tag_dialog {
         port_->setMaxLength(3);
         add_label("Label7", QStringLiteral("/"), 4920, 435, 120);
         file_ = add_text_box("Text4", 5070, 405, 1700);
-        add_label("Label8", QStringLiteral("#"), 6810, 435, 120);
+        // "#" is wider than ":" and "/": it takes the whole gap between its boxes.
+        add_label("Label8", QStringLiteral("#"), 6780, 435, 180);
         target_ = add_text_box("Text5", 6960, 405, 1170);
 
         auto* group = new QButtonGroup(this);
