@@ -216,6 +216,16 @@ class color_tag : public color_dialog {
         return true;
     }
 
+  protected:
+    // Each showing starts at the top: the sample text, or the mode options while it is hidden.
+    void activate() override {
+        if (sample_->isVisible()) {
+            sample_->setFocus();
+        } else {
+            options_[int(current_mode())]->setFocus();
+        }
+    }
+
   private:
     mode current_mode() const {
         if (options_[1]->isChecked()) return mode::font;

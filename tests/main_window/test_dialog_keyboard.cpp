@@ -271,6 +271,7 @@ void test_dialog_keyboard::color_generator_tab_order() {
 
 void test_dialog_keyboard::every_menu_title_from_the_keyboard() {
     window_->show();
+    window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     const QList<QMenuBar*> rows = window_->menu_bars();
     QVERIFY2(rows[1]->isVisible() && !rows[1]->actions().isEmpty(),
