@@ -259,10 +259,16 @@ void test_dialog_keyboard::color_generator_tab_order() {
     bool checked = false;
     when_shown(QStringLiteral("color_tag"), [&](QWidget* generator) {
         // The sample text at the top first, the mode options under it, then the three rows.
+        // Tab visits the options of the one group either one by one or only the checked one
+        // (the window system's activation decides): the walk reads them as one stop.
+        QStringList walked = tab_walk(generator, 14);
+        walked.removeIf([](const QString& name) {
+            return name == QLatin1String("Option2") || name == QLatin1String("Option3");
+        });
         const QStringList screen_order = {"Text4",    "Option1",  "HScroll1", "Text1",
                                           "HScroll2", "Text2",    "HScroll3", "Text3",
                                           "Command1", "Command2", "Text4"};
-        QCOMPARE(tab_walk(generator, int(screen_order.size())), screen_order);
+        QCOMPARE(walked.mid(0, screen_order.size()), screen_order);
         checked = true;
     });
     run_command("color");
