@@ -88,9 +88,8 @@ class form_dropdown_list : public modal_dialog {
     }
 
   protected:
-    // Runs when the dialog is shown; a message box closing over it must not clear the list.
-    void showEvent(QShowEvent* event) override {
-        modal_dialog::showEvent(event);
+    // A message box closing over the dialog does not run it, so the list survives that.
+    void activate() override {
         for (QLineEdit* box : {name_, rows_, description_, value_, selected_}) box->clear();
         list_->clear();
         name_->setFocus();

@@ -188,8 +188,7 @@ class input_dialog : public modal_dialog {
 
   protected:
     // Every showing starts empty.
-    void showEvent(QShowEvent* event) override {
-        modal_dialog::showEvent(event);
+    void activate() override {
         for (QLineEdit* box : boxes_) box->clear();
         if (check_) check_->setChecked(false);
         boxes_.first()->setFocus();

@@ -126,9 +126,8 @@ class table_tag : public modal_dialog {
     }
 
   protected:
-    // Runs when the dialog is shown; a message box closing over it must not clear the fields.
-    void showEvent(QShowEvent* event) override {
-        modal_dialog::showEvent(event);
+    // A message box closing over the dialog does not run it, so the fields survive that.
+    void activate() override {
         for (QLineEdit* box : {rows_, columns_, padding_, spacing_, border_}) box->clear();
         for (QComboBox* box : {width_, alignment_, units_, rules_, frames_}) {
             controls::clear_text(box);

@@ -75,7 +75,10 @@ class modal_dialog : public QDialog {
     void set_escape_button(QPushButton* button) { escape_button_ = button; }
 
   protected:
-    // The dialog's activation step: when it is shown, and when a dialog it opened has closed.
+    // The dialog's one per-showing hook, its activation step: it runs each time the dialog is
+    // shown, and again when a dialog that it opened itself has closed. It does not run when a
+    // message box over it closes, nor when the window system activates it again (the user
+    // coming back from another program): what it resets is never what is being typed.
     virtual void activate() {}
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

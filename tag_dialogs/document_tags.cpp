@@ -189,13 +189,13 @@ class meta_tag : public tag_dialog {
 
 void show_body(QWidget* owner) {
     static kept_dialog<body_tag> kept;
-    show_kept(kept, owner);
+    kept.exec(owner);
 }
 
 void show_baseurl(QWidget* owner) {
     static kept_dialog<address_dialog> kept(
         [](QWidget* parent) { return new address_dialog(parent, baseurl_form); });
-    show_kept(kept, owner);
+    kept.exec(owner);
 }
 
 void show_meta(QWidget* owner) {

@@ -38,10 +38,11 @@ class value_dialog : public tag_dialog {
         value_ = add_text_box("Text1", 3540, 180, 2300);
     }
 
-    void prepare() override { value_->clear(); }
-
   protected:
-    void activate() override { value_->setFocus(); }
+    void activate() override {
+        value_->clear();
+        value_->setFocus();
+    }
 
     QLineEdit* value_;
 };
@@ -95,12 +96,12 @@ std::array<kept_dialog<single_value_tag>, dialog_count>& kept_dialogs() {
 }  // namespace
 
 void show(int index, QWidget* owner) {
-    show_kept(kept_dialogs().at(index), owner);
+    kept_dialogs().at(index).exec(owner);
 }
 
 void show_fontsize(QWidget* owner) {
     static kept_dialog<fontsize_tag> kept;
-    show_kept(kept, owner);
+    kept.exec(owner);
 }
 
 }  // namespace single_value_tags

@@ -46,11 +46,6 @@ class tag_dialog : public modal_dialog {
   public:
     using modal_dialog::modal_dialog;
 
-    // Resets made once per showing of a kept dialog, just before it appears. (A window system
-    // re-activating the dialog, say after the user switched to another program, runs only the
-    // activation step, which must never throw away what is being typed.)
-    virtual void prepare() {}
-
   protected:
     QLabel* add_label(const char* name, const QString& caption, int left, int top, int width,
                       int height = 255);
@@ -69,11 +64,3 @@ class tag_dialog : public modal_dialog {
                                std::function<void()> on_ok, std::function<void()> on_cancel = {},
                                bool stacked = false);
 };
-
-// Shows a kept dialog: its per-showing resets, then the modal showing over owner (a close-box
-// closing discards it).
-template <typename Dialog>
-int show_kept(kept_dialog<Dialog>& kept, QWidget* owner) {
-    kept.get(owner).prepare();
-    return kept.exec(owner);
-}
