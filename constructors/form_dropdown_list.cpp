@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <array>
 
-#include "constructors/controls.h"
+#include "core/dialog_controls.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/message_box.h"

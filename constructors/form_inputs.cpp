@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <deque>
 
-#include "constructors/controls.h"
+#include "core/dialog_controls.h"
 #include "constructors/form_dropdown_list.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "constructors/controls.h"
+#include "core/dialog_controls.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/tag_engine.h"

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <memory>
 
-#include "constructors/controls.h"
+#include "core/dialog_controls.h"
 #include "constructors/frames_text.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/dialog_controls.h"
 #include "core/main_module.h"
 #include "core/tag_engine.h"
 
@@ -41,36 +42,30 @@ QWidget* long_lived_parent(QWidget* owner) {
     return top;
 }
 
+// The tag dialogs place their controls by left, top, width and height in twips.
+namespace {
+QRect at(int left, int top, int width, int height) {
+    return QRect(left, top, width, height);
+}
+}  // namespace
+
 QLabel* tag_dialog::add_label(const char* name, const QString& caption, int left, int top,
                               int width, int height) {
-    auto* label = new QLabel(caption);
-    label->setObjectName(QLatin1String(name));
-    label->setWordWrap(true);
-    place(label, left, top, width, height);
-    return label;
+    return controls::label(this, QLatin1String(name), caption, at(left, top, width, height));
 }
 
 QLineEdit* tag_dialog::add_text_box(const char* name, int left, int top, int width, int height) {
-    auto* box = new QLineEdit;
-    box->setObjectName(QLatin1String(name));
-    place(box, left, top, width, height);
-    return box;
+    return controls::text_box(this, QLatin1String(name), at(left, top, width, height));
 }
 
 QComboBox* tag_dialog::add_combo(const char* name, const QStringList& items, int left, int top,
                                  int width) {
-    QComboBox* combo = editable_combo(items);
-    combo->setObjectName(QLatin1String(name));
-    place(combo, left, top, width, 315);
-    return combo;
+    return controls::combo(this, QLatin1String(name), items, at(left, top, width, 315));
 }
 
 QCheckBox* tag_dialog::add_check(const char* name, const QString& caption, int left, int top,
                                  int width) {
-    auto* check = new QCheckBox(caption);
-    check->setObjectName(QLatin1String(name));
-    place(check, left, top, width, 285);
-    return check;
+    return controls::check_box(this, QLatin1String(name), caption, at(left, top, width, 285));
 }
 
 QFrame* tag_dialog::add_swatch(const char* name, int left, int top, int width, int height) {
@@ -83,10 +78,8 @@ QFrame* tag_dialog::add_swatch(const char* name, int left, int top, int width, i
 
 QPushButton* tag_dialog::add_button(const char* name, const QString& caption, int left, int top,
                                     int width, std::function<void()> on_click, int height) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    place(button, left, top, width, height);
+    QPushButton* button =
+        controls::button(this, QLatin1String(name), caption, at(left, top, width, height));
     connect(button, &QPushButton::clicked, this, [on_click = std::move(on_click)] { on_click(); });
     return button;
 }
@@ -103,10 +96,13 @@ QPushButton* tag_dialog::add_ok_cancel(const char* ok_name, const char* cancel_n
                                        int top, std::function<void()> on_ok,
                                        std::function<void()> on_cancel, bool stacked) {
     if (!on_cancel) on_cancel = [this] { finish(); };
-    QPushButton* ok = add_button(ok_name, QStringLiteral("OK"), left, top, 1095, std::move(on_ok));
-    ok->setDefault(true);
-    return stacked ? add_button(cancel_name, QStringLiteral("Cancel"), left, top + 495, 1095,
-                                std::move(on_cancel))
-                   : add_button(cancel_name, QStringLiteral("Cancel"), left + 1215, top, 1095,
-                                std::move(on_cancel));
+    const QRect cancel_place =
+        stacked ? at(left, top + 495, 1095, 375) : at(left + 1215, top, 1095, 375);
+    const controls::ok_cancel_pair pair =
+        controls::ok_cancel(this, QLatin1String(ok_name), QLatin1String(cancel_name),
+                            at(left, top, 1095, 375), cancel_place);
+    connect(pair.ok, &QPushButton::clicked, this, [on_ok = std::move(on_ok)] { on_ok(); });
+    connect(pair.cancel, &QPushButton::clicked, this,
+            [on_cancel = std::move(on_cancel)] { on_cancel(); });
+    return pair.cancel;
 }

@@ -1,4 +1,4 @@
-#include "constructors/controls.h"
+#include "core/dialog_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,6 +61,14 @@ QListWidget* list_box(QWidget* parent, const QString& name, QRect place) {
     auto* control = placed(new QListWidget, parent, name, place);
     control->setSelectionMode(QAbstractItemView::SingleSelection);
     return control;
+}
+
+ok_cancel_pair ok_cancel(QWidget* parent, const QString& ok_name, const QString& cancel_name,
+                         QRect ok_place, QRect cancel_place) {
+    ok_cancel_pair pair{button(parent, ok_name, QStringLiteral("OK"), ok_place),
+                        button(parent, cancel_name, QStringLiteral("Cancel"), cancel_place)};
+    pair.ok->setDefault(true);
+    return pair;
 }
 
 void clear_text(QComboBox* box) {

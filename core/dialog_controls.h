@@ -1,7 +1,8 @@
 #pragma once
 
-// The constructors' controls, built at twips positions inside a dialog or a frame and named by
-// their control names (Text1, Combo2, Check1 ...), so tests and automation can find them.
+// The controls of every dialog, beside modal_dialog: built at twips positions inside a dialog
+// or a frame and named by their control names (Text1, Combo2, Check1 ...), so tests and
+// automation can find them.
 
 #include <QRect>
 #include <QString>
@@ -30,6 +31,14 @@ QCheckBox* check_box(QWidget* parent, const QString& name, const QString& captio
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, QRect place);
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, QRect place);
 QListWidget* list_box(QWidget* parent, const QString& name, QRect place);
+
+// "OK", the dialog's default button (Enter in a text box presses it), and "Cancel".
+struct ok_cancel_pair {
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+ok_cancel_pair ok_cancel(QWidget* parent, const QString& ok_name, const QString& cancel_name,
+                         QRect ok_place, QRect cancel_place);
 
 // Empties an editable combo box's text without touching its list.
 void clear_text(QComboBox* box);
