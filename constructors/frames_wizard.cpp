@@ -10,8 +10,8 @@
 #include <QScreen>
 #include <memory>
 
-#include "core/dialog_controls.h"
 #include "constructors/frames_text.h"
+#include "core/dialog_controls.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
@@ -35,14 +35,12 @@ class wizard_dialog : public modal_dialog {
         finish();
     }
     void add_ok_cancel(int top) {
-        QPushButton* ok = controls::button(this, QStringLiteral("Command1"), QStringLiteral("OK"),
-                                           QRect(width_twips() / 2 - 1455, top, 1335, 375));
-        QPushButton* cancel =
-            controls::button(this, QStringLiteral("Command2"), QStringLiteral("Cancel"),
-                             QRect(width_twips() / 2 + 120, top, 1335, 375));
-        ok->setDefault(true);
-        connect(ok, &QPushButton::clicked, this, [this] { ok_pressed(); });
-        connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
+        const controls::ok_cancel_pair pair =
+            controls::ok_cancel(this, QStringLiteral("Command1"), QStringLiteral("Command2"),
+                                QRect(width_twips() / 2 - 1455, top, 1335, 375),
+                                QRect(width_twips() / 2 + 120, top, 1335, 375));
+        connect(pair.ok, &QPushButton::clicked, this, [this] { ok_pressed(); });
+        connect(pair.cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
     virtual void ok_pressed() = 0;
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/dialog_controls.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "core/page_editor.h"
@@ -14,12 +15,6 @@
 #include "main_window/find_replace.h"
 
 namespace {
-
-template <typename Control>
-Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
 
 QString refusal(find_replace::outcome result) {
     switch (result) {
@@ -50,27 +45,25 @@ find_dialog::find_dialog(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/elvarin/icon.svg")));
     // The labels take what their texts need at this desktop's font; the boxes give it up on
     // their left and keep their right edge.
-    place(named(new QLabel(QStringLiteral("What To Find?")), "Label1"), 240, 240, 1305, 255);
-    find_box_ = named(new QLineEdit, "Text1");
-    place(find_box_, 1590, 240, 3585, 285);
-    place(named(new QLabel(QStringLiteral("Replace With")), "Label2"), 240, 600, 1305, 255);
-    replacement_box_ = named(new QLineEdit, "Text2");
-    place(replacement_box_, 1590, 600, 3585, 285);
+    controls::label(this, QStringLiteral("Label1"), QStringLiteral("What To Find?"),
+                    QRect(240, 240, 1305, 255));
+    find_box_ = controls::text_box(this, QStringLiteral("Text1"), QRect(1590, 240, 3585, 285));
+    controls::label(this, QStringLiteral("Label2"), QStringLiteral("Replace With"),
+                    QRect(240, 600, 1305, 255));
+    replacement_box_ =
+        controls::text_box(this, QStringLiteral("Text2"), QRect(1590, 600, 3585, 285));
 
-    auto* pattern = named(new QGroupBox(QStringLiteral("Search Pattern")), "Frame1");
-    place(pattern, 120, 1080, 2580, 1455);
-    auto* ignore_case =
-        named(new QRadioButton(QStringLiteral("Do Not Match Case"), pattern), "Option3");
-    ignore_case->setGeometry(twips::rect(240, 480, 2250, 255));
-    ignore_case->setChecked(true);
-    match_case_option_ = named(new QRadioButton(QStringLiteral("Match Case"), pattern), "Option4");
-    match_case_option_->setGeometry(twips::rect(240, 840, 2250, 255));
+    QGroupBox* pattern =
+        controls::frame(this, QStringLiteral("Frame1"), QStringLiteral("Search Pattern"),
+                        QRect(120, 1080, 2580, 1455));
+    controls::option(pattern, QStringLiteral("Option3"), QStringLiteral("Do Not Match Case"),
+                     QRect(240, 480, 2250, 255))
+        ->setChecked(true);
+    match_case_option_ = controls::option(pattern, QStringLiteral("Option4"),
+                                          QStringLiteral("Match Case"), QRect(240, 840, 2250, 255));
 
     const auto button = [this](const char* name, const QString& caption, int top) {
-        auto* push = named(new QPushButton(caption), name);
-        push->setAutoDefault(false);
-        place(push, 2760, top, 2415, 375);
-        return push;
+        return controls::button(this, QLatin1String(name), caption, QRect(2760, top, 2415, 375));
     };
     QPushButton* next = button("Command1", QStringLiteral("Find Next"), 1080);
     next->setDefault(true);  // Enter in a text box searches on

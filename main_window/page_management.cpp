@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/commands.h"
+#include "core/dialog_controls.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
@@ -22,15 +23,6 @@ using namespace main_module;
 
 namespace page_management {
 namespace {
-
-QPushButton* add_button(modal_dialog* dialog, const QString& name, const QString& caption,
-                        QRect twips_place) {
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    dialog->place(button, twips_place.x(), twips_place.y(), twips_place.width(),
-                  twips_place.height());
-    return button;
-}
 
 // new_page_name and rename_page: a label, a name box, OK and Cancel. OK stores the typed name
 // through accept_name; the name box is emptied and focused at each activation.
@@ -60,11 +52,8 @@ class page_name_dialog : public modal_dialog {
         box_ = new QLineEdit;
         box_->setObjectName(QStringLiteral("Text1"));
         place(box_, form.box.x(), form.box.y(), form.box.width(), form.box.height());
-        QPushButton* ok =
-            add_button(this, QStringLiteral("Command1"), QStringLiteral("OK"), form.ok);
-        QPushButton* cancel =
-            add_button(this, QStringLiteral("Command2"), QStringLiteral("Cancel"), form.cancel);
-        ok->setDefault(true);
+        const auto [ok, cancel] = controls::ok_cancel(
+            this, QStringLiteral("Command1"), QStringLiteral("Command2"), form.ok, form.cancel);
         connect(ok, &QPushButton::clicked, this, [this, form] {
             page_name[current_page] = form.empty_name && box_->text().isEmpty()
                                           ? QString::fromLatin1(form.empty_name)
