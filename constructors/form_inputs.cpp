@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <deque>
 
-#include "core/dialog_controls.h"
 #include "constructors/form_dropdown_list.h"
+#include "core/dialog_controls.h"
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/tag_engine.h"
@@ -152,14 +152,15 @@ class input_dialog : public modal_dialog {
             const bool shares_line =
                 field.beside_previous || (i + 1 < fields.size() && fields[i + 1].beside_previous);
             if (field.beside_previous) top -= 480;
-            const QRect label_place = field.beside_previous ? QRect(2700, top + 30, 975, 255)
-                                                            : QRect(120, top + 30, 1680, 255);
+            const int label_left = field.beside_previous ? 2700 : 120;
+            const int label_width = field.beside_previous ? 975 : 1680;
             const QRect box_place = field.beside_previous ? QRect(3720, top, 1215, 315)
                                     : shares_line         ? QRect(1860, top, 735, 315)
                                                           : QRect(1860, top, 3075, 315);
             ++count;
-            controls::label(this, QStringLiteral("Label%1").arg(count),
-                            QString::fromLatin1(field.label), label_place);
+            controls::row_label(this, QStringLiteral("Label%1").arg(count),
+                                QString::fromLatin1(field.label), label_left, label_width,
+                                box_place);
             boxes_.append(controls::text_box(this, QStringLiteral("Text%1").arg(count), box_place));
             top += 480;
         }

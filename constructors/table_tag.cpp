@@ -71,14 +71,16 @@ class table_tag : public modal_dialog {
                        8280, 4710) {
         // Two columns of labelled fields, row by row.
         const auto left_field = [this](int row, const char* caption) {
-            controls::label(this, QStringLiteral("Label%1").arg(2 * row + 1),
-                            QString::fromLatin1(caption), QRect(120, 180 + row * 480, 2040, 285));
-            return QRect(2160, 150 + row * 480, 1815, 315);
+            const QRect field(2160, 150 + row * 480, 1815, 315);
+            controls::row_label(this, QStringLiteral("Label%1").arg(2 * row + 1),
+                                QString::fromLatin1(caption), 120, 2040, field);
+            return field;
         };
         const auto right_field = [this](int row, const char* caption) {
-            controls::label(this, QStringLiteral("Label%1").arg(2 * row + 2),
-                            QString::fromLatin1(caption), QRect(4140, 180 + row * 480, 2040, 285));
-            return QRect(6240, 150 + row * 480, 1935, 315);
+            const QRect field(6240, 150 + row * 480, 1935, 315);
+            controls::row_label(this, QStringLiteral("Label%1").arg(2 * row + 2),
+                                QString::fromLatin1(caption), 4140, 2040, field);
+            return field;
         };
         rows_ = controls::text_box(this, QStringLiteral("Text1"), left_field(0, "Number Of Rows"));
         columns_ =

@@ -30,6 +30,13 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, QRec
     return control;
 }
 
+QLabel* row_label(QWidget* parent, const QString& name, const QString& caption, int left, int width,
+                  QRect beside) {
+    constexpr int two_lines = 465;
+    const int top = beside.y() + (beside.height() - two_lines) / 2;
+    return label(parent, name, caption, QRect(left, top, width, two_lines));
+}
+
 QLineEdit* text_box(QWidget* parent, const QString& name, QRect place) {
     return placed(new QLineEdit, parent, name, place);
 }

@@ -23,6 +23,10 @@ namespace controls {
 // Every function takes the position as a twips rectangle relative to parent.
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, QRect place);
 QLineEdit* text_box(QWidget* parent, const QString& name, QRect place);
+// The label of a row: from left, width wide, two lines high (a long caption wraps) and centred
+// on the control it names, whose place is beside.
+QLabel* row_label(QWidget* parent, const QString& name, const QString& caption, int left, int width,
+                  QRect beside);
 // An editable combo box offering items, showing the empty text (or text when given).
 QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, QRect place,
                  const QString& text = {});

@@ -33,9 +33,7 @@ class value_dialog : public tag_dialog {
     value_dialog(QWidget* parent, const QString& name, const QString& caption, const QString& label,
                  int height)
         : tag_dialog(parent, name, caption, 6000, height) {
-        // Two lines high for the long labels, centred on the box beside it.
-        add_label("Label1", label, 120, 180 - (480 - 285) / 2, 3300, 480);
-        value_ = add_text_box("Text1", 3540, 180, 2300);
+        value_ = add_text_row("Label1", label, "Text1", 180, 3540, 2300);
     }
 
   protected:

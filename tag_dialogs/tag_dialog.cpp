@@ -87,9 +87,10 @@ QPushButton* tag_dialog::add_button(const char* name, const QString& caption, in
 QLineEdit* tag_dialog::add_text_row(const char* label_name, const QString& caption,
                                     const char* box_name, int top, int box_left, int box_width,
                                     int label_left) {
-    // Two lines high and centred on the box, so that a long label wraps.
-    add_label(label_name, caption, label_left, top - 90, box_left - label_left - 60, 465);
-    return add_text_box(box_name, box_left, top, box_width);
+    const QRect box = at(box_left, top, box_width, 285);
+    controls::row_label(this, QLatin1String(label_name), caption, label_left,
+                        box_left - label_left - 60, box);
+    return controls::text_box(this, QLatin1String(box_name), box);
 }
 
 QPushButton* tag_dialog::add_ok_cancel(const char* ok_name, const char* cancel_name, int left,
