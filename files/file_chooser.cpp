@@ -138,11 +138,10 @@ class chooser_window : public modal_dialog {
     bool discard_requested = false;
 
   protected:
-    // The refresh of each showing. It runs on showing only, not when the window becomes
-    // active again after a message box or a switch to another application, so a name being
-    // typed is never replaced under the user's hands.
-    void showEvent(QShowEvent* event) override {
-        modal_dialog::showEvent(event);
+    // The refresh of each showing (the chooser opens no dialog of its own). It does not run
+    // when the window becomes active again after a message box or a switch to another
+    // application, so a name being typed is never replaced under the user's hands.
+    void activate() override {
         switch (row_.showing) {
             case on_showing::nothing:
                 break;
