@@ -8,52 +8,31 @@
 
 #include "browsers/browser_choice.h"
 #include "browsers/preview.h"
+#include "core/dialog_controls.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
 
 using namespace main_module;
 
-namespace {
-
-QPushButton* make_button(browser_list* window, const QString& name, const QString& caption) {
-    auto* button = new QPushButton(caption, window);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* make_label(browser_list* window, const QString& name, const QString& caption) {
-    auto* label = new QLabel(caption, window);
-    label->setObjectName(name);
-    return label;
-}
-
-}  // namespace
-
 browser_list::browser_list(QWidget* parent)
     : modal_dialog(parent, QStringLiteral("browser_list"), QStringLiteral("Web Browsers"), 5070,
                    3960) {
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("List1"));
-    default_name_ = new QLineEdit(this);
-    default_name_->setObjectName(QStringLiteral("Text1"));
-    auto* select =
-        make_button(this, QStringLiteral("Command1"), QStringLiteral("Select As Default"));
-    auto* add = make_button(this, QStringLiteral("Command3"), QStringLiteral("Add"));
-    auto* discard = make_button(this, QStringLiteral("Command4"), QStringLiteral("Delete"));
-    auto* done = make_button(this, QStringLiteral("Command2"), QStringLiteral("Done"));
-
-    place(list_, 120, 120, 4830, 1815);
-    place(make_label(this, QStringLiteral("Label1"), QStringLiteral("Default Browser")), 120, 2040,
-          4830, 255);
-    place(default_name_, 120, 2295, 4830, 315);
-    place(select, 120, 2775, 1695, 375);
-    place(add, 1905, 2775, 960, 375);
-    place(discard, 2955, 2775, 960, 375);
-    place(done, 4005, 2775, 945, 375);
-    place(make_label(this, QStringLiteral("Label2"),
-                     QStringLiteral("Tip: Double-clicking on a browser launches it.")),
-          120, 3360, 4830, 255);
+    list_ = controls::list_box(this, QStringLiteral("List1"), QRect(120, 120, 4830, 1815));
+    controls::label(this, QStringLiteral("Label1"), QStringLiteral("Default Browser"),
+                    QRect(120, 2040, 4830, 255));
+    default_name_ = controls::text_box(this, QStringLiteral("Text1"), QRect(120, 2295, 4830, 315));
+    QPushButton* select =
+        controls::button(this, QStringLiteral("Command1"), QStringLiteral("Select As Default"),
+                         QRect(120, 2775, 1695, 375));
+    QPushButton* add = controls::button(this, QStringLiteral("Command3"), QStringLiteral("Add"),
+                                        QRect(1905, 2775, 960, 375));
+    QPushButton* discard = controls::button(this, QStringLiteral("Command4"),
+                                            QStringLiteral("Delete"), QRect(2955, 2775, 960, 375));
+    QPushButton* done = controls::button(this, QStringLiteral("Command2"), QStringLiteral("Done"),
+                                         QRect(4005, 2775, 945, 375));
+    controls::label(this, QStringLiteral("Label2"),
+                    QStringLiteral("Tip: Double-clicking on a browser launches it."),
+                    QRect(120, 3360, 4830, 255));
 
     connect(select, &QPushButton::clicked, this, &browser_list::select_as_default);
     connect(add, &QPushButton::clicked, this, &browser_list::add);

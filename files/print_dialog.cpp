@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "core/dialog_controls.h"
 #include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
@@ -50,12 +51,6 @@ bool is_copies_key(const QKeyEvent* event) {
     if (key >= Qt::Key_1 && key <= Qt::Key_9) return !(event->modifiers() & Qt::KeypadModifier);
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Backspace ||
            key == Qt::Key_Tab || key == Qt::Key_Delete;
-}
-
-template <typename Control>
-Control* named(Control* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
 }
 
 QComboBox* make_list(std::span<const printer_codes::list_entry> entries, std::optional<int>& picked,
@@ -149,35 +144,41 @@ long long copies_in(const QString& text) {
 
 print_dialog::print_dialog(QWidget* parent)
     : modal_dialog(parent, QStringLiteral("print_dialog"), QStringLiteral("Print"), 5655, 3300) {
-    name_label_ = named(new QLabel(QStringLiteral("Printer Name:")), "Label4");
-    place(name_label_, 120, 120, 5415, 255);
-    driver_label_ = named(new QLabel(QStringLiteral("Printer Driver:")), "Label5");
-    place(driver_label_, 120, 420, 5415, 255);
+    // The printer's name and driver run across the window on one line each.
+    name_label_ = controls::label(this, QStringLiteral("Label4"), QStringLiteral("Printer Name:"),
+                                  QRect(120, 120, 5415, 255));
+    name_label_->setWordWrap(false);
+    driver_label_ = controls::label(this, QStringLiteral("Label5"),
+                                    QStringLiteral("Printer Driver:"), QRect(120, 420, 5415, 255));
+    driver_label_->setWordWrap(false);
 
     const auto row = [this](const char* label_name, const char* caption, QWidget* field, int top) {
-        place(named(new QLabel(QString::fromLatin1(caption)), label_name), 120, top + 30, 1815,
-              255);
-        place(field, 2040, top, 3495, 315);
+        const QRect field_place(2040, top, 3495, 315);
+        controls::row_label(this, QLatin1String(label_name), QLatin1String(caption), 120, 1815,
+                            field_place);
+        place(field, field_place.x(), field_place.y(), field_place.width(), field_place.height());
     };
-    copies_box_ = named(new QLineEdit(QStringLiteral("1")), "Text1");
+    copies_box_ = controls::text_box(this, QStringLiteral("Text1"), {});
+    copies_box_->setText(QStringLiteral("1"));
     copies_box_->setReadOnly(true);
     copies_box_->installEventFilter(this);
     row("Label1", "Number Of Copies", copies_box_, 840);
-    quality_list_ =
-        named(make_list(printer_codes::quality_entries(), picked_quality_, this), "Combo1");
+    quality_list_ = make_list(printer_codes::quality_entries(), picked_quality_, this);
+    quality_list_->setObjectName(QStringLiteral("Combo1"));
     row("Label2", "Print Quality", quality_list_, 1260);
-    orientation_list_ =
-        named(make_list(printer_codes::orientation_entries(), picked_orientation_, this), "Combo2");
+    orientation_list_ = make_list(printer_codes::orientation_entries(), picked_orientation_, this);
+    orientation_list_->setObjectName(QStringLiteral("Combo2"));
     row("Label3", "Orientation", orientation_list_, 1680);
-    paper_list_ = named(make_list(printer_codes::paper_entries(), picked_paper_, this), "Combo3");
+    paper_list_ = make_list(printer_codes::paper_entries(), picked_paper_, this);
+    paper_list_->setObjectName(QStringLiteral("Combo3"));
     row("Label6", "Paper Size", paper_list_, 2100);
 
-    auto* print = named(new QPushButton(QStringLiteral("Print Now")), "Command1");
-    place(print, 1920, 2700, 1695, 375);
+    QPushButton* print =
+        controls::button(this, QStringLiteral("Command1"), QStringLiteral("Print Now"),
+                         QRect(1920, 2700, 1695, 375));
     print->setDefault(true);
-    auto* cancel = named(new QPushButton(QStringLiteral("Cancel")), "Command2");
-    place(cancel, 3840, 2700, 1695, 375);
-    cancel->setAutoDefault(false);
+    QPushButton* cancel = controls::button(this, QStringLiteral("Command2"),
+                                           QStringLiteral("Cancel"), QRect(3840, 2700, 1695, 375));
     connect(print, &QPushButton::clicked, this, [this] { print_now(); });
     connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
 }
