@@ -10,6 +10,7 @@
 #include <array>
 #include <span>
 
+#include "core/dialog_controls.h"
 #include "core/dialog_support.h"
 #include "core/file_io.h"
 #include "core/main_module.h"
@@ -175,27 +176,29 @@ class chooser_window : public modal_dialog {
     void build() {
         const int top = lists_top(row_);
         if (row_.prompt) {
-            auto* prompt = new QLabel(QLatin1String(row_.prompt));
-            prompt->setObjectName(QStringLiteral("Label1"));
-            place(prompt, margin, margin, window_width - 2 * margin, 255);
+            controls::label(this, QStringLiteral("Label1"), QLatin1String(row_.prompt),
+                            QRect(margin, margin, window_width - 2 * margin, 255));
         }
-        place(new QLabel(QStringLiteral("File")), margin, top, 2800, caption_height);
+        controls::label(this, {}, QStringLiteral("File"), QRect(margin, top, 2800, caption_height));
         files_ = new file_list;
         files_->setObjectName(QStringLiteral("File1"));
         place(files_, margin, top + caption_height, 2800, lists_height - caption_height);
 
-        place(new QLabel(QStringLiteral("Directory")), 3060, top, 2820, caption_height);
+        controls::label(this, {}, QStringLiteral("Directory"),
+                        QRect(3060, top, 2820, caption_height));
         directories_ = new directory_list;
         directories_->setObjectName(QStringLiteral("Dir1"));
         place(directories_, 3060, top + caption_height, 2820, 1860);
-        place(new QLabel(QStringLiteral("Drive")), 3060, top + 2160, 2820, caption_height);
+        controls::label(this, {}, QStringLiteral("Drive"),
+                        QRect(3060, top + 2160, 2820, caption_height));
         drives_ = new drive_list;
         drives_->setObjectName(QStringLiteral("Drive1"));
         place(drives_, 3060, top + 2400, 2820, 315);
 
         int row_top = rows_top(row_);
         if (row_.filters) {
-            place(new QLabel(QStringLiteral("Filter")), margin, row_top + 45, 1200, caption_height);
+            controls::row_label(this, {}, QStringLiteral("Filter"), margin, 1200,
+                                QRect(field_left, row_top, 0, 315));
             filter_ = new QComboBox;
             filter_->setObjectName(QStringLiteral("Combo1"));
             filter_->setEditable(true);
@@ -210,29 +213,25 @@ class chooser_window : public modal_dialog {
         }
         if (row_.box != name_box::none) {
             const bool browser = row_.box == name_box::browser_path;
-            place(
-                new QLabel(browser ? QStringLiteral("Browser Path") : QStringLiteral("File Name")),
-                margin, row_top + 45, 1200, caption_height);
-            name_ = new QLineEdit;
-            name_->setObjectName(QStringLiteral("Text1"));
+            const QRect box(field_left, row_top, window_width - margin - field_left, 315);
+            controls::row_label(
+                this, {}, browser ? QStringLiteral("Browser Path") : QStringLiteral("File Name"),
+                margin, 1200, box);
+            name_ = controls::text_box(this, QStringLiteral("Text1"), box);
             name_->setReadOnly(browser);
             if (row_.box == name_box::project_name) {
                 set_name_box(project_extension);
                 name_->setAcceptDrops(false);
                 name_->installEventFilter(this);
             }
-            place(name_, field_left, row_top, window_width - margin - field_left, 315);
         }
 
-        auto* ok_button = new QPushButton(QStringLiteral("OK"));
-        ok_button->setObjectName(QStringLiteral("Command1"));
-        ok_button->setDefault(true);
-        auto* cancel_button = new QPushButton(QStringLiteral("Cancel"));
-        cancel_button->setObjectName(QStringLiteral("Command2"));
+        const auto [ok_button, cancel_button] =
+            controls::ok_cancel(this, QStringLiteral("Command1"), QStringLiteral("Command2"),
+                                QRect(1680, buttons_top(row_), 1215, button_height),
+                                QRect(3105, buttons_top(row_), 1215, button_height));
         // Local File keeps its folder and filter for the builder's next use.
         if (&row_ == &rows[int(kind::local_file)]) set_escape_button(cancel_button);
-        place(ok_button, 1680, buttons_top(row_), 1215, button_height);
-        place(cancel_button, 3105, buttons_top(row_), 1215, button_height);
 
         files_->set_lists_executables(row_.lists_executables);
         files_->set_pattern(QLatin1String(row_.pattern));
