@@ -43,7 +43,15 @@ QLineEdit* text_box(QWidget* parent, const QString& name, QRect place) {
 
 QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, QRect place,
                  const QString& text) {
-    return placed(editable_combo(items, text), parent, name, place);
+    auto* control = placed(new QComboBox, parent, name, place);
+    control->setEditable(true);
+    // Typing 1 must not become "10%" with the rest selected: no completion at all.
+    control->setCompleter(nullptr);
+    control->setInsertPolicy(QComboBox::NoInsert);
+    control->addItems(items);
+    control->setCurrentIndex(-1);
+    control->setEditText(text);
+    return control;
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect place) {

@@ -27,7 +27,9 @@ QLineEdit* text_box(QWidget* parent, const QString& name, QRect place);
 // on the control it names, whose place is beside.
 QLabel* row_label(QWidget* parent, const QString& name, const QString& caption, int left, int width,
                   QRect beside);
-// An editable combo box offering items, showing the empty text (or text when given).
+// An editable combo box offering items, showing the empty text (or text when given). What the
+// user types stays exactly as typed: it is neither completed into an offered item nor added to
+// the list. Enter in it presses the dialog's default button, as in a text box.
 QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items, QRect place,
                  const QString& text = {});
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, QRect place);

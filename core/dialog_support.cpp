@@ -72,18 +72,6 @@ void run_activation_step(QWidget* window) {
     if (activation_filter* filter = find_filter(window)) filter->run();
 }
 
-QComboBox* editable_combo(const QStringList& items, const QString& text) {
-    auto* combo = new QComboBox;
-    combo->setEditable(true);
-    // Typing 1 must not become "10%" with the rest selected: no completion at all.
-    combo->setCompleter(nullptr);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
-    return combo;
-}
-
 void set_tab_order(std::initializer_list<QWidget*> widgets) {
     QWidget* previous = nullptr;
     for (QWidget* widget : widgets) {

@@ -13,12 +13,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
-#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-
-class QComboBox;
 
 namespace twips {
 int to_pixels(int twips);
@@ -30,11 +27,6 @@ QRect rect(int left, int top, int width, int height);
 void set_activation_step(QWidget* window, std::function<void()> step);
 // Runs window's activation step now (when it has one).
 void run_activation_step(QWidget* window);
-
-// An editable combo box offering items and showing text. What the user types stays exactly as
-// typed: it is neither completed into an offered item nor added to the list. Enter in it
-// presses the dialog's default button, as in a text box.
-QComboBox* editable_combo(const QStringList& items, const QString& text = {});
 
 // Grows every single-line text box of window that is lower than its style's size hint to that
 // height, about its own centre. Dialogs do it when they are shown.
