@@ -104,21 +104,31 @@ void modal_dialog::place(QWidget* control, int left, int top, int width, int hei
     control->setGeometry(twips::rect(left, top, width, height));
 }
 
-// A single-line text box laid out in twips can come out lower than the style draws a line of
-// text in: descenders and accents would touch the frame. Such a box grows to the style's
-// height about its own centre, so the rows keep their places.
-void fit_text_boxes(QWidget* window) {
+namespace {
+
+void grow_to_height(QWidget* box, int wanted) {
+    const QRect place = box->geometry();
+    if (place.height() >= wanted) return;
+    box->setGeometry(place.x(), place.center().y() - (wanted - 1) / 2, place.width(), wanted);
+}
+
+}  // namespace
+
+// A single-line box laid out in twips can come out lower than the style draws a line of text
+// in: descenders and accents would touch the frame. Such a box grows to the style's height
+// about its own centre, so the rows keep their places.
+void fit_single_line_boxes(QWidget* window) {
     for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
         if (!box->hasFrame() || qobject_cast<QComboBox*>(box->parentWidget())) continue;
-        const int wanted = box->sizeHint().height();
-        const QRect place = box->geometry();
-        if (place.height() >= wanted) continue;
-        box->setGeometry(place.x(), place.center().y() - (wanted - 1) / 2, place.width(), wanted);
+        grow_to_height(box, box->sizeHint().height());
+    }
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        grow_to_height(box, box->sizeHint().height());
     }
 }
 
 void modal_dialog::showEvent(QShowEvent* event) {
-    fit_text_boxes(this);
+    fit_single_line_boxes(this);
     closed_by_box_ = false;
     QDialog::showEvent(event);
 }

@@ -28,9 +28,9 @@ void set_activation_step(QWidget* window, std::function<void()> step);
 // Runs window's activation step now (when it has one).
 void run_activation_step(QWidget* window);
 
-// Grows every single-line text box of window that is lower than its style's size hint to that
-// height, about its own centre. Dialogs do it when they are shown.
-void fit_text_boxes(QWidget* window);
+// Grows every single-line text box and combo box of window that is lower than its style's size
+// hint to that height, about its own centre. Dialogs do it when they are shown.
+void fit_single_line_boxes(QWidget* window);
 
 // Makes Tab visit widgets in the order given (the order they stand on screen), whatever the
 // order they were built in.

@@ -1,11 +1,12 @@
 // Every window of the editor, opened as the user opens it, read at this desktop's font: no
 // label, caption or button text is wider (or, for labels, taller) than its control, and every
-// single-line text box is at least as high as the style wants a line edit to be. The same
+// single-line text box and combo box is at least as high as the style wants it to be. The same
 // test runs once more at twice the scale (QT_SCALE_FACTOR=2).
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -175,6 +176,12 @@ QStringList misfits(QWidget* window) {
             const int needed = metrics.horizontalAdvance(frame->title());
             if (needed > title.width() || title.right() >= frame->width()) {
                 found << describe(window, frame, frame->title(), needed, title.width());
+            }
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            if (combo->height() < combo->sizeHint().height()) {
+                found << describe(window, combo, QStringLiteral("(combo box)"),
+                                  combo->sizeHint().height(), combo->height()) +
+                             QStringLiteral(" (high)");
             }
         } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
             if (box->hasFrame() && box->height() < box->sizeHint().height()) {
