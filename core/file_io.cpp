@@ -294,17 +294,26 @@ write_result write_in_place(const QByteArray& target, const QByteArray& bytes) {
     };
     if (backup_dir.isEmpty()) return no_backup(ENOENT);
     if (!make_directories(backup_dir)) return no_backup(errno);
-    const int backup_fd =
-        ::open(backup.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (backup_fd < 0) return no_backup(errno);
-    off_t old_size = 0;
-    if (!copy_content(fd, backup_fd, &old_size) || ::fsync(backup_fd) != 0) {
-        const int error_number = errno;
-        ::close(backup_fd);
-        ::unlink(backup.constData());
-        return no_backup(error_number);
+    // A backup under the final name is always whole: it is written under another name and
+    // renamed once synced. One that is there already was left by a save killed while writing
+    // the file, which may now hold a mix of two versions; the backup is the last whole one and
+    // stays as it is.
+    int backup_fd = ::open(backup.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (backup_fd < 0) {
+        const QByteArray part = backup + QByteArrayLiteral(".part");
+        backup_fd =
+            ::open(part.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (backup_fd < 0) return no_backup(errno);
+        off_t old_size = 0;
+        if (!copy_content(fd, backup_fd, &old_size) || ::fsync(backup_fd) != 0 ||
+            ::rename(part.constData(), backup.constData()) != 0) {
+            const int error_number = errno;
+            ::close(backup_fd);
+            ::unlink(part.constData());
+            return no_backup(error_number);
+        }
+        sync_directory(backup_dir);
     }
-    sync_directory(backup_dir);
 
     int error_number = 0;
     if (!write_all(fd, bytes.constData(), bytes.size(), 0) || ::ftruncate(fd, bytes.size()) != 0 ||
@@ -315,6 +324,7 @@ write_result write_in_place(const QByteArray& target, const QByteArray& bytes) {
         ::close(fd);
         ::close(backup_fd);
         ::unlink(backup.constData());
+        ::unlink((backup + QByteArrayLiteral(".part")).constData());  // left by a killed save
         return {true, {}};
     }
     off_t restored = 0;
