@@ -62,8 +62,9 @@ bench: bench-deps build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	$(BUILD_DIR)/bench/elvarin_bench
 
-# The editor beside Geany (installed with apt when missing) under one Xvfb: start-up, idle
-# time and peak memory, empty and with a 10 MB page. A benchmark, never a test.
+# The editor beside Geany and Kate (installed with apt when missing) under one Xvfb: start-up,
+# idle time and peak memory, empty, with a 10 MB page, a 100 MB page and a 10 MB page in one
+# line. A benchmark, never a test.
 bench-peers: bench-deps build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	bench/peers.sh $(BUILD_DIR)

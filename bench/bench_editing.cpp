@@ -17,6 +17,19 @@
 #include "main_window/main_window.h"
 
 namespace bench {
+
+void load(page_editor* editor, const QByteArray& page, qsizetype caret) {
+    editor->set_text_bytes(page);
+    main_module::page_text[main_module::current_page] = editor->text();
+    main_module::undo_depth[main_module::current_page] = 1;
+    commands::set_enabled(QStringLiteral("undo"), false);
+    editor->set_selection_start(caret);
+    editor->show_caret();
+    editor->viewport()->repaint();
+    run_queued();
+    longest_busy_us();
+}
+
 namespace {
 
 using namespace main_module;
@@ -25,17 +38,43 @@ constexpr qsizetype kb = 1024;
 constexpr qsizetype mb = 1024 * 1024;
 
 // The page as if just opened, the caret in its middle and in view, painted once: the first
-// paint of a large page styles it up to the caret, a cost every later paint is spared.
+// paint of a large page styles what it shows, a cost every later paint is spared.
 void load(page_editor* editor, const QByteArray& page) {
-    editor->set_text_bytes(page);
-    page_text[current_page] = editor->text();
-    undo_depth[current_page] = 1;
-    commands::set_enabled(QStringLiteral("undo"), false);
-    editor->set_selection_start(page.size() / 2);
-    editor->show_caret();
-    editor->viewport()->repaint();
-    run_queued();
+    bench::load(editor, page, page.size() / 2);
 }
+
+// One frame: what a typed character may cost at the median.
+constexpr double frame_us = 16000;
+
+double typing_floor = 0;
+
+void typed_and_painted(page_editor* editor) {
+    type_character(editor);
+    editor->viewport()->repaint();
+}
+
+}  // namespace
+
+// The work Hide Tags cannot avoid, done by the simplest loop: one pass over the bytes that
+// copies them and blanks every tag.
+QByteArray scan_blanking_tags(const QByteArray& page) {
+    QByteArray out(page.size(), Qt::Uninitialized);
+    const char* in = page.constData();
+    char* to = out.data();
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        to[i] = in[i];
+        if (in[i] == '<' && open < 0) {
+            open = i;
+        } else if (in[i] == '>' && open >= 0) {
+            std::memset(to + open, ' ', size_t(i - open + 1));
+            open = -1;
+        }
+    }
+    return out;
+}
+
+namespace {
 
 void trigger(const char* name) {
     commands::action(QString::fromLatin1(name))->trigger();
@@ -64,30 +103,22 @@ const char* size_name(qsizetype size) {
 }
 
 void keystrokes(page_editor* editor) {
-    section("Typing: one character, press and release through the key hooks");
+    section("Typing: one character, press and release through the key hooks, until repainted");
     const qsizetype sizes[] = {kb, mb, 10 * mb, 100 * mb};
-    double bare_floor = 0;
-    double painted_floor = 0;
+    // The 1 KB page is measured twice and the first run dropped: the first keystrokes of the
+    // process pay for fonts and caches that every later one finds ready.
+    load(editor, make_page(kb));
+    for (int i = 0; i < 50; ++i) typed_and_painted(editor);
+    double floor = 0;
     for (const qsizetype size : sizes) {
         load(editor, make_page(size));
         // A full history, as after a minute of typing: every snapshot drops the oldest.
         for (int i = 0; i < max_undo_depth + 5; ++i) type_character(editor);
-        const double bare = median_us(41, [&] { type_character(editor); });
-        const double painted = median_us(21, [&] {
-            type_character(editor);
-            editor->viewport()->repaint();
-        });
-        if (size == kb) {
-            bare_floor = bare;
-            painted_floor = painted;
-        }
-        const QByteArray what = QByteArray("typed character, ") + size_name(size) + " page";
-        report(what.constData(), bare, "the same on the 1 KB page", bare_floor,
-               size == 100 * mb ? 2.0 : 0);
-        const QByteArray with_paint =
+        const double painted = median_us(41, [&] { typed_and_painted(editor); });
+        if (size == kb) floor = painted;
+        const QByteArray what =
             QByteArray("typed character + repaint, ") + size_name(size) + " page";
-        report(with_paint.constData(), painted, "the same on the 1 KB page", painted_floor,
-               size == 100 * mb ? 2.0 : 0);
+        report_within(what.constData(), painted, "the same on the 1 KB page", floor, frame_us);
     }
 
     // The rope follows the widget's notices before each change, which cost nothing; beside
@@ -108,21 +139,7 @@ void keystrokes(page_editor* editor) {
         report(what.constData(), after_change, "with the notices before it alone", followed);
     }
 
-    // A page without line breaks: Scintilla lays out the whole line the caret is in.
-    QByteArray one_line = make_page(10 * mb);
-    one_line.replace("\r\n", "  ");
-    load(editor, one_line);
-    QElapsedTimer timer;
-    timer.start();
-    type_character(editor);
-    editor->viewport()->repaint();
-    const double first = double(timer.nsecsElapsed()) / 1000;
-    const double painted = first > 2e6 ? first : median_us(5, [&] {
-        type_character(editor);
-        editor->viewport()->repaint();
-    });
-    report("typed character + repaint, 10 MB in one line", painted, "the same on the 1 KB page",
-           painted_floor);
+    typing_floor = floor;
 }
 
 void bold(page_editor* editor) {
@@ -144,28 +161,33 @@ void bold(page_editor* editor) {
 }
 
 void undo(page_editor* editor) {
-    section("Undo");
+    section("Undo, until repainted, and the keystroke after it");
+    const double floor = typing_floor_us();
     const QByteArray page = make_page(10 * mb);
     load(editor, page);
     for (int i = 0; i < max_undo_depth - 1; ++i) type_character(editor);
-    const double micros = median_us(max_undo_depth - 1, [&] { trigger("undo"); });
-    report("Undo from 19 levels deep (median of 19), 10 MB", micros, "one copy of the page text",
-           page_copy_us(page));
+    const double micros = median_us(
+        max_undo_depth - 1, [&] { painted_us(editor->viewport(), [] { trigger("undo"); }); });
+    report_within("Undo from 19 levels deep (median of 19), 10 MB", micros,
+                  "typed character, 1 KB page", floor, 100000);
+    const double next = painted_us(editor->viewport(), [&] { type_character(editor); });
+    report_within("  the keystroke after those Undos, 10 MB", next, "typed character, 1 KB page",
+                  floor, frame_us);
 }
 
 void hide_and_restore(page_editor* editor) {
-    section("Hide Tags, then Restore Tags");
+    section("Hide Tags, then Restore Tags, until repainted");
     const QByteArray page = make_tagged_page(10 * mb, 1000000);
     load(editor, page);
     const double micros = median_us(7, [&] {
-        trigger("hidetags");
-        trigger("restoretags");
+        painted_us(editor->viewport(), [] { trigger("hidetags"); });
+        painted_us(editor->viewport(), [] { trigger("restoretags"); });
     });
-    const double floor = median_us(15, [&] {
-        if (std::memchr(page.constData(), 0, size_t(page.size()))) std::puts("");
+    const double floor = median_us(7, [&] {
+        if (scan_blanking_tags(page).size() != page.size()) std::puts("");
     });
-    report("Hide Tags + Restore Tags, 10 MB, 1,000,000 tags", micros, "one memchr pass", floor,
-           3.0);
+    report("Hide Tags + Restore Tags, 10 MB, 1,000,000 tags", micros,
+           "byte scan blanking tags into a copy", floor, 3.0);
 }
 
 // The plain replace the floor stands for: one pass, every match copied over into a new buffer.
@@ -187,7 +209,12 @@ void replace_all(main_window& window, page_editor* editor) {
     for (const bool match_case : {false, true}) {
         std::unique_ptr<find_dialog> dialog;
         const double micros = median_us(
-            5, [&] { dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click(); },
+            5,
+            [&] {
+                painted_us(editor->viewport(), [&] {
+                    dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+                });
+            },
             [&] {
                 load(editor, page);
                 dialog = std::make_unique<find_dialog>(&window);
@@ -212,6 +239,16 @@ void replace_all(main_window& window, page_editor* editor) {
 
 }  // namespace
 
+double typing_floor_us() {
+    if (typing_floor == 0) {
+        // Measured as the typing rows measure the 1 KB page, when they did not run.
+        load(main_module::editor, make_page(kb));
+        for (int i = 0; i < 50; ++i) typed_and_painted(main_module::editor);
+        typing_floor = median_us(41, [] { typed_and_painted(main_module::editor); });
+    }
+    return typing_floor;
+}
+
 void run_editing(main_window& window) {
     page_editor* editor = window.editor();
     if (wanted("typing")) keystrokes(editor);
@@ -219,6 +256,7 @@ void run_editing(main_window& window) {
     if (wanted("undo")) undo(editor);
     if (wanted("hide")) hide_and_restore(editor);
     if (wanted("replace")) replace_all(window, editor);
+    if (wanted("large") || wanted("longline")) run_large(window);
     load(editor, {});
 }
 

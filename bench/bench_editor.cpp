@@ -13,6 +13,15 @@
 #include "main_window/main_window.h"
 
 int main(int argc, char* argv[]) {
+    // bench/peers.sh has its pages written here, so that every editor opens the same bytes:
+    //   elvarin_bench --write-page minified|tagged SIZE PATH
+    if (argc == 5 && qstrcmp(argv[1], "--write-page") == 0) {
+        const qsizetype size = QByteArray(argv[3]).toLongLong();
+        const QByteArray page = qstrcmp(argv[2], "minified") == 0
+                                    ? bench::make_minified_page(size)
+                                    : bench::make_tagged_page(size, size / 10);
+        return bench::write_file(QString::fromLocal8Bit(argv[4]), page) ? 0 : 1;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool memory_child = argc == 3 && qstrcmp(argv[1], "--memory") == 0;
     QApplication application(argc, argv);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -55,15 +56,20 @@ void page_open_and_save(main_window& window) {
     const QByteArray page = make_page(10 * 1024 * 1024);
     write_file(path, page);
 
-    const double open = median_us(9, [&] { page_files::open_into_current_page(path); });
+    // Each time into an empty page: opening the same bytes again would find nothing to change.
+    const double open = median_us(
+        9, [&] { page_files::open_into_current_page(path); },
+        [&] { window.editor()->set_text_bytes({}); });
     if (window.editor()->text_bytes() != page) std::puts("the opened page differs from its file!");
     const double read = median_us(9, [&] {
         if (plain_read(path).size() != page.size()) std::puts("short read");
     });
     report("open a page, 10 MB", open, "open + read + close", read, 3.0);
-    // What the editor widget alone costs to take the text: it copies it, indexes its lines
-    // and makes room for its colouring.
-    const double widget = median_us(9, [&] { window.editor()->set_text_bytes(page); });
+    // What the editor widget alone costs to take the text: it copies it into a document of
+    // its own, indexes its lines and makes room for its colouring.
+    const double widget = median_us(
+        9, [&] { window.editor()->set_text_bytes(page); },
+        [&] { window.editor()->set_text_bytes({}); });
     report("  of which the widget taking the 10 MB text", widget, "open + read + close", read);
 
     const QString saved = directory + QStringLiteral("/saved.htm");
@@ -76,6 +82,14 @@ void page_open_and_save(main_window& window) {
     const double durable = median_us(9, [&] { plain_write(plain, page, true); });
     report("save a page, 10 MB (temp file, fsync, rename)", save, "open + write + fsync + close",
            durable, 3.0);
+    // What a user's own copy costs: cp, then the copy synced to disk.
+    const double copied = median_us(9, [&] {
+        QProcess::execute(QStringLiteral("cp"), {saved, plain});
+        const int fd = ::open(QFile::encodeName(plain).constData(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
+    });
+    report("save a page, 10 MB, against cp", save, "cp + fsync of the copy", copied, 1.5);
 
     // A file with a second name is written in place, behind a synced backup of its old content.
     const QString linked = directory + QStringLiteral("/linked.htm");

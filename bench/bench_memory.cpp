@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <cstdio>
 
@@ -12,6 +14,7 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/page_files.h"
+#include "main_window/find_dialog.h"
 #include "main_window/main_window.h"
 
 namespace bench {
@@ -66,6 +69,28 @@ void run_memory_child(const QString& page_path) {
     type_twenty();
     const double history = in_use() - before_history;
 
+    // Twenty whole-page changes: Replace All of a word the page holds 100,000 times, back and
+    // forth, each taking an undo level of the whole page before it.
+    for (auto& level : undo_text) level[current_page].clear();
+    undo_depth[current_page] = 1;
+    editor->set_text_bytes(make_page_with_word(10 * 1024 * 1024, "needle", 100000));
+    page_text[current_page] = editor->text();
+    editor->viewport()->repaint();
+    run_queued();
+    malloc_trim(0);
+    const double before_replacing = double(resident_bytes());
+    for (int i = 0; i < max_undo_depth; ++i) {
+        find_dialog dialog(&window);
+        dialog.findChild<QLineEdit*>(QStringLiteral("Text1"))
+            ->setText(QLatin1String(i % 2 ? "pin" : "needle"));
+        dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))
+            ->setText(QLatin1String(i % 2 ? "needle" : "pin"));
+        dialog.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+        editor->viewport()->repaint();
+        run_queued();
+    }
+    const double replaced = double(resident_bytes()) - before_replacing;
+
     constexpr double megabyte = 1024.0 * 1024.0;
     report_value("resident after opening it, over the empty editor", (loaded - empty) / megabyte,
                  "MB", "the page size", page_size / megabyte);
@@ -74,6 +99,8 @@ void run_memory_child(const QString& page_path) {
     report_value("20 typed characters add (widget's gap grows)", (typed - loaded) / megabyte, "MB",
                  "the page size", page_size / megabyte);
     report_value("20 undo levels take from the heap", history / megabyte, "MB", "1 MB", 1.0, 1.0);
+    report_value("20 Replace Alls (whole-page changes) add", replaced / megabyte, "MB",
+                 "20 copies of the page", 20 * page_size / megabyte);
     report_value("resident with 20 undo levels, over the empty", (typed - empty) / megabyte, "MB",
                  "the page size", page_size / megabyte);
 }

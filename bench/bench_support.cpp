@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,6 +68,16 @@ void report_value(const char* what, double value, const char* unit, const char* 
               QByteArray::number(floor_value, 'f', 2) + suffix, value / floor_value, goal);
 }
 
+void report_within(const char* what, double micros, const char* floor_name, double floor_micros,
+                   double goal_micros) {
+    const QByteArray verdict = QByteArray("goal <= ") + figure(goal_micros).trimmed() +
+                               (micros <= goal_micros ? "  holds" : "  MISSED");
+    std::printf("%-46s %12s   floor %-30s %12s   ratio %7.2f  %s\n", what,
+                figure(micros).constData(), floor_name, figure(floor_micros).constData(),
+                micros / floor_micros, verdict.constData());
+    std::fflush(stdout);
+}
+
 void section(const char* title) {
     std::printf("\n== %s\n", title);
     std::fflush(stdout);
@@ -117,6 +128,77 @@ QByteArray make_page_with_word(qsizetype size, const QByteArray& word, qsizetype
     return page;
 }
 
+QByteArray make_minified_page(qsizetype size) {
+    static const char* const tags[] = {"div",    "span", "a",      "p",    "li",      "ul",
+                                       "td",     "tr",   "b",      "em",   "section", "img",
+                                       "button", "h2",   "strong", "label"};
+    static const char* const attributes[] = {"class",   "id",   "href",       "style", "title",
+                                             "data-id", "role", "aria-label", "src",   "alt"};
+    static const char* const words[] = {
+        "the",   "editor", "keeps",   "every", "byte",  "of",      "a",        "page",
+        "when",  "menu",   "opens",   "news",  "price", "account", "download", "search",
+        "&amp;", "2024",   "contact", "about", "help",  "&nbsp;",  "results",  "Latest"};
+    QByteArray page;
+    page.reserve(size + 256);
+    quint32 state = 0x2545F491;
+    const auto next = [&state](quint32 below) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state % below;
+    };
+    while (page.size() < size) {
+        const char* tag = tags[next(std::size(tags))];
+        page += '<';
+        page += tag;
+        for (quint32 n = next(3); n > 0; --n) {
+            page += ' ';
+            page += attributes[next(std::size(attributes))];
+            page += "=\"";
+            page += words[next(std::size(words))];
+            page += '-';
+            page += QByteArray::number(next(100000), 36);
+            page += '"';
+        }
+        page += '>';
+        for (quint32 n = next(6); n > 0; --n) {
+            page += words[next(std::size(words))];
+            if (n > 1) page += ' ';
+        }
+        if (next(4) != 0) {
+            page += "</";
+            page += tag;
+            page += '>';
+        }
+    }
+    page.truncate(size);
+    return page;
+}
+
+double painted_us(QWidget* widget, const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    widget->repaint();
+    return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+double longest_busy_us(int timeout_ms) {
+    QElapsedTimer total;
+    total.start();
+    double longest = 0;
+    int idle_passes = 0;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    while (idle_passes < 20 && total.elapsed() < timeout_ms) {
+        QElapsedTimer pass;
+        pass.start();
+        const bool worked = dispatcher->processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, double(pass.nsecsElapsed()) / 1000.0);
+        idle_passes = worked ? 0 : idle_passes + 1;
+    }
+    return longest;
+}
+
 void run_queued() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -127,6 +209,13 @@ void type_character(QWidget* editor, char character) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, text);
     QApplication::sendEvent(editor, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &release);
+}
+
+void press_key(QWidget* editor, int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
     QApplication::sendEvent(editor, &release);
 }
 

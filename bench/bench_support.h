@@ -9,6 +9,7 @@
 #include <functional>
 
 class main_window;
+class page_editor;
 class QWidget;
 
 namespace bench {
@@ -24,9 +25,13 @@ void report(const char* what, double micros, const char* floor_name, double floo
 // A row with its own figures in another unit (memory, counts): value / floor as the ratio.
 void report_value(const char* what, double value, const char* unit, const char* floor_name,
                   double floor_value, double goal = 0);
+// A row against an absolute goal: what the user waits for, in microseconds, beside its floor;
+// holds when micros <= goal_micros.
+void report_within(const char* what, double micros, const char* floor_name, double floor_micros,
+                   double goal_micros);
 void section(const char* title);
 // Whether the section named name runs: all of them, or those listed in ELVARIN_BENCH
-// (typing,bold,undo,hide,replace,files,project,memory,startup).
+// (typing,bold,undo,hide,replace,large,longline,files,project,memory,startup).
 bool wanted(const char* name);
 // A row that could not be measured, and why.
 void skipped(const char* what, const char* why);
@@ -38,10 +43,24 @@ QByteArray make_tagged_page(qsizetype size, qsizetype tag_count);
 // size bytes holding word exactly count times, spread evenly.
 QByteArray make_page_with_word(qsizetype size, const QByteArray& word, qsizetype count);
 
+// Minified markup of size bytes in one line: varied tags, attributes and words, as a page
+// squeezed by a minifier looks (not one repeated pattern).
+QByteArray make_minified_page(qsizetype size);
+
+// Time of work followed by a synchronous repaint of widget, in microseconds: what the user
+// waits for until the screen shows the result.
+double painted_us(QWidget* widget, const std::function<void()>& work);
+// Delivers events until the application has been idle for a while (the editor colours the
+// rest of a page in idle time), at most timeout_ms; returns the longest single pass of the
+// event loop in microseconds: the longest the editor kept an input event waiting.
+double longest_busy_us(int timeout_ms = 20000);
+
 // Delivers every queued event (the caret keystrokes after a tag command and what they cause).
 void run_queued();
 // Press and release of one printable key, sent to the editor as the user's keyboard would.
 void type_character(QWidget* editor, char character = 'x');
+// Press and release of a key with modifiers (Ctrl+End and the like).
+void press_key(QWidget* editor, int key, Qt::KeyboardModifiers modifiers);
 
 // Resident and peak resident memory of this process, in bytes.
 qsizetype resident_bytes();
@@ -54,6 +73,13 @@ bool write_file(const QString& path, const QByteArray& bytes);
 // The benchmark sections. Each builds what it needs in the same process.
 void run_editing(main_window& window);
 void run_files(main_window& window);
+// Pages of 100 MB and pages that are one long line: what the user waits for on them.
+void run_large(main_window& window);
+// Typing + repaint on a 1 KB page, as measured by run_editing (its floor for the later rows).
+double typing_floor_us();
+QByteArray scan_blanking_tags(const QByteArray& page);
+// The page as if just opened, the caret at caret, in view and painted once.
+void load(page_editor* editor, const QByteArray& page, qsizetype caret);
 void run_memory_child(const QString& page_path);  // the child process of run_memory
 void run_memory(const QString& self_path);
 void run_start_up();

@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
-# make bench-peers: the editor and Geany (Debian's package, run as a black box) launched the
-# same way under one Xvfb, side by side in the same run: with an empty working directory, and
-# with a 10 MB page named on the command line. For each: the time until the first window is
-# mapped, the time until the process is idle (its CPU time stops growing: no 10 ms step with
-# more than 1 ms of CPU for a whole second; the editor's start-up splash is up by then), and
-# its peak resident memory. Prints the medians and the editor's ratios to Geany's.
+# make bench-peers: the editor, Geany and Kate (Debian's packages, run as black boxes; installed
+# with apt when missing) launched the same way under one Xvfb, side by side in the same run:
+# with an empty working directory, a 10 MB page, a 100 MB page (1.7 M lines) and a 10 MB page of
+# minified markup in one line, each named on the command line. For each: the time until the
+# first window is mapped, the time until the process is idle (its CPU time stops growing: no
+# 10 ms step with more than 1 ms of CPU for a whole second; each editor colours its page on its
+# own CPU time, so "idle" comes only once the page is coloured as far as that editor colours
+# it; the editor's start-up splash is up by then), and its peak resident memory. Prints the
+# medians and the editor's ratios to each peer.
 #
-#   bench/peers.sh BUILD_DIR [RUNS]
+#   bench/peers.sh BUILD_DIR [RUNS] [LARGE_RUNS]
+#
+# RUNS launches each for the empty and 10 MB cases (default 5), LARGE_RUNS for the 100 MB and
+# one-line cases (default 1: a one-line page keeps Geany busy for many seconds).
 set -euo pipefail
 
 build_dir=${1:-build}
 runs=${2:-5}
+large_runs=${3:-1}
 editor="$build_dir/app/elvarin"
 probe="$build_dir/bench/elvarin_launch_probe"
-for program in "$editor" "$probe"; do
+writer="$build_dir/bench/elvarin_bench"
+for program in "$editor" "$probe" "$writer"; do
     if [ ! -x "$program" ]; then
         echo "bench-peers: $program is missing (make bench-peers builds it)" >&2
         exit 1
     fi
 done
-if ! command -v geany > /dev/null; then
-    echo "bench-peers: installing geany with apt"
+missing=()
+command -v geany > /dev/null || missing+=(geany)
+command -v kate > /dev/null || missing+=(kate)
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "bench-peers: installing ${missing[*]} with apt"
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get install -y -q geany > /dev/null || {
-        $sudo apt-get update -q > /dev/null && $sudo apt-get install -y -q geany > /dev/null
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get install -y -q "${missing[@]}" > /dev/null || {
+        $sudo apt-get update -q > /dev/null && $sudo apt-get install -y -q "${missing[@]}" > /dev/null
     }
 fi
 command -v Xvfb > /dev/null || { echo "bench-peers: Xvfb is missing (make deps)" >&2; exit 1; }
@@ -51,58 +63,80 @@ done
 [ -s "$work/display" ] || { echo "bench-peers: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-# A 10 MB page of HTML lines, CR LF ended.
+# Pages of HTML lines, CR LF ended, and a page of minified markup in one line.
 page="$work/page.htm"
 yes $'<P>Some <B>bold</B> text and a <A HREF="x.htm">link</A>.</P>\r' | head -c 10485760 > "$page" || true
+big_page="$work/big.htm"
+yes $'<P>Some <B>bold</B> text and a <A HREF="x.htm">link</A>.</P>\r' | head -c 104857600 > "$big_page" || true
+line_page="$work/minified.htm"
+QT_QPA_PLATFORM=offscreen "$writer" --write-page minified 10485760 "$line_page"
 
 geany_config="$work/geany-config"
 elvarin_cmd=("$(realpath "$editor")")
 geany_cmd=(geany -i -c "$geany_config")
+kate_cmd=(kate -n)
+names=(elvarin geany kate)
 
 # One launch: prints "mapped idle peak_kb".
 launch() {
     local directory
     directory=$(mktemp -d "$work/run-XXXXXX")
-    "$probe" --idle --quiet-ms 1000 --timeout-ms 120000 --dir "$directory" -- "$@" |
+    "$probe" --idle --quiet-ms 1000 --timeout-ms 180000 --dir "$directory" -- "$@" |
         sed -E 's/mapped_ms=([^ ]+) idle_ms=([^ ]+) cpu_ms=[^ ]+ peak_rss_kb=([^ ]+)/\1 \2 \3/'
+}
+launch_named() {
+    case $1 in
+        elvarin) shift; launch "${elvarin_cmd[@]}" "$@" ;;
+        geany) shift; launch "${geany_cmd[@]}" "$@" ;;
+        kate) shift; launch "${kate_cmd[@]}" "$@" ;;
+    esac
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : -1) }'; }
 
-# The untimed first launches: Geany writes its settings, both warm the file caches.
-launch "${elvarin_cmd[@]}" > /dev/null
-launch "${geany_cmd[@]}" > /dev/null
+# The untimed first launches: Geany and Kate write their settings, all warm the file caches.
+for name in "${names[@]}"; do launch_named "$name" > /dev/null; done
 
-printf '\n== Side by side under Xvfb (%s), median of %s launches each, nproc %s\n' \
-    "$DISPLAY" "$runs" "$(nproc)"
-printf '%-34s %12s %12s %10s\n' "" "Elvarin" "Geany" "ratio"
-for case in empty page; do
+printf '\n== Side by side under Xvfb (%s), median of %s launches (%s for the large pages), nproc %s\n' \
+    "$DISPLAY" "$runs" "$large_runs" "$(nproc)"
+printf '%-36s %10s %10s %10s %9s %9s\n' "" "Elvarin" "Geany" "Kate" "/Geany" "/Kate"
+for case in empty page big line; do
     args=()
-    [ "$case" = page ] && args=("$page")
-    : > "$work/elvarin.txt"
-    : > "$work/geany.txt"
-    for _ in $(seq "$runs"); do
-        launch "${elvarin_cmd[@]}" "${args[@]}" >> "$work/elvarin.txt"
-        launch "${geany_cmd[@]}" "${args[@]}" >> "$work/geany.txt"
+    count=$runs
+    case $case in
+        empty) title="start-up, empty working directory" ;;
+        page) title="start-up with a 10 MB page"; args=("$page") ;;
+        big) title="start-up with a 100 MB page (1.7 M lines)"; args=("$big_page"); count=$large_runs ;;
+        line) title="start-up with a 10 MB page in one line (minified)"; args=("$line_page"); count=$large_runs ;;
+    esac
+    for name in "${names[@]}"; do : > "$work/$name.txt"; done
+    for _ in $(seq "$count"); do
+        for name in "${names[@]}"; do launch_named "$name" "${args[@]}" >> "$work/$name.txt"; done
     done
-    title="start-up, empty working directory"
-    [ "$case" = page ] && title="start-up with a 10 MB page"
     echo "$title"
     for field in 1 2 3; do
         e=$(cut -d' ' -f"$field" "$work/elvarin.txt" | median)
         g=$(cut -d' ' -f"$field" "$work/geany.txt" | median)
+        k=$(cut -d' ' -f"$field" "$work/kate.txt" | median)
+        goal=""
         case $field in
-            1) name="  time to window mapped (ms)"; goal=1.00 ;;
-            2) name="  time until idle (ms)"; goal=$([ "$case" = page ] && echo 0.50 || echo "") ;;
-            3) name="  peak resident memory (MB)"; goal=$([ "$case" = page ] && echo 1.00 || echo "")
+            1) name="  time to window mapped (ms)"; [ "$case" = empty ] && goal=1.00 ;;
+            2) name="  time until idle (ms)"
+               case $case in page) goal=0.50 ;; big | line) goal=1.00 ;; esac ;;
+            3) name="  peak resident memory (MB)"; [ "$case" != empty ] && goal=1.00
                e=$(awk -v v="$e" 'BEGIN { printf "%.1f", v / 1024 }')
-               g=$(awk -v v="$g" 'BEGIN { printf "%.1f", v / 1024 }') ;;
+               g=$(awk -v v="$g" 'BEGIN { printf "%.1f", v / 1024 }')
+               k=$(awk -v v="$k" 'BEGIN { printf "%.1f", v / 1024 }') ;;
         esac
-        awk -v name="$name" -v e="$e" -v g="$g" -v goal="$goal" 'BEGIN {
-            ratio = (g > 0) ? e / g : 0
+        awk -v name="$name" -v e="$e" -v g="$g" -v k="$k" -v goal="$goal" 'BEGIN {
+            rg = (g > 0) ? e / g : 0
+            rk = (k > 0) ? e / k : 0
             verdict = ""
-            if (goal != "") verdict = sprintf("goal <= %s  %s", goal, ratio <= goal ? "holds" : "MISSED")
-            printf "%-34s %12s %12s %10.2f  %s\n", name, e, g, ratio, verdict
+            if (goal != "") {
+                best = (rg > rk) ? rg : rk
+                verdict = sprintf("goal <= %s of each peer  %s", goal, best <= goal ? "holds" : "MISSED")
+            }
+            printf "%-36s %10s %10s %10s %9.2f %9.2f  %s\n", name, e, g, k, rg, rk, verdict
         }'
     done
 done

@@ -272,6 +272,10 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     setLexer(html_lexer_);
     SendScintilla(sci::SCI_SETMODEVENTMASK, followed_changes);
     show_html_colours(true);
+    // Colouring never holds up an event: what is shown is coloured first, within a few
+    // milliseconds, and the rest up to it in idle time.
+    SendScintilla(sci::SCI_SETIDLESTYLING,
+                  static_cast<unsigned long>(sci::SC_IDLESTYLING_TOVISIBLE));
     // Text is moved only by commands that take an undo snapshot: nothing is dropped into the
     // editor, and a drag out is offered as a copy (a deletion after a move would be refused).
     viewport()->setAcceptDrops(false);
@@ -280,6 +284,19 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     installEventFilter(this);
     viewport()->installEventFilter(this);
     editor_accessibility::attach(this);
+    // The widget's own first document stays aside, empty, for the widget to release at the
+    // end; every page's text lives in a document made here.
+    original_document_ = reinterpret_cast<void*>(SendScintilla(sci::SCI_GETDOCPOINTER));
+    SendScintilla(sci::SCI_ADDREFDOCUMENT, 0UL, original_document_);
+    show_document(new_document(0), true);
+    SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, kept_.back().document);
+    kept_.pop_back();
+}
+
+page_editor::~page_editor() {
+    for (const kept_document& d : kept_) SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, d.document);
+    SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, original_document_);
+    SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, original_document_);
 }
 
 void page_editor::remove_clashing_key_bindings() {
@@ -313,22 +330,127 @@ const text_rope& page_editor::text() const {
 }
 
 void page_editor::set_text(const text_rope& text) {
-    {
+    if (!text.same_version(this->text())) {
+        // The editor puts the text in itself, piece by piece or by a swap of documents; the
+        // widget's notices of those pieces would only rebuild the rope it is given.
         const own_edit edit(this);
-        SendScintilla(sci::SCI_CLEARALL);
-        if (!text.isEmpty()) {
-            const QByteArray bytes = text.bytes();
-            SendScintilla(sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                          bytes.constData());
+        const long notices = SendScintilla(sci::SCI_GETMODEVENTMASK);
+        SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
+        const auto kept = std::find_if(kept_.begin(), kept_.end(), [&text](const kept_document& d) {
+            return d.text.same_version(text);
+        });
+        if (kept != kept_.end()) {
+            // A page brought back as it was left: its own document, still coloured.
+            void* document = kept->document;
+            kept_.erase(kept);
+            show_document(document, false);
+        } else {
+            const text_rope::common_ends same = text_rope::common(rope_, text);
+            const qsizetype changed =
+                std::max(rope_.size(), text.size()) - same.prefix - same.suffix;
+            if (changed > largest_change_in_place_) {
+                // Another page, or the whole page changed (Hide Tags, Replace All): the text
+                // goes into a document of its own, and the one it replaces is kept for a
+                // page switch, a Restore Tags or an Undo that brings that text back.
+                show_document(new_document(text.size()), true);
+                insert_pieces(text, 0, text.size(), 0);
+            } else {
+                // Only the stretch between what both texts share at their start and at their
+                // end goes to the widget: an Undo of one character costs that stretch, and
+                // the widget keeps its colouring of the rest.
+                const qsizetype removed_end = rope_.size() - same.suffix;
+                if (removed_end > same.prefix) {
+                    SendScintilla(sci::SCI_DELETERANGE, static_cast<unsigned long>(same.prefix),
+                                  static_cast<long>(removed_end - same.prefix));
+                }
+                insert_pieces(text, same.prefix, text.size() - same.suffix - same.prefix,
+                              same.prefix);
+            }
         }
-    }
-    // The rope given is the text now shown; sharing it saves a copy of the whole page.
-    if (text_length() == text.size()) {
+        SendScintilla(sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(notices));
         pending_position_ = -1;
-        rope_ = text;
+        // The rope given is the text now shown; should the widget have taken less of it (out
+        // of memory), the rope holds what the widget holds.
+        rope_ = text_length() == text.size() ? text : text_rope(text_bytes());
     }
     SendScintilla(sci::SCI_SETEMPTYSELECTION, 0L);
     SendScintilla(sci::SCI_SCROLLCARET);
+}
+
+void page_editor::insert_pieces(const text_rope& text, qsizetype from, qsizetype length,
+                                qsizetype at) {
+    text.for_each_piece(from, length, [this, &at](const char* data, qsizetype size) {
+        SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(at),
+                      static_cast<long>(at));
+        SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(size), data);
+        at += size;
+    });
+}
+
+void* page_editor::new_document(qsizetype bytes) {
+    // Room for the whole text from the start: filled piece by piece, the widget would
+    // otherwise move its buffers again and again as they grow. Text shown plain (tags
+    // hidden) needs no room for colours.
+    return reinterpret_cast<void*>(
+        SendScintilla(sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
+                      static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE : sci::SC_DOCUMENTOPTION_DEFAULT)));
+}
+
+void page_editor::show_document(void* document, bool fresh) {
+    // The shown document is kept with its text; the oldest kept ones go once there are too
+    // many or they hold too much.
+    void* shown = reinterpret_cast<void*>(SendScintilla(sci::SCI_GETDOCPOINTER));
+    const long code_page = SendScintilla(sci::SCI_GETCODEPAGE);
+    SendScintilla(sci::SCI_ADDREFDOCUMENT, 0UL, shown);
+    kept_.push_back({rope_, shown});
+    SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, document);  // the widget holds it now
+    qsizetype kept_bytes = 0;
+    for (const kept_document& d : kept_) kept_bytes += d.text.size();
+    while (!kept_.empty() && (kept_.size() > kept_document_limit || kept_bytes > kept_byte_limit)) {
+        kept_bytes -= kept_.front().text.size();
+        SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, kept_.front().document);
+        kept_.erase(kept_.begin());
+    }
+    if (fresh) {
+        configure_document(code_page);
+    } else if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_HTML) {
+        set_html_lexer();  // a text made while tags were hidden, shown with its tags' colours
+    }
+}
+
+void page_editor::configure_document(long code_page) {
+    // What a document holds of its own, set while it is empty so that nothing is lexed yet.
+    SendScintilla(sci::SCI_SETCODEPAGE, static_cast<unsigned long>(code_page));
+    SendScintilla(sci::SCI_SETEOLMODE, static_cast<unsigned long>(sci::SC_EOL_CRLF));
+    SendScintilla(sci::SCI_SETUNDOCOLLECTION, 0L);
+    SendScintilla(sci::SCI_SETTABWIDTH, 8UL);
+    if (locked_) {
+        SendScintilla(sci::SCI_SETLEXER, static_cast<unsigned long>(sci::SCLEX_NULL));
+    } else {
+        set_html_lexer();
+    }
+}
+
+void page_editor::set_html_lexer() {
+    // The HTML lexer with its keywords and settings, as the widget set it up at the start
+    // (the styles belong to the view and stay as they are). Nothing is lexed before the
+    // next paint.
+    SendScintilla(sci::SCI_SETLEXERLANGUAGE, 0UL, html_lexer_->lexer());
+    for (int set = 0; set <= 8; ++set) {  // the widget's nine keyword sets
+        if (const char* words = html_lexer_->keywords(set + 1)) {
+            SendScintilla(sci::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words);
+        }
+    }
+    html_lexer_->refreshProperties();
+}
+
+QByteArray page_editor::text_view() const {
+    const qsizetype length = text_length();
+    if (length == 0) return {};
+    const char* data =
+        static_cast<const char*>(SendScintillaPtrResult(sci::SCI_GETCHARACTERPOINTER));
+    return QByteArray::fromRawData(data, length);
 }
 
 qsizetype page_editor::selection_start() const {
@@ -488,6 +610,7 @@ void page_editor::keep_plain_selection() {
 void page_editor::set_locked(bool locked) {
     if (locked != locked_) show_html_colours(!locked);
     locked_ = locked;
+    if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_HTML) set_html_lexer();
 }
 
 void page_editor::show_html_colours(bool on) {
@@ -708,15 +831,20 @@ void page_editor::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
     // Input methods ask for the text around the caret after every change. The editor answers
-    // with the caret's line alone, counted in bytes, so the answer costs the same on any page
-    // (counting characters from the start of the page would cost a pass over it per keystroke).
+    // with at most a few hundred bytes of the caret's line on either side of it, counted in
+    // bytes, so the answer costs the same on any page and any line (counting characters from
+    // the start of the page, or handing over a line of megabytes, would cost a pass over it
+    // per keystroke).
+    constexpr long reach = 512;
     const auto caret = static_cast<unsigned long>(SendScintilla(sci::SCI_GETCURRENTPOS));
     const auto anchor = static_cast<unsigned long>(SendScintilla(sci::SCI_GETANCHOR));
     const long line = SendScintilla(sci::SCI_LINEFROMPOSITION, caret);
     const long line_start =
-        SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        std::max<long>(SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
+                       static_cast<long>(caret) - reach);
     const long line_end =
-        SendScintilla(sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        std::min<long>(SendScintilla(sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)),
+                       static_cast<long>(caret) + reach);
     const auto line_bytes = [&](long from, long to) {
         if (to <= from) return QString();
         const char* data = reinterpret_cast<const char*>(

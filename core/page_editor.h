@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <vector>
 
 #include "core/text_rope.h"
 
@@ -28,11 +29,14 @@ class page_editor : public QsciScintilla {
 
   public:
     explicit page_editor(QWidget* parent = nullptr);
+    ~page_editor() override;
 
     QByteArray text_bytes() const;
     qsizetype text_length() const;
     // The whole text, shared, without a copy.
     const text_rope& text() const;
+    // The widget's own bytes, without a copy; valid until the next change of the text.
+    QByteArray text_view() const;
     // Replaces the whole text; the caret goes to the start with nothing selected.
     void set_text_bytes(const QByteArray& text);
     void set_text(const text_rope& text);
@@ -50,6 +54,14 @@ class page_editor : public QsciScintilla {
     // change the text. A locked editor shows its text plain, without the HTML colours.
     void set_locked(bool locked);
     bool locked() const { return locked_; }
+
+    // A change of more bytes than this takes a document of its own (256 KB: below that,
+    // changing the text in place costs less than a millisecond). Tests lower it so that
+    // small pages take the same paths as large ones.
+    static void set_largest_change_in_place(qsizetype bytes) { largest_change_in_place_ = bytes; }
+    // Documents kept aside: the last few texts shown, as long as they are not too large.
+    static constexpr size_t kept_document_limit = 4;
+    static constexpr qsizetype kept_byte_limit = qsizetype(256) * 1024 * 1024;
 
     // Scrolls so that the caret can be seen.
     void show_caret();
@@ -100,6 +112,21 @@ class page_editor : public QsciScintilla {
 
     // Tags, attributes, comments and entities in colour, or everything in the text colour.
     void show_html_colours(bool on);
+    // Each text the editor shows lives in a widget document of its own once it differs from
+    // the one before in more than a few bytes: showing a kept text again swaps its document
+    // back in, coloured, instead of copying the text.
+    struct kept_document {
+        text_rope text;
+        void* document;
+    };
+    void* new_document(qsizetype bytes);
+    // Shows document (which the widget then owns) and keeps the one shown before with rope_;
+    // a fresh document is given the editor's settings first.
+    void show_document(void* document, bool fresh);
+    void configure_document(long code_page);
+    void set_html_lexer();
+    // Puts length bytes of text from position from into the widget at position at.
+    void insert_pieces(const text_rope& text, qsizetype from, qsizetype length, qsizetype at);
 
     mutable text_rope rope_;
     mutable qsizetype pending_position_ = -1;
@@ -113,6 +140,9 @@ class page_editor : public QsciScintilla {
     QElapsedTimer last_press_;
     QPoint last_press_at_;
     bool locked_ = false;
+    static inline qsizetype largest_change_in_place_ = 256 * 1024;
+    std::vector<kept_document> kept_;
+    void* original_document_ = nullptr;
     QsciLexerHTML* html_lexer_ = nullptr;
     QList<QAction*> context_actions_;
 };

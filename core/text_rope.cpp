@@ -1,5 +1,7 @@
 #include "core/text_rope.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <utility>
 #include <vector>
@@ -35,7 +37,9 @@ quint32 next_priority() {
     return generator();
 }
 
-qsizetype size_of(const node_ptr& n) { return n ? n->size : 0; }
+qsizetype size_of(const node_ptr& n) {
+    return n ? n->size : 0;
+}
 
 node_ptr make(node_ptr left, const QByteArray& base, qsizetype offset, qsizetype length,
               node_ptr right, quint32 priority) {
@@ -135,9 +139,13 @@ QByteArray owned(const QByteArray& bytes) {
 
 }  // namespace
 
-text_rope::text_rope(const QByteArray& bytes) : whole_(owned(bytes)) { root_ = build(whole_); }
+text_rope::text_rope(const QByteArray& bytes) : whole_(owned(bytes)) {
+    root_ = build(whole_);
+}
 
-qsizetype text_rope::size() const { return size_of(root_); }
+qsizetype text_rope::size() const {
+    return size_of(root_);
+}
 
 text_rope text_rope::replaced(qsizetype position, qsizetype length,
                               const QByteArray& inserted) const {
@@ -185,4 +193,91 @@ bool operator==(const text_rope& a, const QByteArray& b) {
 
 bool operator==(const text_rope& a, const text_rope& b) {
     return a.same_version(b) || (a.size() == b.size() && a.bytes() == b.bytes());
+}
+
+// The pieces of a rope one after another, from the first or from the last, as spans of bytes.
+struct text_rope::piece_cursor {
+    piece_cursor(const node_ptr& root, bool forward) : forward_(forward) { descend(root.get()); }
+
+    // The bytes left of the current piece: [data, data + left) forward, [data - left, data)
+    // backward. Steps to the next piece when the current one is used up; false at the end.
+    bool fill() {
+        while (left == 0) {
+            if (stack_.empty()) return false;
+            const node* n = stack_.back();
+            stack_.pop_back();
+            data = forward_ ? n->chunk() : n->chunk() + n->length;
+            left = n->length;
+            descend(forward_ ? n->right.get() : n->left.get());
+        }
+        return true;
+    }
+    void skip(qsizetype count) {
+        data += forward_ ? count : -count;
+        left -= count;
+    }
+
+    const char* data = nullptr;
+    qsizetype left = 0;
+
+  private:
+    void descend(const node* n) {
+        for (; n; n = forward_ ? n->left.get() : n->right.get()) stack_.push_back(n);
+    }
+
+    bool forward_;
+    std::vector<const node*> stack_;
+};
+
+text_rope::common_ends text_rope::common(const text_rope& a, const text_rope& b) {
+    common_ends ends;
+    const qsizetype shorter = std::min(a.size(), b.size());
+    if (a.same_version(b)) {
+        ends.prefix = shorter;
+        return ends;
+    }
+    // Walks both ropes from one end while they agree: a stretch at the same address in both
+    // is the same piece and is taken whole; elsewhere the bytes are compared.
+    const auto walk = [](piece_cursor&& x, piece_cursor&& y, qsizetype limit, bool forward) {
+        qsizetype same = 0;
+        while (same < limit && x.fill() && y.fill()) {
+            const qsizetype span = std::min({x.left, y.left, limit - same});
+            qsizetype equal = span;
+            if (x.data != y.data) {
+                const char* p = forward ? x.data : x.data - span;
+                const char* q = forward ? y.data : y.data - span;
+                if (forward) {
+                    equal = std::mismatch(p, p + span, q).first - p;
+                } else {
+                    const auto back =
+                        std::mismatch(std::reverse_iterator(p + span), std::reverse_iterator(p),
+                                      std::reverse_iterator(q + span));
+                    equal = back.first - std::reverse_iterator(p + span);
+                }
+            }
+            same += equal;
+            if (equal < span) break;
+            x.skip(span);
+            y.skip(span);
+        }
+        return same;
+    };
+    ends.prefix = walk(piece_cursor(a.root_, true), piece_cursor(b.root_, true), shorter, true);
+    ends.suffix = walk(piece_cursor(a.root_, false), piece_cursor(b.root_, false),
+                       shorter - ends.prefix, false);
+    return ends;
+}
+
+void text_rope::visit_pieces(qsizetype position, qsizetype length,
+                             void (*visit)(void* context, const char* data, qsizetype length),
+                             void* context) const {
+    position = std::clamp<qsizetype>(position, 0, size());
+    length = std::clamp<qsizetype>(length, 0, size() - position);
+    if (length == 0) return;
+    const node_ptr middle = split(split(root_, position).second, length).first;
+    piece_cursor cursor(middle, true);
+    while (cursor.fill()) {
+        visit(context, cursor.data, cursor.left);
+        cursor.skip(cursor.left);
+    }
 }

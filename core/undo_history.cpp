@@ -42,6 +42,8 @@ void undo() {
         }
         editor->set_text(undo_text[depth][page]);
         editor->set_selection_start(undo_caret[depth][page]);
+        // The view follows the caret to the change, where the next keystroke lands.
+        editor->show_caret();
         page_text[page] = undo_text[depth][page];
         page_caret[page] = undo_caret[depth][page];
         --undo_depth[page];
@@ -56,6 +58,7 @@ void redo() {
     redo_states[page].pop_back();
     editor->set_text(state.text);
     editor->set_selection_start(state.caret);
+    editor->show_caret();
     page_text[page] = state.text;
     page_caret[page] = state.caret;
     // The level Undo restored from is still in place: it is the state before this one.

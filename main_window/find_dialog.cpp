@@ -105,7 +105,7 @@ void find_dialog::find_next() {
     last_find_text = find;
     last_find_match_case = match_case();
     last_find_finished = false;
-    found_at = find_replace::search_step(editor->text_bytes(), find, search_from, match_case());
+    found_at = find_replace::search_step(editor->text_view(), find, search_from, match_case());
     if (found_at == 0) {
         report_finished();
         close_search();
@@ -135,7 +135,7 @@ void find_dialog::find_again(QWidget* owner) {
                                               : editor->selection_start() + 1 +
                                                     (editor->selection_length() > 0 ? 1 : 0);
     const qsizetype found =
-        find_replace::search_step(editor->text_bytes(), last_find_text, from, last_find_match_case);
+        find_replace::search_step(editor->text_view(), last_find_text, from, last_find_match_case);
     if (found == 0) {
         report_finished();
         return;
@@ -156,7 +156,7 @@ void find_dialog::replace_this_word() {
 void find_dialog::replace_all() {
     using namespace main_module;
     const find_replace::replace_all_result run = find_replace::replace_all(
-        editor->text_bytes(), find_text(), replacement_text(), search_from, match_case());
+        editor->text_view(), find_text(), replacement_text(), search_from, match_case());
     if (run.result != find_replace::outcome::done) {
         message_box::warn(refusal(run.result), QStringLiteral("Find"));
         return;

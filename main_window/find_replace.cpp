@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace find_replace {
 namespace {
@@ -29,15 +30,54 @@ QByteArray lower_case(const QByteArray& text) {
     return lowered;
 }
 
+namespace {
+
+// The first place at or after from where needle occurs in text with letters compared
+// lower-cased, or -1. Reads the text in place: nothing is copied or lower-cased but the
+// needle, and each byte is looked at a bounded number of times for every letter of needle.
+qsizetype find_ignoring_case(QByteArrayView text, QByteArrayView needle, qsizetype from) {
+    const QByteArray lowered = lower_case(needle.toByteArray());
+    const auto first = static_cast<unsigned char>(lowered.front());
+    // The bytes a match can start with: the first letter and each capital that lower-cases to it.
+    unsigned char starts[3];
+    int start_count = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (static_cast<unsigned char>(lower_table[c]) == first) starts[start_count++] = c;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype last_start = text.size() - lowered.size();
+    // The next place of each starting byte, moved on only once it is passed.
+    qsizetype next[3];
+    const auto find_from = [&](int which, qsizetype at) {
+        const void* hit =
+            at <= last_start ? std::memchr(data + at, starts[which], last_start - at + 1) : nullptr;
+        next[which] = hit ? static_cast<const unsigned char*>(hit) - data : -1;
+    };
+    for (int which = 0; which < start_count; ++which) find_from(which, from);
+    for (;;) {
+        int nearest = -1;
+        for (int which = 0; which < start_count; ++which) {
+            if (next[which] >= 0 && (nearest < 0 || next[which] < next[nearest])) nearest = which;
+        }
+        if (nearest < 0) return -1;
+        const qsizetype at = next[nearest];
+        qsizetype i = 1;
+        while (i < lowered.size() && lower_table[data[at + i]] == lowered[i]) ++i;
+        if (i == lowered.size()) return at;
+        find_from(nearest, at + 1);
+    }
+}
+
+}  // namespace
+
 qsizetype search_step(const QByteArray& text, const QByteArray& find, qsizetype from,
                       bool match_case) {
     const qsizetype start = std::max<qsizetype>(from, 1) - 1;
     if (find.isEmpty()) return start < text.size() ? start + 1 : 0;
     if (start + find.size() > text.size()) return 0;
-    const QByteArray haystack = as_searched(
-        QByteArray::fromRawData(text.constData() + start, text.size() - start), match_case);
-    const qsizetype at = haystack.indexOf(as_searched(find, match_case));
-    return at < 0 ? 0 : start + at + 1;
+    const qsizetype at =
+        match_case ? text.indexOf(find, start) : find_ignoring_case(text, find, start);
+    return at < 0 ? 0 : at + 1;
 }
 
 replace_all_result replace_all(const QByteArray& text, const QByteArray& find,

@@ -17,10 +17,18 @@ void set_hidden_mode(bool hidden) {
     main_module::editor->set_locked(hidden);
 }
 
+// The page as it was when its tags were hidden, with the bytes handed to text_with_tags: as
+// long as text_with_tags still holds those bytes, Restore Tags brings back this very text,
+// which the editor shows again without copying it.
+struct {
+    text_rope text;
+    QByteArray bytes;
+} with_tags;
+
 // Puts text into the editor with the caret at caret, focused and scrolled into view.
-void show_text_at(const QByteArray& text, qsizetype caret) {
+void show_text_at(const text_rope& text, qsizetype caret) {
     page_editor* editor = main_module::editor;
-    editor->set_text_bytes(text);
+    editor->set_text(text);
     editor->setFocus();
     editor->set_selection_start(caret);
     editor->show_caret();
@@ -53,7 +61,9 @@ void hide() {
     using namespace main_module;
     set_hidden_mode(true);
     page_caret[current_page] = editor->selection_start();
-    text_with_tags = editor->text_bytes();
+    with_tags.text = editor->text();
+    with_tags.bytes = with_tags.text.bytes();
+    text_with_tags = with_tags.bytes;
     show_text_at(blank_tags(text_with_tags), page_caret[current_page]);
 }
 
@@ -61,7 +71,10 @@ void restore() {
     using namespace main_module;
     set_hidden_mode(false);
     page_caret[current_page] = editor->selection_start();
-    show_text_at(text_with_tags, page_caret[current_page]);
+    const bool unchanged = text_with_tags.constData() == with_tags.bytes.constData() &&
+                           text_with_tags.size() == with_tags.bytes.size();
+    show_text_at(unchanged ? with_tags.text : text_rope(text_with_tags), page_caret[current_page]);
+    with_tags = {};
 }
 
 void file_menu_opened() {

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void old_versions_are_untouched();
     void typing_a_long_run_stays_exact();
     void keeps_its_text_when_borrowed_bytes_change();
+    void common_ends_match_a_plain_comparison();
+    void pieces_read_back_the_text();
 };
 
 void test_text_rope::builds_and_reads_back_data() {
@@ -99,6 +101,81 @@ void test_text_rope::keeps_its_text_when_borrowed_bytes_change() {
     QCOMPARE(rope.mid(69999, 3), QByteArray("aaa"));
     QCOMPARE(edited.mid(69999, 3), QByteArray("aba"));
     QCOMPARE(from_shared.bytes(), QByteArray(100000, 'c'));
+}
+
+namespace {
+
+quint32 seed_from(const char* variable) {
+    const quint32 seed = qEnvironmentVariableIsSet(variable)
+                             ? quint32(qEnvironmentVariableIntValue(variable))
+                             : QRandomGenerator::global()->generate();
+    qInfo("%s=%u", variable, seed);
+    return seed;
+}
+
+text_rope::common_ends plain_common_ends(const QByteArray& a, const QByteArray& b) {
+    const qsizetype shorter = std::min(a.size(), b.size());
+    text_rope::common_ends ends;
+    while (ends.prefix < shorter && a[ends.prefix] == b[ends.prefix]) ++ends.prefix;
+    while (ends.prefix + ends.suffix < shorter &&
+           a[a.size() - 1 - ends.suffix] == b[b.size() - 1 - ends.suffix]) {
+        ++ends.suffix;
+    }
+    return ends;
+}
+
+}  // namespace
+
+// Versions of one text (sharing pieces), texts made afresh from equal bytes (sharing none),
+// and unrelated texts: the shared ends are exactly those a byte-by-byte comparison finds.
+// ELVARIN_ROPE_SEED=<n> replays a run.
+void test_text_rope::common_ends_match_a_plain_comparison() {
+    const quint32 seed = seed_from("ELVARIN_ROPE_SEED");
+    QRandomGenerator random(seed);
+    QByteArray base(300000, '\0');
+    for (char& c : base) c = char('a' + random.bounded(3));
+    std::vector<std::pair<text_rope, QByteArray>> versions{{text_rope(base), base}};
+    for (int step = 0; step < 400; ++step) {
+        const auto& [rope, bytes] = versions[random.bounded(int(versions.size()))];
+        const qsizetype position = random.bounded(int(bytes.size() + 1));
+        const qsizetype length = random.bounded(int(std::min<qsizetype>(bytes.size() - position, 5000) + 1));
+        QByteArray inserted(random.bounded(3) == 0 ? random.bounded(70000) : random.bounded(3), 'a');
+        for (char& c : inserted) c = char('a' + random.bounded(3));
+        QByteArray edited = bytes;
+        edited.replace(position, length, inserted);
+        versions.emplace_back(rope.replaced(position, length, inserted), edited);
+        if (step % 40 == 0) versions.emplace_back(text_rope(QByteArray(edited.constData(), edited.size())), edited);
+    }
+    versions.emplace_back(text_rope(), QByteArray());
+    versions.emplace_back(text_rope(QByteArray("b")), QByteArray("b"));
+    for (int check = 0; check < 600; ++check) {
+        const auto& a = versions[random.bounded(int(versions.size()))];
+        const auto& b = versions[random.bounded(int(versions.size()))];
+        const text_rope::common_ends found = text_rope::common(a.first, b.first);
+        const text_rope::common_ends plain = plain_common_ends(a.second, b.second);
+        const QString where = QStringLiteral("seed %1, check %2").arg(seed).arg(check);
+        QVERIFY2(found.prefix == plain.prefix, qPrintable(where));
+        QVERIFY2(found.suffix == plain.suffix, qPrintable(where));
+    }
+}
+
+void test_text_rope::pieces_read_back_the_text() {
+    QByteArray reference(250000, '\0');
+    for (int i = 0; i < reference.size(); ++i) reference[i] = char(i * 13 + 1);
+    text_rope rope(reference);
+    for (int i = 0; i < 50; ++i) {
+        rope = rope.replaced(i * 4999, 3, "xyz12");
+        reference.replace(i * 4999, 3, "xyz12");
+    }
+    for (const auto& [from, length] : std::vector<std::pair<qsizetype, qsizetype>>{
+             {0, reference.size()}, {0, 0}, {65535, 2}, {100, 150000}, {reference.size() - 1, 10}}) {
+        QByteArray joined;
+        rope.for_each_piece(from, length, [&joined](const char* data, qsizetype size) {
+            QVERIFY(size > 0);
+            joined.append(data, size);
+        });
+        QCOMPARE(joined, reference.mid(from, length));
+    }
 }
 
 QTEST_MAIN(test_text_rope)

@@ -92,6 +92,7 @@ class test_find_replace : public QObject {
     void ending_rule();
     void replace_all_matches_the_described_loop();
     void replace_all_on_a_large_page();
+    void search_step_matches_a_lower_cased_search();
 
   private:
     // Opens find_dialog over the main window and runs steps on it.
@@ -356,6 +357,39 @@ void test_find_replace::replace_all_on_a_large_page() {
     QCOMPARE(run.text, QByteArray(999999, 'b') + "a");
     QCOMPARE(find_replace::replace_all(page, "a", "bbb", 1, true, 2000000).result,
              find_replace::outcome::too_large);
+}
+
+// Find Next reads the page in place: it finds exactly what a search of the lower-cased page
+// for the lower-cased text finds. ELVARIN_FIND_SEED=<n> replays a run.
+void test_find_replace::search_step_matches_a_lower_cased_search() {
+    const quint32 seed = qEnvironmentVariableIsSet("ELVARIN_FIND_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ELVARIN_FIND_SEED"))
+                             : QRandomGenerator::global()->generate();
+    qInfo("ELVARIN_FIND_SEED=%u", seed);
+    QRandomGenerator random(seed);
+    static const char letters[] = "aAbB\xc0\xe0\xd7\xf7\xdf\xff\xde\xfe";
+    const auto random_text = [&](int size) {
+        QByteArray text(size, '\0');
+        for (char& c : text) c = letters[random.bounded(int(sizeof letters) - 1)];
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray text = random_text(random.bounded(60));
+        QByteArray find = random.bounded(2) == 0 || text.isEmpty()
+                              ? random_text(random.bounded(1, 4))
+                              : text.mid(random.bounded(int(text.size())), random.bounded(1, 4));
+        const qsizetype from = random.bounded(int(text.size() + 3));
+        for (const bool match_case : {false, true}) {
+            const qsizetype start = std::max<qsizetype>(from, 1) - 1;
+            const qsizetype at =
+                start + find.size() > text.size()
+                    ? -1
+                    : (match_case ? text : find_replace::lower_case(text))
+                          .indexOf(match_case ? find : find_replace::lower_case(find), start);
+            QVERIFY2(find_replace::search_step(text, find, from, match_case) == at + 1,
+                     qPrintable(QStringLiteral("seed %1, round %2").arg(seed).arg(round)));
+        }
+    }
 }
 
 QTEST_MAIN(test_find_replace)
