@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <cstdio>
 
 #include "bench/bench_support.h"

@@ -393,7 +393,8 @@ void* page_editor::new_document(qsizetype bytes) {
     // hidden) needs no room for colours.
     return reinterpret_cast<void*>(
         SendScintilla(sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
-                      static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE : sci::SC_DOCUMENTOPTION_DEFAULT)));
+                      static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE
+                                                : sci::SC_DOCUMENTOPTION_DEFAULT)));
 }
 
 void page_editor::show_document(void* document, bool fresh) {

@@ -9,7 +9,7 @@
 class test_text_rope : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void builds_and_reads_back_data();
     void builds_and_reads_back();
     void random_edits_match_a_plain_array();
@@ -49,13 +49,15 @@ void test_text_rope::random_edits_match_a_plain_array() {
     text_rope rope(reference);
     for (int step = 0; step < 3000; ++step) {
         const qsizetype position = random.bounded(int(reference.size() + 1));
-        const qsizetype length = random.bounded(int(std::min<qsizetype>(reference.size() - position, 300) + 1));
+        const qsizetype length =
+            random.bounded(int(std::min<qsizetype>(reference.size() - position, 300) + 1));
         QByteArray inserted(random.bounded(step % 50 == 0 ? 9000 : 4), '\0');
         for (char& c : inserted) c = char(random.bounded(256));
         reference.replace(position, length, inserted);
         rope = rope.replaced(position, length, inserted);
         if (step % 100 == 0 || step < 20) {
-            QVERIFY2(rope == reference, qPrintable(QStringLiteral("seed %1 step %2").arg(seed).arg(step)));
+            QVERIFY2(rope == reference,
+                     qPrintable(QStringLiteral("seed %1 step %2").arg(seed).arg(step)));
             const qsizetype from = random.bounded(int(reference.size() + 1));
             const qsizetype count = random.bounded(70000);
             QVERIFY2(rope.mid(from, count) == reference.mid(from, count),
@@ -138,13 +140,16 @@ void test_text_rope::common_ends_match_a_plain_comparison() {
     for (int step = 0; step < 400; ++step) {
         const auto& [rope, bytes] = versions[random.bounded(int(versions.size()))];
         const qsizetype position = random.bounded(int(bytes.size() + 1));
-        const qsizetype length = random.bounded(int(std::min<qsizetype>(bytes.size() - position, 5000) + 1));
-        QByteArray inserted(random.bounded(3) == 0 ? random.bounded(70000) : random.bounded(3), 'a');
+        const qsizetype length =
+            random.bounded(int(std::min<qsizetype>(bytes.size() - position, 5000) + 1));
+        QByteArray inserted(random.bounded(3) == 0 ? random.bounded(70000) : random.bounded(3),
+                            'a');
         for (char& c : inserted) c = char('a' + random.bounded(3));
         QByteArray edited = bytes;
         edited.replace(position, length, inserted);
         versions.emplace_back(rope.replaced(position, length, inserted), edited);
-        if (step % 40 == 0) versions.emplace_back(text_rope(QByteArray(edited.constData(), edited.size())), edited);
+        if (step % 40 == 0)
+            versions.emplace_back(text_rope(QByteArray(edited.constData(), edited.size())), edited);
     }
     versions.emplace_back(text_rope(), QByteArray());
     versions.emplace_back(text_rope(QByteArray("b")), QByteArray("b"));
@@ -167,8 +172,12 @@ void test_text_rope::pieces_read_back_the_text() {
         rope = rope.replaced(i * 4999, 3, "xyz12");
         reference.replace(i * 4999, 3, "xyz12");
     }
-    for (const auto& [from, length] : std::vector<std::pair<qsizetype, qsizetype>>{
-             {0, reference.size()}, {0, 0}, {65535, 2}, {100, 150000}, {reference.size() - 1, 10}}) {
+    for (const auto& [from, length] :
+         std::vector<std::pair<qsizetype, qsizetype>>{{0, reference.size()},
+                                                      {0, 0},
+                                                      {65535, 2},
+                                                      {100, 150000},
+                                                      {reference.size() - 1, 10}}) {
         QByteArray joined;
         rope.for_each_piece(from, length, [&joined](const char* data, qsizetype size) {
             QVERIFY(size > 0);
