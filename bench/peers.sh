@@ -129,14 +129,18 @@ for case in empty page big line; do
                k=$(awk -v v="$k" 'BEGIN { printf "%.1f", v / 1024 }') ;;
         esac
         awk -v name="$name" -v e="$e" -v g="$g" -v k="$k" -v goal="$goal" 'BEGIN {
-            rg = (g > 0) ? e / g : 0
-            rk = (k > 0) ? e / k : 0
+            # A figure of -1 is a launch that never got there (no window, or never idle
+            # within the timeout): no ratio, and the goal holds only against a real figure.
+            rg = (g > 0 && e > 0) ? sprintf("%.2f", e / g) : "-"
+            rk = (k > 0 && e > 0) ? sprintf("%.2f", e / k) : "-"
             verdict = ""
             if (goal != "") {
-                best = (rg > rk) ? rg : rk
-                verdict = sprintf("goal <= %s of each peer  %s", goal, best <= goal ? "holds" : "MISSED")
+                ok = (e > 0)
+                if (rg != "-" && rg + 0 > goal) ok = 0
+                if (rk != "-" && rk + 0 > goal) ok = 0
+                verdict = sprintf("goal <= %s of each peer  %s", goal, ok ? "holds" : "MISSED")
             }
-            printf "%-36s %10s %10s %10s %9.2f %9.2f  %s\n", name, e, g, k, rg, rk, verdict
+            printf "%-36s %10s %10s %10s %9s %9s  %s\n", name, e, g, k, rg, rk, verdict
         }'
     done
 done
