@@ -4,6 +4,7 @@
 #include "core/file_io.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
+#include "main_window/session_end.h"
 
 int main(int argc, char* argv[]) {
     // Read before the application exists, so that the answers are the same with and without a
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(window.windowIcon());
     // Before the window and its splash appear, so that a load error stands alone.
     command_line::open_files(files);
+    session_end::watch(&window);
+    session_end::offer_recovered_pages();
     window.show();
     return QApplication::exec();
 }

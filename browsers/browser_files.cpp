@@ -19,7 +19,47 @@ QByteArray read_or_create(const QString& path) {
     return file_io::read_whole(path).value_or(QByteArray());
 }
 
+QByteArray whole_records(const QByteArray& list) {
+    return list.left(list.size() - list.size() % list_record_size);
+}
+
+QList<QByteArray> records_of(const QByteArray& list) {
+    QList<QByteArray> records;
+    for (qsizetype at = 0; at + list_record_size <= list.size(); at += list_record_size)
+        records.append(list.mid(at, list_record_size));
+    return records;
+}
+
+// The records of a that b does not hold, each counted as often as it occurs.
+QList<QByteArray> without(QList<QByteArray> a, const QList<QByteArray>& b) {
+    for (const QByteArray& record : b) a.removeOne(record);
+    return a;
+}
+
 }  // namespace
+
+QByteArray list_in_memory() {
+    const int count = std::clamp(browser_count, 0, max_browsers);
+    QByteArray list;
+    list.reserve(count * list_record_size);
+    for (int i = 1; i <= count; ++i) {
+        list += fixed_record::field(browser_name[i], list_name_width);
+        list += fixed_record::field(browser_path[i], list_path_width);
+    }
+    // The records beyond the twenty shown stay behind them, as read.
+    list += browser_list_read.mid(max_browsers * list_record_size);
+    return list;
+}
+
+QByteArray merged_list(const QByteArray& read, const QByteArray& ours, const QByteArray& now) {
+    const QList<QByteArray> read_records = records_of(read);
+    const QList<QByteArray> our_records = records_of(ours);
+    QList<QByteArray> merged = without(records_of(now), without(read_records, our_records));
+    const QList<QByteArray> added = without(our_records, read_records);
+    qsizetype at = std::clamp<qsizetype>(max_browsers - added.size(), 0, merged.size());
+    for (const QByteArray& record : added) merged.insert(at++, record);
+    return merged.join();
+}
 
 void load_at_start_up() {
     load_from(working_directory());
@@ -30,6 +70,7 @@ void load_from(const QString& directory) {
     browser_list_path = file_io::join_path(directory, QStringLiteral("zk~allbrowsers.zk"));
 
     const QByteArray list = read_or_create(browser_list_path);
+    browser_list_read = whole_records(list);
     browser_count = static_cast<int>(
         std::min<qsizetype>(fixed_record::record_count(list, list_record_size), max_browsers));
     for (int i = 1; i <= max_browsers; ++i) {
@@ -54,15 +95,17 @@ void load_from(const QString& directory) {
 
 file_io::write_result write_list_file() {
     if (browser_list_path.isEmpty()) return {true, {}};
-    const int count = std::clamp(browser_count, 0, max_browsers);
-    QByteArray list;
-    list.reserve(count * list_record_size);
-    for (int i = 1; i <= count; ++i) {
-        list += fixed_record::field(browser_name[i], list_name_width);
-        list += fixed_record::field(browser_path[i], list_path_width);
-    }
-    return file_io::write_from_scratch(browser_list_path, list,
-                                       file_io::file_kind::editors_own_file);
+    const QByteArray ours = list_in_memory();
+    if (ours == browser_list_read) return {true, {}};
+    const QByteArray now =
+        whole_records(file_io::read_whole(browser_list_path).value_or(QByteArray()));
+    const QByteArray list =
+        now == browser_list_read ? ours : merged_list(browser_list_read, ours, now);
+    file_io::write_result written =
+        file_io::write_from_scratch(browser_list_path, list, file_io::file_kind::editors_own_file);
+    // From here on the file is what this editor read: a later write starts from it.
+    if (written) browser_list_read = list;
+    return written;
 }
 
 file_io::write_result write_default_record() {

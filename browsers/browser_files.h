@@ -26,8 +26,20 @@ void load_at_start_up();
 // The same for the files in directory (the start-up uses the working directory).
 void load_from(const QString& directory);
 
-// Rewrites the list file from main_module (at the confirmed exit).
+// At the end of a session: rewrites the list file from main_module when the list changed
+// during the run, and leaves it alone otherwise. The records beyond the twenty shown stay
+// behind them. When another editor has rewritten the file since start-up, this editor's own
+// changes are made to the file as it is now (merged_list), so neither loses the other's.
 file_io::write_result write_list_file();
+
+// The list file as main_module holds it: the shown records, then those beyond them as read.
+QByteArray list_in_memory();
+
+// The list file that keeps both what another editor made of it and what this one did: the
+// file as it is now (now), without the records this editor deleted from what it read (read),
+// with the records it added (in ours, not in read) put behind the shown records of now,
+// as far as twenty reach. Records are compared whole; each counts as often as it occurs.
+QByteArray merged_list(const QByteArray& read, const QByteArray& ours, const QByteArray& now);
 
 // Writes record 1 of the default file from default_browser_name and default_browser_path;
 // whatever the file holds behind that record stays.

@@ -42,9 +42,4 @@ bool is_enabled(const QString& name) {
     return entry && entry->isEnabled();
 }
 
-bool tags_hidden() {
-    QAction* restore = action(QStringLiteral("restoretags"));
-    return restore && restore->isVisible();
-}
-
 }  // namespace commands

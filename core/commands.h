@@ -27,7 +27,4 @@ void set_enabled(const QString& name, bool enabled);
 void set_visible(const QString& name, bool visible);
 bool is_enabled(const QString& name);
 
-// Tags are hidden exactly while the Restore Tags command is visible.
-bool tags_hidden();
-
 }  // namespace commands

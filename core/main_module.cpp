@@ -47,6 +47,7 @@ void initialise() {
     clear_array(page_name);
     clear_array(page_temp_path);
     clear_array(page_file_path);
+    clear_array(page_saved_text);
     clear_array(undo_depth);
     for (auto& level : undo_text) clear_array(level);
     for (auto& level : undo_caret) clear_array(level);
@@ -59,6 +60,7 @@ void initialise() {
     open_tag.clear();
     close_tag.clear();
     text_with_tags.clear();
+    tags_hidden = false;
 
     browser_list_path.clear();
     browser_file_path.clear();
@@ -68,6 +70,7 @@ void initialise() {
     default_browser_name.clear();
     default_browser_path.clear();
     browser_cancelled = 0;
+    browser_list_read.clear();
 
     save_cancelled = 0;
     url_result.clear();
@@ -99,6 +102,22 @@ void initialise() {
 QString page_caption(int page) {
     return QStringLiteral("Web Page") + text_codec::number_with_blank(page) +
            QStringLiteral(" - ") + page_name[page];
+}
+
+text_rope page_text_now(int page) {
+    if (page != current_page || !editor) return page_text[page];
+    return tags_hidden ? text_rope(text_with_tags) : editor->text();
+}
+
+bool page_unsaved(int page) {
+    const text_rope text = page_text_now(page);
+    if (page_file_path[page].isEmpty()) return !text.isEmpty();
+    return !(text == page_saved_text[page]);
+}
+
+void mark_saved(int page, const QString& file, const text_rope& text) {
+    page_file_path[page] = file;
+    page_saved_text[page] = text;
 }
 
 void store_page() {

@@ -36,7 +36,11 @@ inline page_array<text_rope> page_text;
 inline page_array<qsizetype> page_caret{};
 inline page_array<QString> page_name;
 inline page_array<QString> page_temp_path;
-inline page_array<QString> page_file_path;  // empty: not saved since the last change
+// The page's own file: the one it was loaded from or last saved to; empty when it has none.
+inline page_array<QString> page_file_path;
+// The text as it was last loaded into the page or saved from it; empty for a page without a
+// file, which counts as saved exactly while it holds no text.
+inline page_array<text_rope> page_saved_text;
 inline page_array<int> undo_depth{};
 inline std::array<page_array<text_rope>, undo_levels + 1> undo_text;  // [level][page]
 inline std::array<page_array<qsizetype>, undo_levels + 1> undo_caret{};
@@ -54,6 +58,8 @@ inline QByteArray close_tag;
 inline QByteArray crlf;
 inline bool splash_shown = false;
 inline QByteArray text_with_tags;  // the page with its tags while they are hidden
+// Hide Tags sets it and Restore Tags clears it; the menu entries mirror it.
+inline bool tags_hidden = false;
 
 // --- browsers ----------------------------------------------------------------------------
 inline QString browser_list_path;  // <working directory>/zk~allbrowsers.zk
@@ -64,6 +70,8 @@ inline std::array<QByteArray, max_browsers + 1> browser_path;
 inline QByteArray default_browser_name;
 inline QByteArray default_browser_path;
 inline int browser_cancelled = 0;
+// The list file's whole records as start-up read them, those beyond the twenty shown included.
+inline QByteArray browser_list_read;
 
 // --- hand-over between dialogs -------------------------------------------------------------
 inline int save_cancelled = 0;
@@ -123,6 +131,16 @@ void initialise();
 void store_page();
 // The current page's slot into the editor, and the page button caption.
 void show_page();
+
+// Whether the page's text differs from what was last loaded into it or saved from it (for a
+// page without a file: whether it holds any text). The current page is taken as the editor
+// holds it, with its tags while they are hidden. Costs nothing while the text is the very
+// version that was loaded or saved; otherwise at most one comparison of the two texts.
+bool page_unsaved(int page);
+// The page's text as the editor or its slot holds it (the current page: with its tags).
+text_rope page_text_now(int page);
+// The page now has file as its own file, holding text.
+void mark_saved(int page, const QString& file, const text_rope& text);
 
 // "Web Page N - name", the caption form of show_page and the page list.
 QString page_caption(int page);

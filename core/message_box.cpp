@@ -14,13 +14,15 @@ responder& current_responder() {
 
 QMessageBox::StandardButton show_message(const QString& text, const QString& title,
                                          QMessageBox::StandardButtons buttons,
-                                         QMessageBox::Icon icon, const QString& detail) {
+                                         QMessageBox::Icon icon, const QString& detail,
+                                         QMessageBox::StandardButton default_button) {
     const request box{text, title.isEmpty() ? QStringLiteral("Elvarin") : title, buttons, icon,
-                      detail};
+                      detail, default_button};
     if (current_responder()) return current_responder()(box);
     QMessageBox message(box.icon, box.title, box.text, box.buttons, QApplication::activeWindow());
     message.setObjectName(QStringLiteral("message_box"));
     if (!box.detail.isEmpty()) message.setDetailedText(box.detail);
+    if (box.default_button != QMessageBox::NoButton) message.setDefaultButton(box.default_button);
     return static_cast<QMessageBox::StandardButton>(message.exec());
 }
 

@@ -15,14 +15,17 @@ struct request {
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon;
     QString detail;  // the box's detail text (shown on request), or empty
+    // The button Enter presses; NoButton leaves the choice to the box (Yes, or OK).
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
 };
 
 using responder = std::function<QMessageBox::StandardButton(const request&)>;
 
 // Shows the box modally over the active window and returns the button pressed.
-QMessageBox::StandardButton show_message(const QString& text, const QString& title,
-                                         QMessageBox::StandardButtons buttons,
-                                         QMessageBox::Icon icon, const QString& detail = {});
+QMessageBox::StandardButton show_message(
+    const QString& text, const QString& title, QMessageBox::StandardButtons buttons,
+    QMessageBox::Icon icon, const QString& detail = {},
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton);
 
 // Shorthands for the editor's three kinds of box.
 QMessageBox::StandardButton warn(const QString& text, const QString& title = {},

@@ -25,11 +25,13 @@ void send_left_keys(qsizetype count) {
 void insert_tag_pair() {
     undo_history::push_undo(current_page);
     editor->replace_selection(open_tag + close_tag);
+    undo_history::store_change();
     tag_engine::send_left_keys(close_tag.size());
 }
 
 void wrap_tag_pair() {
     undo_history::push_undo(current_page);
     editor->replace_selection(open_tag + editor->selected_bytes() + close_tag);
+    undo_history::store_change();
     tag_engine::send_left_keys(close_tag.size());
 }

@@ -8,14 +8,10 @@ namespace undo_history {
 
 using namespace main_module;
 
-// While tags are hidden the editor shows blanked text that is thrown away when they come
-// back: no snapshot and no page slot may keep it.
-void push_undo(int page) {
-    if (commands::tags_hidden()) return;
-    forget_redo(page);
-    commands::set_enabled(QStringLiteral("undo"), true);
-    const text_rope text = editor->text();
-    const qsizetype caret = editor->selection_start();
+namespace {
+
+// A new top level for page holding text and caret; at the limit the oldest level goes.
+void push_level(int page, const text_rope& text, qsizetype caret) {
     if (undo_depth[page] < max_undo_depth) {
         ++undo_depth[page];
     } else {
@@ -26,20 +22,42 @@ void push_undo(int page) {
     }
     undo_text[undo_depth[page]][page] = text;
     undo_caret[undo_depth[page]][page] = caret;
+}
+
+}  // namespace
+
+// While tags are hidden the editor shows blanked text that is thrown away when they come
+// back: no snapshot and no page slot may keep it.
+void push_undo(int page) {
+    if (tags_hidden) return;
+    forget_redo(page);
+    commands::set_enabled(QStringLiteral("undo"), true);
+    const text_rope text = editor->text();
+    push_level(page, text, editor->selection_start());
     page_text[page] = text;
 }
 
+void snapshot_before_replacing(int page) {
+    if (tags_hidden || undo_depth[page] < 1) return;
+    const bool current = page == current_page;
+    const text_rope text = current ? editor->text() : page_text[page];
+    if (text == undo_text[undo_depth[page]][page]) return;
+    push_level(page, text, current ? editor->selection_start() : page_caret[page]);
+    if (current) commands::set_enabled(QStringLiteral("undo"), true);
+}
+
+void store_change() {
+    if (!tags_hidden) store_page();
+}
+
+// The blanked text of hidden mode is no state to go back from: Undo waits for the tags.
 void undo() {
+    if (tags_hidden) return;
     const int page = current_page;
     if (undo_depth[page] > 1) {
         const int depth = undo_depth[page];
-        // Blanked text while tags are hidden is never kept.
-        if (commands::tags_hidden()) {
-            forget_redo(page);
-        } else {
-            redo_states[page].push_back({editor->text(), editor->selection_start()});
-            commands::set_enabled(QStringLiteral("redo"), true);
-        }
+        redo_states[page].push_back({editor->text(), editor->selection_start()});
+        commands::set_enabled(QStringLiteral("redo"), true);
         editor->set_text(undo_text[depth][page]);
         editor->set_selection_start(undo_caret[depth][page]);
         // The view follows the caret to the change, where the next keystroke lands.
@@ -53,7 +71,7 @@ void undo() {
 
 void redo() {
     const int page = current_page;
-    if (commands::tags_hidden() || redo_states[page].empty()) return;
+    if (tags_hidden || redo_states[page].empty()) return;
     const redo_state state = std::move(redo_states[page].back());
     redo_states[page].pop_back();
     editor->set_text(state.text);
@@ -80,10 +98,10 @@ void key_hook_delete() {
     push_undo(current_page);
 }
 
+// A key that changed nothing leaves the page as it was: whether it is saved follows from its
+// text alone.
 void key_hook_release() {
-    if (commands::tags_hidden()) return;
-    page_file_path[current_page].clear();
-    store_page();
+    store_change();
 }
 
 void update_undo_command() {

@@ -8,7 +8,16 @@ namespace undo_history {
 // Snapshot of the editor for page p (every caller passes current_page).
 void push_undo(int page);
 
-// The Undo command on the current page.
+// Before a load replaces the text of page: one snapshot of the text it holds now (the
+// editor's, for the current page), unless that is already the page's top level, so that one
+// Undo brings all of it back.
+void snapshot_before_replacing(int page);
+
+// A command has changed the editor's text: the current page's slot takes it (not while tags
+// are hidden, whose blanked text is thrown away).
+void store_change();
+
+// The Undo command on the current page; does nothing while tags are hidden.
 void undo();
 
 // The Redo command on the current page: steps forward again through what Undo stepped back,

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,8 +151,7 @@ class chooser_window : public modal_dialog {
                 files_->refresh();
                 break;
             case on_showing::offer_page_name:
-                name_->setText(
-                    offered_page_file_name(main_module::page_name[main_module::current_page]));
+                offer_page_file();
                 name_->setFocus();
                 files_->refresh();
                 break;
@@ -264,6 +264,20 @@ class chooser_window : public modal_dialog {
         });
         connect(ok_button, &QPushButton::clicked, this, [this] { ok(false); });
         connect(cancel_button, &QPushButton::clicked, this, [this] { cancel(); });
+    }
+
+    // A page with its own file is offered that file, in its directory; any other page its
+    // name, in the chooser's own directory.
+    void offer_page_file() {
+        const int page = main_module::current_page;
+        const QString& own = main_module::page_file_path[page];
+        if (own.isEmpty()) {
+            name_->setText(offered_page_file_name(main_module::page_name[page]));
+            return;
+        }
+        const QFileInfo file(own);
+        directories_->set_path(file.absolutePath());
+        name_->setText(file.fileName());
     }
 
     void apply_filter(const QString& text) {

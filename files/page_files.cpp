@@ -9,6 +9,7 @@
 #include "core/page_editor.h"
 #include "core/undo_history.h"
 #include "files/recent_files.h"
+#include "files/recovery.h"
 
 namespace page_files {
 
@@ -31,7 +32,8 @@ void start_new_file(const QString& path) {
     page_name[page] = name;
     if (page_button) page_button->setText(page_caption(page));
     page_temp_path[page] = preview_path(path, name);
-    page_file_path[page] = path;
+    // Its own file from the start; saved while it stays as empty as the file is not there.
+    mark_saved(page, path, text_rope());
     undo_history::forget_redo(page);
 }
 
@@ -48,7 +50,10 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
     {
         busy_pointer busy;
         content = file_io::read_whole(path, reason);
-        if (content) editor->set_text_bytes(*content);
+        if (content) {
+            undo_history::snapshot_before_replacing(current_page);
+            editor->set_text_bytes(*content);
+        }
     }
     if (!content) return false;
 
@@ -59,8 +64,8 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
     if (page_button) page_button->setText(page_caption(page));
     delete_preview_copy(page, path);
     page_temp_path[page] = preview_path(path, file_name);
-    // A loaded page counts as not saved: the next Save asks for a file, offering its name.
-    page_file_path[page].clear();
+    // The file is the page's own from now on, and the page holds what it holds.
+    mark_saved(page, path, page_text[page]);
     return true;
 }
 
@@ -76,18 +81,19 @@ QString load_error_detail(const QString& path, const QString& reason) {
 
 bool save_current_page_as(const QString& path, const QString& name) {
     const int page = current_page;
+    const text_rope text = editor->text();
     delete_preview_copy(page);
     file_io::write_result written;
     {
         busy_pointer busy;
-        written = write_page_file(path, editor->text_bytes());
+        written = write_page_file(path, text.bytes());
     }
     if (!written) {
-        page_file_path[page].clear();
         report_write_error(QStringLiteral("web page"), path, written.error);
         return false;
     }
-    page_file_path[page] = path;
+    mark_saved(page, path, text);
+    recovery::page_saved();
     page_name[page] = name;
     page_temp_path[page] = preview_path(path, name);
     recent_files::remember(recent_files::kind::web_pages, path);
@@ -113,12 +119,16 @@ void save_command(QWidget* owner) {
         save_as_command(owner);
         return;
     }
+    // A page with its own file goes straight back to it, changed or not.
     const QString path = page_file_path[page];
-    const file_io::write_result written = write_page_file(path, editor->text_bytes());
+    const text_rope text = editor->text();
+    const file_io::write_result written = write_page_file(path, text.bytes());
     if (!written) {
-        page_file_path[page].clear();
         report_write_error(QStringLiteral("web page"), path, written.error);
+        return;
     }
+    mark_saved(page, path, text);
+    recovery::page_saved();
 }
 
 file_chooser::ending save_as_command(QWidget* owner) {

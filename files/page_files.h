@@ -35,9 +35,9 @@ bool load_into_current_page(const QString& path, const QString& file_name,
 void show_load_error(const QString& path, const QString& reason);
 QString load_error_detail(const QString& path, const QString& reason);
 
-// Save As: writes the editor's text to path; then the page is saved there under name.
-// When the file cannot be written, an error message names it and the reason, the old file
-// is left as it was, and the page counts as not saved (its saved-file path is emptied).
+// Save As: writes the editor's text to path; then the page is saved there under name, and
+// path is its own file. When the file cannot be written, an error message names it and the
+// reason, the old file is left as it was, and the page keeps its own file and its state.
 bool save_current_page_as(const QString& path, const QString& name);
 
 // The commands.

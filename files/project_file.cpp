@@ -189,13 +189,16 @@ bool load_project(const QString& path, QString* detail) {
         }
     }
 
+    // What the replaced pages held stays one Undo away.
+    for (int n = 1; n <= std::min(page_count, int(count)); ++n)
+        undo_history::snapshot_before_replacing(n);
     page_count = int(count);
     for (int n = 1; n <= page_count; ++n) {
         loaded_page& page = pages[size_t(n - 1)];
         page_name[n] = page.name;
         page_temp_path[n] = page.temp_path;
         page_text[n] = std::move(page.text);
-        page_file_path[n].clear();
+        mark_saved(n, page.path, page_text[n]);
         undo_history::forget_redo(n);
         // A slot never used before gets the base level every page has; histories stay.
         if (undo_depth[n] < 1) undo_depth[n] = 1;
@@ -204,6 +207,7 @@ bool load_project(const QString& path, QString* detail) {
     commands::set_enabled(QStringLiteral("redo"), false);  // page 1 has nothing to redo
     editor->set_text(page_text[1]);
     if (page_button) page_button->setText(page_caption(1));
+    undo_history::update_undo_command();
     return true;
 }
 
@@ -245,7 +249,8 @@ void save_project_as_command(QWidget* owner) {
     store_page();
     bool told = false;
     for (int page = 1; page <= page_count; ++page) {
-        if (!page_file_path[page].isEmpty()) continue;
+        // A page goes into the project by its own file, as that file holds it.
+        if (!page_file_path[page].isEmpty() && !page_unsaved(page)) continue;
         if (!told) {
             message_box::inform(
                 QStringLiteral("You will have to save the individual web pages "

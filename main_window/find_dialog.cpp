@@ -150,6 +150,7 @@ void find_dialog::replace_this_word() {
     if (editor->selection_length() == 0) return;
     undo_history::push_undo(current_page);
     editor->replace_selection(replacement_text());
+    undo_history::store_change();
     find_box_->setFocus();
 }
 
@@ -166,6 +167,7 @@ void find_dialog::replace_all() {
         editor->set_text_bytes(run.text);
         editor->set_selection_start(run.caret);
         editor->show_caret();
+        undo_history::store_change();
     }
     replace_count += run.count;
     message_box::show_message(QStringLiteral("A total of") +

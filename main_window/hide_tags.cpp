@@ -9,8 +9,9 @@
 namespace hide_tags {
 namespace {
 
-// The menu and editor state of hidden mode (hidden = true) or of the normal mode.
+// Hidden mode (hidden = true) or the normal mode, with the menu and the editor in step.
 void set_hidden_mode(bool hidden) {
+    main_module::tags_hidden = hidden;
     commands::set_visible(QStringLiteral("hidetags"), !hidden);
     commands::set_visible(QStringLiteral("restoretags"), hidden);
     commands::set_enabled(QStringLiteral("preview"), !hidden);
@@ -78,7 +79,7 @@ void restore() {
 }
 
 void file_menu_opened() {
-    if (commands::tags_hidden()) restore();
+    if (main_module::tags_hidden) restore();
 }
 
 void register_commands(QWidget* main_window) {
@@ -86,10 +87,10 @@ void register_commands(QWidget* main_window) {
     // Each command runs only in the mode that shows it: a second Hide Tags would take the
     // blanked text for the text with tags.
     commands::register_handler(QStringLiteral("hidetags"), [] {
-        if (!commands::tags_hidden()) hide();
+        if (!main_module::tags_hidden) hide();
     });
     commands::register_handler(QStringLiteral("restoretags"), [] {
-        if (commands::tags_hidden()) restore();
+        if (main_module::tags_hidden) restore();
     });
     commands::register_handler(QStringLiteral("file_menu_opened"), [] { file_menu_opened(); });
 }

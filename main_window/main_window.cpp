@@ -31,6 +31,7 @@
 #include "main_window/menu_rows.h"
 #include "main_window/menu_tree.h"
 #include "main_window/page_management.h"
+#include "main_window/session_end.h"
 #include "main_window/splash.h"
 #include "tag_dialogs/tag_dialog_commands.h"
 
@@ -66,6 +67,7 @@ void cut() {
     editor->replace_selection({});
     // A change without a snapshot: what Undo stepped back from cannot come back over it.
     undo_history::forget_redo(main_module::current_page);
+    undo_history::store_change();
 }
 
 void copy() {
@@ -287,14 +289,10 @@ void main_window::keyPressEvent(QKeyEvent* event) {
 }
 
 void main_window::closeEvent(QCloseEvent* event) {
-    if (!message_box::ask(QStringLiteral("Are you sure you want to exit Elvarin?"),
-                          QStringLiteral("Exit Elvarin"))) {
+    if (!session_end::confirm_exit()) {
         event->ignore();
         return;
     }
-    for (int page = 1; page <= main_module::page_count; ++page)
-        page_files::delete_preview_copy(page);
-    if (const file_io::write_result written = browser_files::write_list_file(); !written)
-        browser_files::report_not_saved(main_module::browser_list_path, written.error);
+    session_end::put_away();
     event->accept();
 }

@@ -109,7 +109,7 @@ kept_dialog<page_name_dialog> rename_dialog([](QWidget* parent) {
 
 // The page-change guard: no page change while tags are hidden.
 bool page_change_refused() {
-    if (!commands::tags_hidden()) return false;
+    if (!tags_hidden) return false;
     message_box::warn(QStringLiteral("You cannot change the page when the HTML tags are hidden!"),
                       QStringLiteral("Cannot Change Page"));
     return true;
@@ -194,6 +194,7 @@ void begin_new_page() {
     undo_depth[current_page] = 1;
     undo_history::forget_redo(current_page);
     page_file_path[current_page].clear();
+    page_saved_text[current_page].clear();
     commands::set_enabled(QStringLiteral("undo"), false);
 }
 
@@ -266,6 +267,7 @@ void delete_current_page() {
         page_name[i] = page_name[i + 1];
         page_temp_path[i] = page_temp_path[i + 1];
         page_file_path[i] = page_file_path[i + 1];
+        page_saved_text[i] = page_saved_text[i + 1];
         undo_depth[i] = undo_depth[i + 1];
         for (int level = 1; level <= undo_levels; ++level) {
             undo_text[level][i] = undo_text[level][i + 1];

@@ -117,9 +117,9 @@ void test_browser_files::list_file_loads_whole_records() {
         QCOMPARE(browser_name[n] + browser_path[n], list_record(n));
     }
 
-    // Saving writes back exactly the records that were loaded.
+    // A list that did not change is left as it is, records beyond the twenty included.
     browser_files::write_list_file();
-    QCOMPARE(read_file(browser_list_path), list.left(expected_count * 130));
+    QCOMPARE(read_file(browser_list_path), list);
 }
 
 void test_browser_files::default_file_loads_record_one_data() {

@@ -17,8 +17,8 @@ private Q_SLOTS:
     void insertion_data();
     void insertion();
     void two_insertions_before_the_keystrokes_run();
-    void keystrokes_mark_the_page_changed();
-    void empty_close_tag_leaves_the_slot_as_before();
+    void insertions_store_the_page_as_changed_data();
+    void insertions_store_the_page_as_changed();
 };
 
 void test_tag_engine::insertion_data() {
@@ -105,29 +105,37 @@ void test_tag_engine::two_insertions_before_the_keystrokes_run() {
     QCOMPARE(editor->selection_start(), qsizetype(14 - 8));
 }
 
-void test_tag_engine::keystrokes_mark_the_page_changed() {
-    auto editor = test_support::make_editor();
-    page_file_path[1] = QStringLiteral("/tmp/saved.htm");
-    open_tag = "<B>";
-    close_tag = "</B>";
-    wrap_tag_pair();
-    QCOMPARE(page_text[1], QByteArray());  // push_undo stored the text from before
-    test_support::run_queued_events();
-    QCOMPARE(page_file_path[1], QString());
-    QCOMPARE(page_text[1], QByteArray("<B></B>"));
-    QCOMPARE(page_caret[1], qsizetype(3));
+// The insertion itself marks the page and stores it; the caret keys after it change nothing.
+void test_tag_engine::insertions_store_the_page_as_changed_data() {
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::newRow("with a closing text")
+        << QByteArray("<B>") << QByteArray("</B>") << QByteArray("<B></B>abc") << qsizetype(3);
+    QTest::newRow("empty closing text")
+        << QByteArray("<HR>") << QByteArray() << QByteArray("<HR>abc") << qsizetype(4);
 }
 
-void test_tag_engine::empty_close_tag_leaves_the_slot_as_before() {
+void test_tag_engine::insertions_store_the_page_as_changed() {
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, close);
+    QFETCH(QByteArray, text);
+    QFETCH(qsizetype, caret);
     auto editor = test_support::make_editor();
     editor->set_text_bytes("abc");
-    page_file_path[1] = QStringLiteral("/tmp/saved.htm");
-    open_tag = "<HR>";
-    close_tag.clear();
+    mark_saved(1, QStringLiteral("/tmp/saved.htm"), editor->text());
+    QVERIFY(!page_unsaved(1));
+    open_tag = open;
+    close_tag = close;
     wrap_tag_pair();
+    QCOMPARE(page_text[1], text);  // before any queued key has run
+    QVERIFY(page_unsaved(1));
     test_support::run_queued_events();
-    QCOMPARE(page_text[1], QByteArray("abc"));
+    QCOMPARE(page_text[1], text);
+    QCOMPARE(page_caret[1], caret);
     QCOMPARE(page_file_path[1], QStringLiteral("/tmp/saved.htm"));
+    QVERIFY(page_unsaved(1));
 }
 
 QTEST_MAIN(test_tag_engine)

@@ -24,7 +24,7 @@ class test_undo : public QObject {
     void twenty_five_characters_keep_nineteen_undos();
     void full_history_drops_the_oldest_level();
     void undo_restores_the_snapshot_caret();
-    void arrows_take_no_snapshot_but_mark_the_page_changed();
+    void keys_that_change_nothing_leave_the_page_saved();
     void delete_and_backspace_take_snapshots();
     void depth_zero_changes_nothing();
     void random_edits_on_a_large_page_undo_exactly();
@@ -113,15 +113,26 @@ void test_undo::undo_restores_the_snapshot_caret() {
     QCOMPARE(page_caret[1], qsizetype(5));
 }
 
-void test_undo::arrows_take_no_snapshot_but_mark_the_page_changed() {
+// Keys that change nothing store the caret and leave the page saved.
+void test_undo::keys_that_change_nothing_leave_the_page_saved() {
     editor_->set_text_bytes("abc");
-    page_file_path[1] = QStringLiteral("/tmp/a.htm");
-    test_support::press_key(editor_.get(), Qt::Key_Right);
+    mark_saved(1, QStringLiteral("/tmp/a.htm"), editor_->text());
+    for (const int key : {int(Qt::Key_Right), int(Qt::Key_End), int(Qt::Key_Home),
+                          int(Qt::Key_Control), int(Qt::Key_Shift), int(Qt::Key_Right)}) {
+        test_support::press_key(editor_.get(), key);
+    }
     QCOMPARE(undo_depth[1], 1);
     QVERIFY(!undo_action_->isEnabled());
-    QCOMPARE(page_file_path[1], QString());
+    QCOMPARE(page_file_path[1], QStringLiteral("/tmp/a.htm"));
+    QVERIFY(!page_unsaved(1));
     QCOMPARE(page_caret[1], qsizetype(1));
     QCOMPARE(page_text[1], QByteArray("abc"));
+
+    // A typed character counts; taking it back again makes the text what was saved.
+    test_support::type_text(editor_.get(), QStringLiteral("x"));
+    QVERIFY(page_unsaved(1));
+    test_support::press_key(editor_.get(), Qt::Key_Backspace);
+    QVERIFY(!page_unsaved(1));
 }
 
 void test_undo::delete_and_backspace_take_snapshots() {

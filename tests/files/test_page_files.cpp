@@ -132,17 +132,9 @@ void test_page_files::save_as_and_open_keep_every_byte() {
     QCOMPARE(page_name[2], QStringLiteral("round.htm"));
     QCOMPARE(button_->text(), QStringLiteral("Web Page 2 - round.htm"));
     QCOMPARE(page_temp_path[2], dir_ + QStringLiteral("/zk~htmtemp.htm"));
-    QVERIFY(page_file_path[2].isEmpty());
+    QCOMPARE(page_file_path[2], path);
+    QVERIFY(!page_unsaved(2));
     QVERIFY(!QFile::exists(dir_ + QStringLiteral("/old/zk~htmtemp.htm")));
-
-    // A loaded page counts as not saved: Save asks, offering the file's name.
-    QString offered;
-    when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
-        offered = name_box(chooser)->text();
-        click(chooser, "Command2");
-    });
-    run("save");
-    QCOMPARE(offered, QStringLiteral("round.htm"));
 }
 
 void test_page_files::save_replaces_a_longer_file_whole() {
@@ -291,7 +283,9 @@ void test_page_files::save_where_nothing_can_be_written() {
     QCOMPARE(error.icon, QMessageBox::Warning);
     QVERIFY2(error.text.contains(QLatin1Char('"') + target + QLatin1Char('"')),
              qPrintable(error.text));
-    QVERIFY(page_file_path[1].isEmpty());
+    // The page keeps its own file and stays unsaved.
+    QCOMPARE(page_file_path[1], through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target);
+    QVERIFY(page_unsaved(1));
     QCOMPARE(page_name[1], QStringLiteral("page.htm"));
     QCOMPARE(read_file(kept), kept_before);
 }
@@ -310,7 +304,8 @@ void test_page_files::read_only_page_file_is_not_replaced() {
                  recorder.boxes[0].text.contains(QStringLiteral("read-only")),
              qPrintable(recorder.boxes[0].text));
     QCOMPARE(read_file(path), QByteArray("old text"));
-    QVERIFY(page_file_path[1].isEmpty());  // the page is not saved
+    QCOMPARE(page_file_path[1], path);  // still the page's own file, and the page not saved
+    QVERIFY(page_unsaved(1));
 }
 
 void test_page_files::save_as_asks_before_replacing_another_file_data() {

@@ -131,7 +131,7 @@ void test_project_file::three_pages(bool saved) {
         page_text[page] = "<P>page " + QByteArray::number(page) + "</P>\r\n";
         undo_depth[page] = 1;
         if (saved) {
-            page_file_path[page] = dir_ + '/' + page_name[page];
+            mark_saved(page, dir_ + '/' + page_name[page], page_text[page]);
             write_file(page_file_path[page], page_text[page]);
         }
     }
@@ -254,7 +254,9 @@ void test_project_file::load_page_by_page() {
     QCOMPARE(QFileInfo(dir_ + QStringLiteral("/links.htm")).size(), 0);
     for (int page = 1; page <= 3; ++page) {
         QCOMPARE(page_temp_path[page], dir_ + QStringLiteral("/zk~htmtemp.htm"));
-        QVERIFY(page_file_path[page].isEmpty());
+        // Each page has its file as its own and holds what the file holds: it is saved.
+        QCOMPARE(page_file_path[page], dir_ + '/' + page_name[page]);
+        QVERIFY(!page_unsaved(page));
     }
     QCOMPARE(page_name[5], QStringLiteral("beyond"));
     QVERIFY(file_chooser::existing(file_chooser::kind::project_open_dialog));

@@ -128,7 +128,10 @@ void test_command_line::files_open_as_pages() {
         const QString& name = page_names[page - 1];
         QCOMPARE(page_name[page], name);
         QCOMPARE(page_text[page], contents.value(name));
-        QVERIFY(page_file_path[page].isEmpty());
+        // The file is the page's own, and the page holds what it holds.
+        if (contents.contains(name))
+            QCOMPARE(page_file_path[page], QDir(directory_).filePath(name));
+        QVERIFY(!page_unsaved(page));
         const QString beside_file = QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm"));
         QCOMPARE(page_temp_path[page], contents.contains(name) ? beside_file : default_temp_path());
     }

@@ -110,9 +110,13 @@ struct editing_model {
         push_undo();
         const QByteArray selected = text.mid(start, length);
         replace(wrap ? open + selected + close : open + close);
+        store();  // every change goes into the page's slot at once
         for (qsizetype i = 0; i < close.size(); ++i) left();
     }
-    void cut() { replace({}); }
+    void cut() {
+        replace({});
+        store();
+    }
     void undo() {
         if (!undo_enabled) return;  // a disabled command does nothing
         model_page& p = page();

@@ -151,7 +151,7 @@ void test_hide_tags::hide_and_restore_keep_the_caret_and_switch_the_mode() {
     QCOMPARE(editor()->selection_length(), qsizetype(0));
     QCOMPARE(page_caret[1], qsizetype(4));
     QCOMPARE(text_with_tags, QByteArray("<B>bold</B> text"));
-    QVERIFY(commands::tags_hidden());
+    QVERIFY(main_module::tags_hidden);
     QVERIFY(!commands::action(QStringLiteral("hidetags"))->isVisible());
     QVERIFY(!commands::is_enabled(QStringLiteral("preview")));
     QVERIFY(editor()->locked());
@@ -159,7 +159,7 @@ void test_hide_tags::hide_and_restore_keep_the_caret_and_switch_the_mode() {
     commands::action(QStringLiteral("restoretags"))->trigger();
     QCOMPARE(editor()->text_bytes(), QByteArray("<B>bold</B> text"));
     QCOMPARE(editor()->selection_start(), qsizetype(4));
-    QVERIFY(!commands::tags_hidden());
+    QVERIFY(!main_module::tags_hidden);
     QVERIFY(commands::action(QStringLiteral("hidetags"))->isVisible());
     QVERIFY(commands::is_enabled(QStringLiteral("preview")));
     QVERIFY(!editor()->locked());
@@ -167,7 +167,7 @@ void test_hide_tags::hide_and_restore_keep_the_caret_and_switch_the_mode() {
     // A page without tags enters hidden mode all the same.
     editor()->set_text_bytes("plain");
     commands::action(QStringLiteral("hidetags"))->trigger();
-    QVERIFY(commands::tags_hidden());
+    QVERIFY(main_module::tags_hidden);
     QCOMPARE(editor()->text_bytes(), QByteArray("plain"));
 }
 
@@ -243,7 +243,7 @@ void test_hide_tags::opening_the_file_menu_restores_the_tags() {
     Q_EMIT file->aboutToShow();
     QCOMPARE(editor()->text_bytes(), QByteArray("<B>x</B>"));
     QCOMPARE(editor()->selection_start(), qsizetype(3));
-    QVERIFY(!commands::tags_hidden());
+    QVERIFY(!main_module::tags_hidden);
     QVERIFY(!editor()->locked());
     QVERIFY(commands::is_enabled(QStringLiteral("preview")));
 
@@ -262,7 +262,7 @@ void test_hide_tags::file_commands_by_shortcut_restore_the_tags_first() {
     });
     commands::action(QStringLiteral("print"))->trigger();
     QCOMPARE(seen_by_print, QByteArray("<B>x</B>"));
-    QVERIFY(!commands::tags_hidden());
+    QVERIFY(!main_module::tags_hidden);
 
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("saved.htm"));
     page_file_path[1] = path;
@@ -272,7 +272,7 @@ void test_hide_tags::file_commands_by_shortcut_restore_the_tags_first() {
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("<B>x</B>"));
-    QVERIFY(!commands::tags_hidden());
+    QVERIFY(!main_module::tags_hidden);
 }
 
 QTEST_MAIN(test_hide_tags)

@@ -156,10 +156,12 @@ void test_main_window::exit_answered_no_changes_nothing() {
     browser_path[1] = "/usr/bin/firefox";
     QVERIFY(!window_->close());
     QCOMPARE(messages.boxes.size(), 1);
-    QCOMPARE(messages.boxes[0].text, QStringLiteral("Are you sure you want to exit Elvarin?"));
+    QCOMPARE(messages.boxes[0].text,
+             QStringLiteral("Are you sure you want to exit Elvarin?\n\nWeb Page 1 - Untitled"));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Exit Elvarin"));
     QCOMPARE(messages.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages.boxes[0].default_button, QMessageBox::No);
     QVERIFY(window_->isVisible());
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("unsaved"));
     QCOMPARE(QFileInfo(directory_ + QStringLiteral("/zk~allbrowsers.zk")).size(), 0);
@@ -175,6 +177,9 @@ void test_main_window::exit_answered_yes_writes_the_browser_list() {
     QVERIFY(QFile(page_temp_path[1]).open(QIODevice::WriteOnly));
     QVERIFY(window_->close());
     QCOMPARE(messages.boxes.size(), 1);
+    // Nothing unsaved: the plain question, with the box's own default button.
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("Are you sure you want to exit Elvarin?"));
+    QCOMPARE(messages.boxes[0].default_button, QMessageBox::NoButton);
     QVERIFY(!QFile::exists(page_temp_path[1]));
     QFile list(directory_ + QStringLiteral("/zk~allbrowsers.zk"));
     QVERIFY(list.open(QIODevice::ReadOnly));

@@ -284,7 +284,7 @@ void test_page_management::new_clears_text_and_history_but_keeps_name_and_path()
 
 void test_page_management::page_changes_refused_while_tags_are_hidden() {
     add_page(QStringLiteral("Two"), {});
-    commands::set_visible(QStringLiteral("restoretags"), true);
+    commands::action(QStringLiteral("hidetags"))->trigger();
     test_support::message_recorder messages;
     window_->back_button()->click();
     window_->page_button()->click();
@@ -296,7 +296,7 @@ void test_page_management::page_changes_refused_while_tags_are_hidden() {
         QCOMPARE(box.title, QStringLiteral("Cannot Change Page"));
         QCOMPARE(box.icon, QMessageBox::Warning);
     }
-    commands::set_visible(QStringLiteral("restoretags"), false);
+    commands::action(QStringLiteral("restoretags"))->trigger();
 }
 
 void test_page_management::page_list_double_click() {

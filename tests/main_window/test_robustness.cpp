@@ -165,7 +165,10 @@ void test_robustness::failed_writes_keep_the_old_file() {
         QVERIFY2(messages.boxes[0].text.contains(QFileInfo(target).fileName()),
                  qPrintable(messages.boxes[0].text));
     }
-    if (what == QLatin1String("page")) QCOMPARE(page_file_path[1], QString());
+    if (what == QLatin1String("page")) {
+        QCOMPARE(page_file_path[1], target);  // still its own file, and still not saved
+        QVERIFY(page_unsaved(1));
+    }
     // Nothing half-written is left beside it.
     QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);
     QVERIFY2(std::none_of(entries.begin(), entries.end(),

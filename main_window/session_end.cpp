@@ -1,0 +1,172 @@
+#include "main_window/session_end.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cerrno>
+#include <csignal>
+
+#include "browsers/browser_files.h"
+#include "core/file_io.h"
+#include "core/main_module.h"
+#include "core/message_box.h"
+#include "core/page_editor.h"
+#include "core/undo_history.h"
+#include "files/page_files.h"
+#include "files/recovery.h"
+#include "main_window/page_management.h"
+
+using namespace main_module;
+
+namespace session_end {
+namespace {
+
+// Set once the user has agreed to end: nothing is kept or asked after that.
+bool end_confirmed = false;
+
+// SIGTERM reaches the event loop through this pair: the handler only writes a byte.
+int signal_pipe[2] = {-1, -1};
+
+void on_sigterm(int) {
+    const int saved_errno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signal_pipe[0], &byte, 1);
+    errno = saved_errno;
+}
+
+// The files every end deals with: the preview copies go, the browser list is written (a
+// failure is reported where the user is there to read it).
+void put_away_files(bool report) {
+    for (int page = 1; page <= page_count; ++page) page_files::delete_preview_copy(page);
+    const file_io::write_result written = browser_files::write_list_file();
+    if (!written && report) browser_files::report_not_saved(browser_list_path, written.error);
+}
+
+void terminated() {
+    if (!end_confirmed) recovery::keep_unsaved_pages();
+    put_away_files(false);
+    QCoreApplication::exit(0);
+}
+
+// The page as the start-up project holds it before anything was done with it.
+bool untouched_start_page() {
+    return page_count == 1 && page_file_path[1].isEmpty() && !page_unsaved(1) && undo_depth[1] <= 1;
+}
+
+QString recovered_line(const recovery::recovered_page& page) {
+    return page.file.isEmpty() ? page.name
+                               : page.name + QStringLiteral(" (") + page.file + QLatin1Char(')');
+}
+
+void take_back(const recovery::recovered_page& page) {
+    if (!untouched_start_page()) page_management::append_untitled_page();
+    const int n = current_page;
+    editor->set_text_bytes(page.text);
+    page_text[n] = editor->text();
+    page_caret[n] = 0;
+    page_name[n] = page.name.isEmpty() ? QStringLiteral("Untitled") : page.name;
+    // The page keeps its own file; it is saved only while that file holds its very text.
+    const std::optional<QByteArray> on_disk =
+        page.file.isEmpty() ? std::nullopt : file_io::read_whole(page.file);
+    mark_saved(n, page.file, on_disk ? text_rope(*on_disk) : text_rope());
+}
+
+}  // namespace
+
+QStringList unsaved_pages() {
+    QStringList captions;
+    for (int page = 1; page <= page_count; ++page) {
+        if (page_unsaved(page)) captions.append(page_caption(page));
+    }
+    return captions;
+}
+
+bool confirm_exit() {
+    const QStringList unsaved = unsaved_pages();
+    QString text = QStringLiteral("Are you sure you want to exit Elvarin?");
+    if (!unsaved.isEmpty()) text += QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n'));
+    return message_box::show_message(text, QStringLiteral("Exit Elvarin"),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
+                                     unsaved.isEmpty() ? QMessageBox::NoButton : QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void put_away() {
+    end_confirmed = true;
+    put_away_files(true);
+    recovery::discard();
+}
+
+bool ending_from_outside(bool may_ask) {
+    if (end_confirmed || unsaved_pages().isEmpty()) return true;
+    if (!may_ask) return recovery::keep_unsaved_pages(), true;
+    if (!confirm_exit()) return false;
+    put_away();
+    return true;
+}
+
+void watch(QWidget* main_window) {
+    if (signal_pipe[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) == 0) {
+        ::fcntl(signal_pipe[0], F_SETFL, O_NONBLOCK);
+        auto* notifier = new QSocketNotifier(signal_pipe[1], QSocketNotifier::Read, main_window);
+        QObject::connect(notifier, &QSocketNotifier::activated, main_window, [] {
+            char byte;
+            [[maybe_unused]] const ssize_t read = ::read(signal_pipe[1], &byte, 1);
+            terminated();
+        });
+        struct sigaction action = {};
+        action.sa_handler = on_sigterm;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+    }
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(application, &QGuiApplication::commitDataRequest, main_window,
+                         [](QSessionManager& manager) {
+                             if (!ending_from_outside(manager.allowsInteraction())) {
+                                 manager.cancel();
+                             }
+                             manager.release();
+                         });
+    }
+}
+
+void offer_recovered_pages() {
+    const std::vector<recovery::recovered_page> pages = recovery::left_behind();
+    if (pages.empty()) return;
+    QStringList lines;
+    for (const recovery::recovered_page& page : pages) lines.append(recovered_line(page));
+    const bool take = message_box::show_message(
+                          QStringLiteral("Elvarin was ended before these pages were saved:\n\n") +
+                              lines.join(QLatin1Char('\n')) +
+                              QStringLiteral("\n\nDo you want to open them again? They stay "
+                                             "unsaved until you save them."),
+                          QStringLiteral("Recover Pages"), QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::Warning, {}, QMessageBox::Yes) == QMessageBox::Yes;
+    if (!take) {
+        recovery::remove(pages);
+        return;
+    }
+    const int first_page = untouched_start_page() ? 1 : page_count + 1;
+    store_page();
+    int taken = 0;
+    for (const recovery::recovered_page& page : pages) {
+        if (!untouched_start_page() && page_count >= max_pages) break;
+        take_back(page);
+        ++taken;
+    }
+    recovery::adopt(std::vector<recovery::recovered_page>(pages.begin(), pages.begin() + taken));
+    store_page();
+    current_page = std::min(first_page, page_count);
+    show_page();
+    undo_history::update_undo_command();
+}
+
+}  // namespace session_end
