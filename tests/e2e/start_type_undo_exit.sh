@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real editor in a real X server: start it in an empty working directory on a page file
 # that does not exist yet, click the splash away, type, undo twice with Ctrl+U, redo once with
-# Ctrl+Y, save with Ctrl+S, quit with Ctrl+Q answered Yes, and check that the page file holds
-# the redone text and that the editor ended and wrote its browser list.
+# Ctrl+Y, save with Ctrl+S (straight to that file: it is the page's own), type once more and
+# quit with Ctrl+Q (Enter answers No while a page is unsaved, then Yes), and check that the
+# page file holds the redone text and that the editor ended.
 set -u
 binary="$1"
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
@@ -28,7 +29,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/wd"
-(cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary" new.htm) >"$work/editor.log" 2>&1 &
+(cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 XDG_STATE_HOME="$work/state" exec "$binary" new.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
@@ -57,32 +58,43 @@ xdotool type --delay 30 'hello'
 xdotool key --delay 50 ctrl+u ctrl+u ctrl+y
 sleep 0.3
 xdotool key --delay 50 ctrl+s
-# The page counts as changed since its file was named, so Save may ask where to save it,
-# offering the file's name: Return saves it there.
+# The file named on the command line is the page's own: Save writes it without a chooser.
 for _ in $(seq 50); do
     [ -s "$work/wd/new.htm" ] && break
-    chooser=$(xdotool search --onlyvisible --name '^Save Web Page As$' 2>/dev/null | head -n1)
-    if [ -n "$chooser" ]; then
-        xdotool windowfocus --sync "$chooser" 2>/dev/null || true
-        xdotool key Return
-        break
-    fi
+    xdotool search --onlyvisible --name '^Save Web Page As$' >/dev/null 2>&1 &&
+        fail "Save asked for a file although the page has its own"
     sleep 0.1
 done
-for _ in $(seq 50); do [ -s "$work/wd/new.htm" ] && break; sleep 0.1; done
 saved=$(cat "$work/wd/new.htm" 2>/dev/null)
 [ "$saved" = "hell" ] || fail "the saved page holds \"$saved\", not the text after Undo, Undo, Redo"
 xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool type --delay 30 '!'
+
+exit_question() {
+    question=""
+    for _ in $(seq 50); do
+        question=$(xdotool search --onlyvisible --name '^Exit Elvarin$' 2>/dev/null | head -n1)
+        [ -n "$question" ] && break
+        sleep 0.1
+    done
+    [ -n "$question" ] || fail "the exit question never appeared"
+    xdotool windowfocus --sync "$question" 2>/dev/null || true
+}
+# The question "Are you sure you want to exit Elvarin?" names the unsaved page, and its
+# default button is No: Enter keeps the editor running.
 xdotool key --delay 50 ctrl+q
-# The question "Are you sure you want to exit Elvarin?": Yes is its default button.
+exit_question
+xdotool key Return
 for _ in $(seq 50); do
-    question=$(xdotool search --onlyvisible --name '^Exit Elvarin$' 2>/dev/null | head -n1)
-    [ -n "$question" ] && break
+    xdotool search --onlyvisible --name '^Exit Elvarin$' >/dev/null 2>&1 || break
     sleep 0.1
 done
-[ -n "$question" ] || fail "the exit question never appeared"
-xdotool windowfocus --sync "$question" 2>/dev/null || true
-xdotool key Return
+sleep 0.3
+kill -0 "$editor" 2>/dev/null || fail "Enter on the exit question ended the editor"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --delay 50 ctrl+q
+exit_question
+xdotool key alt+y
 
 for _ in $(seq 100); do
     kill -0 "$editor" 2>/dev/null || break

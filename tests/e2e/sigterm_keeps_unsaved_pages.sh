@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# SIGTERM never ends the real editor silently: with an unsaved page it keeps the page in a
+# recovery file under $XDG_STATE_HOME/elvarin and ends; the next start offers it back (Enter:
+# Yes), and the page, unsaved again, is kept again at the next SIGTERM; answered No, the
+# recovery files are removed. Runs in a real X server.
+set -u
+binary=$(realpath "$1")
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "SKIP: Xvfb or xdotool is not installed"
+    exit 77
+fi
+work=$(mktemp -d)
+editor=""
+trap 'kill "$editor" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+    echo "SKIP: Xvfb could not start: $(cat "$work/xvfb.log")"
+    exit 77
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM
+export XDG_STATE_HOME="$work/state"
+state="$work/state/elvarin"
+
+fail() { echo "FAIL: $*"; cat "$work/editor.log"; exit 1; }
+
+start_editor() {
+    (cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary") >>"$work/editor.log" 2>&1 &
+    editor=$!
+}
+
+# Waits for a visible window with this exact title and leaves its id in $found.
+find_window() {
+    found=""
+    for _ in $(seq 100); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    [ -n "$found" ] || fail "the window \"$1\" never appeared"
+}
+
+# The same, and focuses it.
+wait_window() {
+    find_window "$1"
+    xdotool windowfocus --sync "$found" 2>/dev/null || true
+}
+
+# The main window, with the splash clicked away.
+main_window_ready() {
+    find_window 'Elvarin HTML Editor'
+    main=$found
+    local splash=""
+    for _ in $(seq 100); do
+        for id in $(xdotool search --onlyvisible --class 'elvarin' 2>/dev/null); do
+            [ "$id" = "$main" ] && continue
+            splash=$id
+        done
+        [ -n "$splash" ] && break
+        sleep 0.1
+    done
+    [ -n "$splash" ] || fail "the splash never appeared"
+    eval "$(xdotool getwindowgeometry --shell "$splash")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --class elvarin 2>/dev/null | grep -qx "$splash" || break
+        sleep 0.1
+    done
+    xdotool windowfocus --sync "$main" 2>/dev/null || true
+}
+
+wait_ended() {
+    for _ in $(seq 100); do
+        kill -0 "$editor" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$editor" 2>/dev/null && fail "the editor is still running after $1"
+    wait "$editor"
+    local status=$?
+    [ "$status" -eq 0 ] || fail "the editor ended with status $status after $1: $(cat "$work/editor.log")"
+}
+
+recovery_files() { find "$state" -name '*.page' 2>/dev/null | sort; }
+
+mkdir "$work/wd"
+start_editor
+main_window_ready
+xdotool type --delay 30 'IMPORTANT words'
+sleep 0.3
+kill -TERM "$editor"
+wait_ended "SIGTERM"
+[ "$(recovery_files | wc -l)" -eq 1 ] || fail "expected one recovery file, found: $(recovery_files)"
+grep -q 'IMPORTANT words' "$(recovery_files)" || fail "the recovery file does not hold the page"
+[ "$(stat -c %a "$state")" = 700 ] || fail "the recovery directory is not private"
+first_file=$(recovery_files)
+
+# The next start offers it back; Enter takes it (Yes is the default there).
+start_editor
+wait_window 'Recover Pages'
+xdotool key Return
+main_window_ready
+# Still unsaved, so a second SIGTERM keeps it again, in this session's own file.
+kill -TERM "$editor"
+wait_ended "the second SIGTERM"
+[ "$(recovery_files | wc -l)" -eq 1 ] || fail "expected one recovery file again, found: $(recovery_files)"
+[ "$(recovery_files)" != "$first_file" ] || fail "the taken-back file was not replaced"
+grep -q 'IMPORTANT words' "$(recovery_files)" || fail "the page did not come back whole"
+
+# Declined: the files go, and the editor starts as usual.
+start_editor
+wait_window 'Recover Pages'
+xdotool key n  # the No button by its letter
+main_window_ready
+[ -z "$(recovery_files)" ] || fail "declined recovery files are still there: $(recovery_files)"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --delay 50 ctrl+q
+wait_window 'Exit Elvarin'
+xdotool key Return
+wait_ended "Exit with nothing unsaved"
+echo "PASS: SIGTERM kept the unsaved page, the next start gave it back, No removed it"
