@@ -1,6 +1,7 @@
 // The two browser files: what start-up reads from them, and the bytes that adding, refusing
 // and saving browsers leave in them.
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +65,8 @@ class test_browser_files : public QObject {
     void unusable_directory_gives_no_browsers();
     void a_default_that_cannot_be_stored_is_reported_data();
     void a_default_that_cannot_be_stored_is_reported();
+    void a_long_list_keeps_its_records_beyond_twenty();
+    void two_editors_in_one_directory();
 };
 
 void test_browser_files::initTestCase() {
@@ -303,6 +306,52 @@ void test_browser_files::a_default_that_cannot_be_stored_is_reported() {
                                       QStringLiteral("firefox"));
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].title, QStringLiteral("New Default Browser Selected"));
+}
+
+// A list of 100 records survives a run that changes nothing, byte for byte and without being
+// written; a run that deletes a shown browser keeps the 80 records behind the twenty shown.
+void test_browser_files::a_long_list_keeps_its_records_beyond_twenty() {
+    main_module::initialise();
+    const QString directory = test_support::make_temp_dir();
+    QByteArray list;
+    for (int n = 1; n <= 100; ++n) list += list_record(n);
+    const QString path = QDir(directory).filePath("zk~allbrowsers.zk");
+    write_file(path, list);
+    const QDateTime written = QFileInfo(path).lastModified();
+    browser_files::load_from(directory);
+    QCOMPARE(browser_count, 20);
+    browser_files::write_list_file();
+    QCOMPARE(read_file(path), list);
+    QCOMPARE(QFileInfo(path).lastModified(), written);
+
+    browser_choice::delete_browser(1);
+    browser_files::write_list_file();
+    QCOMPARE(read_file(path), list.mid(130));
+    browser_files::load_from(directory);
+    QCOMPARE(browser_name[20] + browser_path[20], list_record(21));
+}
+
+// Two editors in one directory: the one that changed nothing leaves the other's additions
+// alone; the one that changed the list makes its own change to the file as the other left it.
+void test_browser_files::two_editors_in_one_directory() {
+    main_module::initialise();
+    const QString directory = test_support::make_temp_dir();
+    const QString path = QDir(directory).filePath("zk~allbrowsers.zk");
+    write_file(path, list_record(1) + list_record(2));
+    browser_files::load_from(directory);  // this editor starts
+
+    // The other editor adds browser 3 and exits.
+    write_file(path, list_record(1) + list_record(2) + list_record(3));
+    browser_files::write_list_file();  // this one changed nothing
+    QCOMPARE(read_file(path), list_record(1) + list_record(2) + list_record(3));
+
+    // Now this one deletes browser 1 and adds browser 4; the other has meanwhile added 5.
+    write_file(path, list_record(1) + list_record(2) + list_record(3) + list_record(5));
+    browser_choice::delete_browser(1);
+    QCOMPARE(browser_choice::add_browser(padded("browser4", 30), padded("/opt/browser4/run", 100)),
+             browser_choice::add_result::added);
+    browser_files::write_list_file();
+    QCOMPARE(read_file(path), list_record(2) + list_record(3) + list_record(5) + list_record(4));
 }
 
 QTEST_MAIN(test_browser_files)
