@@ -73,6 +73,7 @@ void initialise() {
     browser_list_read.clear();
 
     save_cancelled = 0;
+    exit_confirmed = false;
     url_result.clear();
     url_done = 0;
     url_cancelled = 0;

@@ -75,6 +75,8 @@ inline QByteArray browser_list_read;
 
 // --- hand-over between dialogs -------------------------------------------------------------
 inline int save_cancelled = 0;
+// The user has agreed to end the session: nothing is asked or kept after that.
+inline bool exit_confirmed = false;
 inline QString url_result;
 inline int url_done = 0;
 inline int url_cancelled = 0;

@@ -27,9 +27,6 @@ using namespace main_module;
 namespace session_end {
 namespace {
 
-// Set once the user has agreed to end: nothing is kept or asked after that.
-bool end_confirmed = false;
-
 // SIGTERM reaches the event loop through this pair: the handler only writes a byte.
 int signal_pipe[2] = {-1, -1};
 
@@ -49,7 +46,7 @@ void put_away_files(bool report) {
 }
 
 void terminated() {
-    if (!end_confirmed) recovery::keep_unsaved_pages();
+    if (!exit_confirmed) recovery::keep_unsaved_pages();
     put_away_files(false);
     QCoreApplication::exit(0);
 }
@@ -98,15 +95,18 @@ bool confirm_exit() {
 }
 
 void put_away() {
-    end_confirmed = true;
+    exit_confirmed = true;
     put_away_files(true);
     recovery::discard();
 }
 
 bool ending_from_outside(bool may_ask) {
-    if (end_confirmed || unsaved_pages().isEmpty()) return true;
-    if (!may_ask) return recovery::keep_unsaved_pages(), true;
-    if (!confirm_exit()) return false;
+    if (exit_confirmed) return true;
+    if (!may_ask) {
+        recovery::keep_unsaved_pages();
+        return true;
+    }
+    if (!unsaved_pages().isEmpty() && !confirm_exit()) return false;
     put_away();
     return true;
 }

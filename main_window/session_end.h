@@ -25,9 +25,10 @@ void put_away();
 // Watches for SIGTERM and for the desktop session's end, for the editor's main window.
 void watch(QWidget* main_window);
 
-// An end from outside: asks when the desktop session lets the editor ask (false when the
-// user answered No, so the session's end is to be cancelled); otherwise keeps the unsaved
-// pages in recovery files. The editor ends after a true result.
+// The desktop session is ending: where it lets the editor ask and pages are unsaved, the Exit
+// question (false on No: the session's end is to be cancelled); after Yes, or with nothing
+// unsaved, the confirmed end's files are put away. Where it may not ask, the unsaved pages go
+// into recovery files.
 bool ending_from_outside(bool may_ask);
 
 // At start: offers the pages that an editor ended from outside kept in recovery files, and

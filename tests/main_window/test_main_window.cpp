@@ -12,7 +12,9 @@
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "files/recovery.h"
 #include "main_window/main_window.h"
+#include "main_window/session_end.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -35,8 +37,10 @@ class test_main_window : public QObject {
     void exit_answered_yes_writes_the_browser_list();
     void exit_keeps_a_page_file_named_like_the_preview_copy();
     void exit_reports_a_browser_list_it_cannot_save();
+    void exit_names_the_unsaved_pages();
+    void session_end_from_outside();
 
-  private:
+private:
     std::unique_ptr<main_window> window_;
     QString directory_;
 };
@@ -227,6 +231,62 @@ void test_main_window::exit_reports_a_browser_list_it_cannot_save() {
                  QStringLiteral("The list of web browsers could not be saved in the file \"") +
                  QDir::toNativeSeparators(browser_list_path) + QStringLiteral("\" (")),
              qPrintable(messages.boxes[1].text));
+}
+
+// The list holds exactly the pages whose text differs from their file (or that hold text
+// without one), by their page-button captions; the current page counts with its tags.
+void test_main_window::exit_names_the_unsaved_pages() {
+    page_editor* editor = window_->editor();
+    page_count = 3;
+    page_name[2] = QStringLiteral("about.htm");
+    page_name[3] = QStringLiteral("empty");
+    editor->set_text_bytes("<B>home</B>");
+    mark_saved(1, directory_ + QStringLiteral("/home.htm"), editor->text());
+    page_text[2] = "changed";
+    mark_saved(2, directory_ + QStringLiteral("/about.htm"), text_rope("as saved"));
+    commands::action(QStringLiteral("hidetags"))->trigger();
+    test_support::message_recorder messages;
+    messages.answers << QMessageBox::No;
+    QVERIFY(!window_->close());
+    QCOMPARE(messages.boxes[0].text, QStringLiteral("Are you sure you want to exit Elvarin?\n\n"
+                                                    "Web Page 2 - about.htm"));
+    QCOMPARE(messages.boxes[0].default_button, QMessageBox::No);
+    commands::action(QStringLiteral("restoretags"))->trigger();
+
+    page_text[3] = "x";
+    test_support::type_text(editor, QStringLiteral("!"));
+    messages.answers << QMessageBox::No;
+    QVERIFY(!window_->close());
+    QCOMPARE(messages.boxes[1].text,
+             QStringLiteral("Are you sure you want to exit Elvarin?\n\nWeb Page 1 - Untitled\n"
+                            "Web Page 2 - about.htm\nWeb Page 3 - empty"));
+}
+
+// A session that ends under the editor: asked where the desktop session lets it ask (No
+// cancels the end), else the unsaved pages go into recovery files.
+void test_main_window::session_end_from_outside() {
+    const QString state = test_support::make_temp_dir();
+    qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+    test_support::message_recorder messages;
+    QVERIFY(session_end::ending_from_outside(false));  // nothing unsaved: nothing to do
+    QVERIFY(messages.boxes.isEmpty());
+    test_support::type_text(window_->editor(), QStringLiteral("keep me"));
+
+    messages.answers << QMessageBox::No;
+    QVERIFY(!session_end::ending_from_outside(true));
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Exit Elvarin"));
+    QCOMPARE(messages.boxes[0].default_button, QMessageBox::No);
+
+    QVERIFY(session_end::ending_from_outside(false));
+    QCOMPARE(messages.boxes.size(), 1);  // not asked
+    const QStringList kept =
+        QDir(state + QStringLiteral("/elvarin")).entryList({QStringLiteral("*.page")}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QFile file(state + QStringLiteral("/elvarin/") + kept[0]);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(recovery::decode(file.readAll())->text, QByteArray("keep me"));
+    recovery::discard();
 }
 
 QTEST_MAIN(test_main_window)
