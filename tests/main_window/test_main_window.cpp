@@ -39,6 +39,7 @@ class test_main_window : public QObject {
     void exit_reports_a_browser_list_it_cannot_save();
     void exit_names_the_unsaved_pages();
     void session_end_from_outside();
+    void recovered_pages_come_back_unsaved();
 
 private:
     std::unique_ptr<main_window> window_;
@@ -287,6 +288,52 @@ void test_main_window::session_end_from_outside() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(recovery::decode(file.readAll())->text, QByteArray("keep me"));
     recovery::discard();
+}
+
+// What an ended editor kept comes back at the next start on Yes: into the untouched first page
+// and new pages behind it, with their own files, unsaved; on No the files go.
+void test_main_window::recovered_pages_come_back_unsaved() {
+    const QString state = test_support::make_temp_dir();
+    qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+    const QString kept = state + QStringLiteral("/elvarin");
+    QVERIFY(QDir().mkpath(kept));
+    const QString own = directory_ + QStringLiteral("/index.htm");
+    QFile index(own);
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("as on disk");
+    index.close();
+    const auto keep = [&](const char* name, const QString& file, const QByteArray& text) {
+        QFile page(kept + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(recovery::encode(QFileInfo(file).fileName(), file, text));
+    };
+    keep("9-1-1.page", own, "typed before the end");
+    keep("9-1-2.page", QString(), "no file");
+
+    test_support::message_recorder messages;
+    messages.answers << QMessageBox::Yes;
+    session_end::offer_recovered_pages();
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Recover Pages"));
+    QCOMPARE(messages.boxes[0].default_button, QMessageBox::Yes);
+    QVERIFY2(messages.boxes[0].text.contains(own), qPrintable(messages.boxes[0].text));
+    QCOMPARE(page_count, 2);
+    QCOMPARE(current_page, 1);
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("typed before the end"));
+    QCOMPARE(page_file_path[1], own);
+    QCOMPARE(page_name[1], QStringLiteral("index.htm"));
+    QCOMPARE(QByteArray(page_text[2]), QByteArray("no file"));
+    QVERIFY(page_unsaved(1) && page_unsaved(2));
+    // Still kept until saved or declined.
+    QCOMPARE(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).size(), 2);
+    recovery::discard();
+    QVERIFY(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).isEmpty());
+
+    keep("9-2-1.page", QString(), "declined");
+    messages.answers << QMessageBox::No;
+    session_end::offer_recovered_pages();
+    QCOMPARE(page_count, 2);
+    QVERIFY(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(test_main_window)

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -131,7 +132,7 @@ void test_saved_state::save_after_open_writes_the_own_file() {
 
     test_support::type_text(editor, QStringLiteral("new "));
     QVERIFY(page_unsaved(1));
-    modal_watch watch;
+    auto watch = std::make_unique<modal_watch>();
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(read_file(path), QByteArray("new old\r\n"));
     QVERIFY(!page_unsaved(1));
@@ -141,8 +142,26 @@ void test_saved_state::save_after_open_writes_the_own_file() {
     test_support::type_text(editor, QStringLiteral("!"));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(read_file(path), QByteArray("new !old\r\n"));
+    // Unchanged, Save still writes the page to its file.
+    write_file(path, "changed elsewhere");
+    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(read_file(path), QByteArray("new !old\r\n"));
     test_support::run_queued_events();
-    QCOMPARE(watch.shown, QStringList());
+    QCOMPARE(watch->shown, QStringList());
+    watch.reset();
+
+    // The Enter that closes a dialog changes nothing: its release reaches the editor.
+    test_support::when_shown(QStringLiteral("rename_page"), [](QWidget* dialog) {
+        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        QTest::keyClicks(box, QStringLiteral("Home"));
+        QTest::keyPress(box, Qt::Key_Return);
+    });
+    trigger("renamepage");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(editor, &release);
+    QCOMPARE(page_name[1], QStringLiteral("Home"));
+    QCOMPARE(editor->text_bytes(), QByteArray("new !old\r\n"));
+    QVERIFY(!page_unsaved(1));
     QCOMPARE(QDir(QDir::currentPath()).entryList({QStringLiteral("*.htm*")}, QDir::Files),
              QStringList());
 }
