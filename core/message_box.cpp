@@ -16,8 +16,8 @@ QMessageBox::StandardButton show_message(const QString& text, const QString& tit
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::Icon icon, const QString& detail,
                                          QMessageBox::StandardButton default_button) {
-    const request box{text, title.isEmpty() ? QStringLiteral("Elvarin") : title, buttons, icon,
-                      detail, default_button};
+    const QString shown_title = title.isEmpty() ? QStringLiteral("Elvarin") : title;
+    const request box{text, shown_title, buttons, icon, detail, default_button};
     if (current_responder()) return current_responder()(box);
     QMessageBox message(box.icon, box.title, box.text, box.buttons, QApplication::activeWindow());
     message.setObjectName(QStringLiteral("message_box"));
