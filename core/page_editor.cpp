@@ -826,6 +826,7 @@ void page_editor::inputMethodEvent(QInputMethodEvent* event) {
     if (!committed.isEmpty() && !locked_) {
         undo_history::key_hook_character();
         type_text(text_codec::from_qstring(committed));
+        undo_history::store_change();  // no key release follows a commit
     }
     event->accept();
 }

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +179,7 @@ void test_saved_state::changes_count_data() {
     QTest::newRow("Replace All") << "replace all" << QByteArray("ABC def");
     QTest::newRow("a constructor") << "special character" << QByteArray("&amp;abc def");
     QTest::newRow("New") << "new" << QByteArray();
+    QTest::newRow("an input-method commit") << "commit" << QByteArray("\xe9 def");
 }
 
 // Each command that changes the text marks the page and stores it in its slot at once.
@@ -218,6 +220,10 @@ void test_saved_state::changes_count() {
             dialog->close();
         });
         trigger("specialchar");
+    } else if (how == QLatin1String("commit")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u00e9"));
+        QApplication::sendEvent(editor, &commit);
     } else {
         trigger(qPrintable(how));
     }
