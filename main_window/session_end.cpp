@@ -30,6 +30,10 @@ namespace {
 // SIGTERM reaches the event loop through this pair: the handler only writes a byte.
 int signal_pipe[2] = {-1, -1};
 
+// Set once SIGTERM has been dealt with: the editor is ending, and a question it was asking
+// has no answer.
+bool terminating = false;
+
 void on_sigterm(int) {
     const int saved_errno = errno;
     const char byte = 1;
@@ -48,7 +52,12 @@ void put_away_files(bool report) {
 void terminated() {
     if (!exit_confirmed) recovery::keep_unsaved_pages();
     put_away_files(false);
+    // Every running event loop ends now; one that starts later (the main loop, when the
+    // signal came during a question at start-up) ends at its first turn.
+    terminating = true;
     QCoreApplication::exit(0);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 // The page as the start-up project holds it before anything was done with it.
@@ -150,6 +159,7 @@ void offer_recovered_pages() {
                                              "unsaved until you save them."),
                           QStringLiteral("Recover Pages"), QMessageBox::Yes | QMessageBox::No,
                           QMessageBox::Warning, {}, QMessageBox::Yes) == QMessageBox::Yes;
+    if (terminating) return;
     if (!take) {
         recovery::remove(pages);
         return;

@@ -98,6 +98,13 @@ grep -q 'IMPORTANT words' "$(recovery_files)" || fail "the recovery file does no
 [ "$(stat -c %a "$state")" = 700 ] || fail "the recovery directory is not private"
 first_file=$(recovery_files)
 
+# SIGTERM while the offer is still open ends that start too, and the file stays.
+start_editor
+wait_window 'Recover Pages'
+kill -TERM "$editor"
+wait_ended "SIGTERM during the offer"
+[ "$(recovery_files)" = "$first_file" ] || fail "the offer's SIGTERM lost the file: $(recovery_files)"
+
 # The next start offers it back; Enter takes it (Yes is the default there).
 start_editor
 wait_window 'Recover Pages'
