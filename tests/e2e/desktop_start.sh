@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_until() {
     local folder="$1" file="$2"
     shift 2
-    (cd "$folder" && exec env ELVARIN_CHECK_EDITOR=1 QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/data" \
+    (cd "$folder" && exec env ELVARIN_CHECK_EDITOR=1 QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
         XDG_CONFIG_HOME="$work/config" "$binary" "$@") \
         >"$work/editor.log" 2>&1 &
     editor=$!

@@ -24,12 +24,12 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
 # The recent-file lists and anything else under the user's folders stay in the test's own.
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/wd"
-(cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 XDG_STATE_HOME="$work/state" exec "$binary" new.htm) >"$work/editor.log" 2>&1 &
+(cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary" new.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)

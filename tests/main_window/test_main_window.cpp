@@ -41,7 +41,7 @@ class test_main_window : public QObject {
     void session_end_from_outside();
     void recovered_pages_come_back_unsaved();
 
-private:
+  private:
     std::unique_ptr<main_window> window_;
     QString directory_;
 };

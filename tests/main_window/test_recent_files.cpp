@@ -117,7 +117,8 @@ void test_recent_files::choosing_an_entry_opens_the_page() {
     QCOMPARE(page_name[1], QStringLiteral("first.htm"));
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - first.htm"));
     QCOMPARE(page_temp_path[1], QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm")));
-    QVERIFY(page_file_path[1].isEmpty());  // as after Open Web Page
+    QCOMPARE(page_file_path[1], first);  // as after Open Web Page: the page's own file
+    QVERIFY(!page_unsaved(1));
     QCOMPARE(recent_files::entries(recent_files::kind::web_pages), (QStringList{first, second}));
 }
 
