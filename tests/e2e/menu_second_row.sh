@@ -25,7 +25,7 @@ unset QT_QPA_PLATFORM
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/wd"
-(cd "$work/wd" && exec "$binary") >"$work/editor.log" 2>&1 &
+(cd "$work/wd" && XDG_STATE_HOME="$work/state" exec "$binary") >"$work/editor.log" 2>&1 &
 editor=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
