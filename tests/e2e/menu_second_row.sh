@@ -21,11 +21,12 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/wd"
-(cd "$work/wd" && XDG_STATE_HOME="$work/state" exec "$binary") >"$work/editor.log" 2>&1 &
+(cd "$work/wd" && exec "$binary") >"$work/editor.log" 2>&1 &
 editor=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)

@@ -23,7 +23,7 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM
-export XDG_STATE_HOME="$work/state"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
 state="$work/state/elvarin"
 
 fail() { echo "FAIL: $*"; cat "$work/editor.log"; exit 1; }
