@@ -29,7 +29,7 @@ mkdir "$work/wd"
 (cd "$work/wd" && exec "$binary") >"$work/editor.log" 2>&1 &
 editor=$!
 
-main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
+main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
 [ -n "$main" ] || fail "the main window never appeared"
 splash=""
 for _ in $(seq 100); do

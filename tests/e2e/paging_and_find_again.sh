@@ -63,7 +63,7 @@ mkdir "$work/wd"
 (cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary" a.htm b.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
-main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
+main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
 [ -n "$main" ] || fail "the main window never appeared"
 splash=""
 for _ in $(seq 100); do

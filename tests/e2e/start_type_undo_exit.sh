@@ -32,7 +32,7 @@ mkdir "$work/wd"
 (cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary" new.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
-main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
+main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
 [ -n "$main" ] || fail "the main window never appeared"
 
 # The splash is the small borderless window on top: click its middle.
