@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -27,14 +29,15 @@ using namespace main_module;
 namespace session_end {
 namespace {
 
-// SIGTERM reaches the event loop through this pair: the handler only writes a byte.
+// SIGTERM, SIGHUP and SIGINT reach the event loop through this pair: the handler only writes
+// a byte.
 int signal_pipe[2] = {-1, -1};
 
-// Set once SIGTERM has been dealt with: the editor is ending, and a question it was asking
-// has no answer.
+// Set once such a signal has been dealt with: the editor is ending, and a question it was
+// asking has no answer.
 bool terminating = false;
 
-void on_sigterm(int) {
+void on_end_signal(int) {
     const int saved_errno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signal_pipe[0], &byte, 1);
@@ -49,15 +52,65 @@ void put_away_files(bool report) {
     if (!written && report) browser_files::report_not_saved(browser_list_path, written.error);
 }
 
-void terminated() {
+// An end nobody is asked about: what the user has not agreed to lose is kept for the next
+// start, and the end's files are put away.
+void end_unasked() {
     if (!exit_confirmed) recovery::keep_unsaved_pages();
     put_away_files(false);
+}
+
+void terminated() {
+    end_unasked();
     // Every running event loop ends now; one that starts later (the main loop, when the
     // signal came during a question at start-up) ends at its first turn.
     terminating = true;
     QCoreApplication::exit(0);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+// The application quits without a signal: after Exit or a Yes at the session's end everything
+// is done; otherwise (the session's end could not ask, or nothing asked at all) the end is one
+// that nobody was asked about.
+void quitting() {
+    if (!exit_confirmed && !terminating) end_unasked();
+}
+
+// A Yes at the desktop session's end answers that end only, and another program may still
+// cancel it; the session does not tell the editor when it does. The user's next key press,
+// click, input-method commit or drop in any of the editor's windows shows that the editor is
+// still in use, and from then on an end from outside keeps the unsaved pages again.
+class session_yes_watch;
+QPointer<session_yes_watch> session_yes;
+
+class session_yes_watch : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::InputMethod:
+            case QEvent::Drop:
+                exit_confirmed = false;
+                QCoreApplication::instance()->removeEventFilter(this);
+                session_yes.clear();
+                deleteLater();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void hold_session_yes_until_back() {
+    if (session_yes) return;
+    session_yes = new session_yes_watch(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(session_yes);
 }
 
 // The page as the start-up project holds it before anything was done with it.
@@ -117,6 +170,7 @@ bool ending_from_outside(bool may_ask) {
     }
     if (!unsaved_pages().isEmpty() && !confirm_exit()) return false;
     put_away();
+    hold_session_yes_until_back();
     return true;
 }
 
@@ -131,10 +185,19 @@ void watch(QWidget* main_window) {
             terminated();
         });
         struct sigaction action = {};
-        action.sa_handler = on_sigterm;
+        action.sa_handler = on_end_signal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        ::sigaction(SIGTERM, &action, nullptr);
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+            // Started under nohup, or in the background of a script, the editor was told to
+            // let the terminal's hang-up and Ctrl+C pass; it does.
+            struct sigaction before = {};
+            if (signal != SIGTERM && ::sigaction(signal, nullptr, &before) == 0 &&
+                before.sa_handler == SIG_IGN) {
+                continue;
+            }
+            ::sigaction(signal, &action, nullptr);
+        }
     }
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QObject::connect(application, &QGuiApplication::commitDataRequest, main_window,
@@ -145,6 +208,8 @@ void watch(QWidget* main_window) {
                              manager.release();
                          });
     }
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, main_window,
+                     [] { quitting(); });
 }
 
 void offer_recovered_pages() {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# SIGTERM never ends the real editor silently: with an unsaved page it keeps the page in a
-# recovery file under $XDG_STATE_HOME/elvarin and ends; the next start offers it back (Enter:
-# Yes), and the page, unsaved again, is kept again at the next SIGTERM; answered No, the
-# recovery files are removed. Runs in a real X server.
+# SIGTERM, SIGHUP (the terminal the editor was started from closes) and SIGINT (Ctrl+C there)
+# never end the real editor silently: with an unsaved page it keeps the page in a recovery file
+# under $XDG_STATE_HOME/elvarin and ends; the next start offers it back (Enter: Yes), and the
+# page, unsaved again, is kept again at the next SIGTERM; answered No, the recovery files are
+# removed. Started under nohup, SIGHUP leaves it running. Runs in a real X server.
 set -u
 binary=$(realpath "$1")
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
@@ -28,8 +29,11 @@ state="$work/state/elvarin"
 
 fail() { echo "FAIL: $*"; cat "$work/editor.log"; exit 1; }
 
+# As from a terminal: a script's background command would otherwise ignore SIGINT. Arguments
+# go to env before the editor (--ignore-signal=HUP is nohup).
 start_editor() {
-    (cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary") >>"$work/editor.log" 2>&1 &
+    (cd "$work/wd" && exec env --default-signal=HUP,INT "$@" ELVARIN_CHECK_EDITOR=1 "$binary") \
+        >>"$work/editor.log" 2>&1 &
     editor=$!
 }
 
@@ -87,15 +91,21 @@ wait_ended() {
 recovery_files() { find "$state" -name '*.page' 2>/dev/null | sort; }
 
 mkdir "$work/wd"
-start_editor
-main_window_ready
-xdotool type --delay 30 'IMPORTANT words'
-sleep 0.3
-kill -TERM "$editor"
-wait_ended "SIGTERM"
-[ "$(recovery_files | wc -l)" -eq 1 ] || fail "expected one recovery file, found: $(recovery_files)"
-grep -q 'IMPORTANT words' "$(recovery_files)" || fail "the recovery file does not hold the page"
-[ "$(stat -c %a "$state")" = 700 ] || fail "the recovery directory is not private"
+# Each signal that ends the editor from outside; the last row's file stays for the offers below.
+for signal in HUP INT TERM; do
+    rm -f "$state"/*.page
+    start_editor
+    main_window_ready
+    xdotool type --delay 30 "IMPORTANT words $signal"
+    sleep 0.3
+    kill -s "$signal" "$editor"
+    wait_ended "SIG$signal"
+    [ "$(recovery_files | wc -l)" -eq 1 ] ||
+        fail "expected one recovery file after SIG$signal, found: $(recovery_files)"
+    grep -q "IMPORTANT words $signal" "$(recovery_files)" ||
+        fail "the recovery file of SIG$signal does not hold the page"
+    [ "$(stat -c %a "$state")" = 700 ] || fail "the recovery directory is not private"
+done
 first_file=$(recovery_files)
 
 # SIGTERM while the offer is still open ends that start too, and the file stays.
@@ -128,4 +138,16 @@ xdotool key --delay 50 ctrl+q
 wait_window 'Exit Elvarin'
 xdotool key Return
 wait_ended "Exit with nothing unsaved"
-echo "PASS: SIGTERM kept the unsaved page, the next start gave it back, No removed it"
+
+# Under nohup the terminal's hang-up passes the editor by.
+start_editor --ignore-signal=HUP
+main_window_ready
+kill -s HUP "$editor"
+sleep 1
+kill -0 "$editor" 2>/dev/null || fail "SIGHUP ended an editor started under nohup"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
+xdotool key --delay 50 ctrl+q
+wait_window 'Exit Elvarin'
+xdotool key Return
+wait_ended "Exit under nohup"
+echo "PASS: SIGHUP, SIGINT and SIGTERM kept the unsaved page, the next start gave it back, No removed it"

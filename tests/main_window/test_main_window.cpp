@@ -39,6 +39,9 @@ class test_main_window : public QObject {
     void exit_reports_a_browser_list_it_cannot_save();
     void exit_names_the_unsaved_pages();
     void session_end_from_outside();
+    void session_yes_holds_for_that_end_only_data();
+    void session_yes_holds_for_that_end_only();
+    void quit_after_an_end_that_may_not_ask();
     void recovered_pages_come_back_unsaved();
 
   private:
@@ -288,6 +291,86 @@ void test_main_window::session_end_from_outside() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(recovery::decode(file.readAll())->text, QByteArray("keep me"));
     recovery::discard();
+}
+
+// The Yes given at a desktop session's end covers that end only: another program may cancel
+// it, and once the user is back in the editor an end from outside keeps the unsaved pages again.
+void test_main_window::session_yes_holds_for_that_end_only_data() {
+    QTest::addColumn<bool>("by_key");
+    QTest::newRow("a key press") << true;
+    QTest::newRow("a mouse click") << false;
+}
+
+void test_main_window::session_yes_holds_for_that_end_only() {
+    QFETCH(bool, by_key);
+    const QString state = test_support::make_temp_dir();
+    qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+    const QDir kept(state + QStringLiteral("/elvarin"));
+    const auto kept_texts = [&] {
+        QList<QByteArray> texts;
+        for (const QString& name : kept.entryList({QStringLiteral("*.page")}, QDir::Files)) {
+            QFile file(kept.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                texts.append(recovery::decode(file.readAll())->text);
+        }
+        return texts;
+    };
+    page_editor* editor = window_->editor();
+    test_support::type_text(editor, QStringLiteral("keep me"));
+    test_support::message_recorder messages;
+    messages.answers << QMessageBox::Yes;
+    QVERIFY(session_end::ending_from_outside(true));
+    QCOMPARE(messages.boxes.size(), 1);
+    // The session goes on to end the editor: what the user agreed to lose is not kept.
+    QVERIFY(session_end::ending_from_outside(false));
+    QCOMPARE(kept_texts(), QList<QByteArray>());
+
+    // The end was cancelled after all, and the user works on.
+    if (by_key) {
+        test_support::press_key(editor, Qt::Key_End);
+    } else {
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+    }
+    QVERIFY(session_end::ending_from_outside(false));
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(kept_texts(), QList<QByteArray>{"keep me"});
+    recovery::discard();
+}
+
+// A session that may not ask, and then quits the editor, still has the end's own steps that ask
+// nothing: the preview copies go and the changed browser list is written. After Exit's Yes the
+// quit keeps nothing and does nothing again.
+void test_main_window::quit_after_an_end_that_may_not_ask() {
+    const QString state = test_support::make_temp_dir();
+    qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+    const QDir kept(state + QStringLiteral("/elvarin"));
+    session_end::watch(window_.get());
+    test_support::type_text(window_->editor(), QStringLiteral("keep me"));
+    QVERIFY(QFile(page_temp_path[1]).open(QIODevice::WriteOnly));
+    browser_count = 1;
+    browser_name[1] = "firefox";
+    browser_path[1] = "/usr/bin/firefox";
+    test_support::message_recorder messages;
+    QVERIFY(session_end::ending_from_outside(false));
+    QCOMPARE(kept.entryList({QStringLiteral("*.page")}, QDir::Files).size(), 1);
+    QVERIFY(QFile::exists(page_temp_path[1]));
+
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    QVERIFY(messages.boxes.isEmpty());
+    QVERIFY(!QFile::exists(page_temp_path[1]));
+    QFile list(directory_ + QStringLiteral("/zk~allbrowsers.zk"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll().left(7), QByteArray("firefox"));
+    list.close();
+    QCOMPARE(kept.entryList({QStringLiteral("*.page")}, QDir::Files).size(), 1);
+    recovery::discard();
+
+    messages.answers << QMessageBox::Yes;
+    QVERIFY(window_->close());
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    QCOMPARE(messages.boxes.size(), 1);
+    QVERIFY(kept.entryList({QStringLiteral("*.page")}, QDir::Files).isEmpty());
+    QVERIFY(QFile::resize(list.fileName(), 0));
 }
 
 // What an ended editor kept comes back at the next start on Yes: into the untouched first page
