@@ -5,6 +5,7 @@
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
 #include "main_window/session_end.h"
+#include "main_window/start_up.h"
 
 int main(int argc, char* argv[]) {
     // Read before the application exists, so that the answers are the same with and without a
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QGuiApplication::setDesktopFileName(QStringLiteral("elvarin"));
     if (asked.desktop) command_line::enter_desktop_folder();
+    start_up::start_session();
     main_window window;
     QApplication::setWindowIcon(window.windowIcon());
     // Before the window and its splash appear, so that a load error stands alone.

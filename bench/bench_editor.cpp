@@ -11,6 +11,7 @@
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 
 int main(int argc, char* argv[]) {
     // bench/peers.sh has its pages written here, so that every editor opens the same bytes:
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     {
+        start_up::start_session();
         main_window window;
         main_module::splash_shown = true;  // no start-up splash over the benchmarks
         window.resize(window.width(), 600);

@@ -16,10 +16,12 @@
 #include "files/page_files.h"
 #include "main_window/find_dialog.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 
 namespace bench {
 
 void run_memory_child(const QString& page_path) {
+    start_up::start_session();
     main_window window;
     main_module::splash_shown = true;
     window.show();

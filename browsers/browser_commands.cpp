@@ -2,14 +2,16 @@
 
 #include "browsers/browser_list.h"
 #include "browsers/preview.h"
+#include <QWidget>
+
 #include "core/commands.h"
 
 namespace browser_commands {
 
 void register_commands(QWidget* main_window) {
-    commands::register_handler(QStringLiteral("changebrowser"),
+    commands::register_handler(QStringLiteral("changebrowser"), main_window,
                                [main_window] { browser_list::show_command(main_window); });
-    commands::register_handler(QStringLiteral("preview"),
+    commands::register_handler(QStringLiteral("preview"), main_window,
                                [main_window] { preview::preview_page(main_window); });
 }
 

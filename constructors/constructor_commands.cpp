@@ -6,6 +6,8 @@
 #include "constructors/frames_wizard.h"
 #include "constructors/list_tag.h"
 #include "constructors/table_tag.h"
+#include <QWidget>
+
 #include "core/commands.h"
 
 namespace constructor_commands {
@@ -23,7 +25,7 @@ void register_commands(QWidget* main_window) {
         {"frames", frames_constructor::run},
     };
     for (const auto& entry : entries) {
-        commands::register_handler(QString::fromLatin1(entry.entry),
+        commands::register_handler(QString::fromLatin1(entry.entry), main_window,
                                    [open = entry.open, main_window] { open(main_window); });
     }
 }

@@ -7,8 +7,13 @@
 namespace commands {
 namespace {
 
-QHash<QString, handler>& handlers() {
-    static QHash<QString, handler> table;
+struct registration {
+    QPointer<QObject> context;
+    handler run;
+};
+
+QHash<QString, registration>& handlers() {
+    static QHash<QString, registration> table;
     return table;
 }
 
@@ -17,11 +22,53 @@ QHash<QString, QPointer<QAction>>& actions() {
     return table;
 }
 
+#ifdef QT_NO_DEBUG
+bool strict_mode = false;
+#else
+bool strict_mode = true;
+#endif
+
+// The handler under name, or null when there is none or its context has gone.
+const registration* find(const QString& name) {
+    const auto found = handlers().constFind(name);
+    if (found == handlers().constEnd() || !found->context) return nullptr;
+    return &*found;
+}
+
 }  // namespace
 
-void register_handler(const QString& name, handler run) { handlers().insert(name, std::move(run)); }
+void register_handler(const QString& name, QObject* context, handler run) {
+    Q_ASSERT(context);
+    handlers().insert(name, {context, std::move(run)});
+    // Dropped with its context, so that nothing it captured is reached after the context is
+    // gone; a later registration under the same name by another context stays.
+    QObject::connect(context, &QObject::destroyed, context, [name, context] {
+        const auto found = handlers().find(name);
+        if (found != handlers().end() && (!found->context || found->context == context)) {
+            handlers().erase(found);
+        }
+    });
+}
 
-handler find_handler(const QString& name) { return handlers().value(name); }
+bool has_handler(const QString& name) { return find(name) != nullptr; }
+
+bool require_handler(const QString& name) {
+    if (has_handler(name)) return true;
+    if (strict_mode) qFatal("the command \"%s\" has no handler", qPrintable(name));
+    qCritical("the command \"%s\" has no handler", qPrintable(name));
+    return false;
+}
+
+void run(const QString& name) {
+    if (!require_handler(name)) return;
+    // A copy: the handler may replace itself or destroy its context while it runs.
+    const handler run = find(name)->run;
+    run();
+}
+
+void set_strict(bool strict) { strict_mode = strict; }
+
+bool strict() { return strict_mode; }
 
 void register_action(QAction* action) { actions().insert(action->objectName(), action); }
 

@@ -2,21 +2,37 @@
 
 // The menu commands by entry name. The main window builds one QAction (or QMenu) per entry of
 // its menu tree and registers it here; each library registers the handlers of the commands it
-// owns. Code anywhere can then reach an entry's state ("undo", "restoretags", "preview") by
-// its name, and the main window connects an action to whatever handler carries its name.
+// owns. Code anywhere can then reach an entry's state ("restoretags", "preview") by its name,
+// and the main window connects an action to whatever handler carries its name.
+//
+// A handler lives as long as the context object it was registered with, as a connection
+// does: when the context is destroyed, the handler is dropped with it.
+//
+// A name without a handler is a fault in the editor, never a user's doing: running one stops
+// the editor in debug builds and under the tests (strict mode), and is logged otherwise.
 
 #include <QString>
 #include <functional>
 
 class QAction;
+class QObject;
 
 namespace commands {
 
 using handler = std::function<void()>;
 
-void register_handler(const QString& name, handler run);
-// Empty when no library has registered one.
-handler find_handler(const QString& name);
+// Registers run under name for as long as context lives; replaces an earlier handler.
+void register_handler(const QString& name, QObject* context, handler run);
+bool has_handler(const QString& name);
+// Reports a name without a handler as a fault (see above); true when it has one.
+bool require_handler(const QString& name);
+// Runs the handler registered under name; a name without one is a fault (see above).
+void run(const QString& name);
+
+// Strict mode turns a missing handler into a fatal error. On in debug builds; the tests turn
+// it on for every build.
+void set_strict(bool strict);
+bool strict();
 
 void register_action(QAction* action);
 void forget_actions();

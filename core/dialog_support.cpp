@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <vector>
+
 namespace twips {
 
 namespace {
@@ -158,6 +161,32 @@ void modal_dialog::keyPressEvent(QKeyEvent* event) {
 void modal_dialog::reject() {
     closed_by_box_ = true;
     QDialog::reject();
+}
+
+namespace {
+
+std::vector<kept_dialog_base*>& kept_dialogs() {
+    static std::vector<kept_dialog_base*> all;
+    return all;
+}
+
+}  // namespace
+
+kept_dialog_base::kept_dialog_base() { kept_dialogs().push_back(this); }
+
+kept_dialog_base::kept_dialog_base(const kept_dialog_base&) { kept_dialogs().push_back(this); }
+
+kept_dialog_base::~kept_dialog_base() { std::erase(kept_dialogs(), this); }
+
+void discard_kept_dialogs() {
+    // A discarded dialog may hold kept dialogs of its own (the form constructor's input
+    // dialogs), which leave the list as it goes.
+    const std::vector<kept_dialog_base*> all = kept_dialogs();
+    for (kept_dialog_base* kept : all) {
+        if (std::find(kept_dialogs().begin(), kept_dialogs().end(), kept) != kept_dialogs().end()) {
+            kept->discard();
+        }
+    }
 }
 
 int exec_child(QDialog* child, QWidget* owner) {

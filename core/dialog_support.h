@@ -87,10 +87,23 @@ class modal_dialog : public QDialog {
 // Shows child modally over owner, then runs owner's activation step. Returns exec()'s result.
 int exec_child(QDialog* child, QWidget* owner);
 
+// Every kept dialog of the process, so that a new session (main_module::initialise) discards
+// them all: a dialog kept from an earlier session would show that session's fields.
+class kept_dialog_base {
+public:
+    kept_dialog_base();
+    kept_dialog_base(const kept_dialog_base&);
+    kept_dialog_base& operator=(const kept_dialog_base&) = default;
+    virtual ~kept_dialog_base();
+    virtual void discard() = 0;
+};
+
+void discard_kept_dialogs();
+
 // A dialog that is kept between showings (hidden after OK or Cancel) unless the close box
 // discarded it; then the next showing builds it afresh.
 template <typename Dialog>
-class kept_dialog {
+class kept_dialog : public kept_dialog_base {
   public:
     using factory = std::function<Dialog*(QWidget*)>;
     kept_dialog() : make_([](QWidget* parent) { return new Dialog(parent); }) {}
@@ -109,7 +122,7 @@ class kept_dialog {
         if (dialog_ && dialog_->closed_by_box()) discard();
         return result;
     }
-    void discard() {
+    void discard() override {
         delete dialog_.data();
         dialog_.clear();
     }

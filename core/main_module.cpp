@@ -1,13 +1,19 @@
 #include "core/main_module.h"
 
-#include <QAbstractButton>
 #include <QDir>
 
+#include "core/dialog_support.h"
 #include "core/page_editor.h"
 #include "core/text_codec.h"
 
 namespace main_module {
 namespace {
+
+caption_hook page_caption_hook;
+bool undo_available = false;
+bool redo_available = false;
+QString working_directory_path = QDir::currentPath();
+history_hook history_state_hook;
 
 template <typename Array>
 void clear_array(Array& array) {
@@ -27,10 +33,7 @@ void clear_table(Table& table) {
 
 }  // namespace
 
-QString working_directory() {
-    static const QString directory = QDir::currentPath();
-    return directory;
-}
+QString working_directory() { return working_directory_path; }
 
 QString default_temp_path() {
     const QString directory = working_directory();
@@ -39,6 +42,10 @@ QString default_temp_path() {
 }
 
 void initialise() {
+    working_directory_path = QDir::currentPath();
+    discard_kept_dialogs();
+    set_undo_enabled(false);
+    set_redo_enabled(false);
     splash_shown = false;
     page_count = 1;
     current_page = 1;
@@ -100,9 +107,43 @@ void initialise() {
     clear_array(colfirst_row_count);
 }
 
-QString page_caption(int page) {
-    return QStringLiteral("Web Page") + text_codec::number_with_blank(page) +
-           QStringLiteral(" - ") + page_name[page];
+QString page_caption(int page, caption_form form) {
+    const QString number = QStringLiteral("Web Page") + text_codec::number_with_blank(page);
+    switch (form) {
+        case caption_form::new_page:
+            return number + QStringLiteral("-") + page_name[page];
+        case caption_form::activation:
+            if (page_name[page].isEmpty()) return number + QStringLiteral(" - Untitled");
+            break;
+        case caption_form::show_page:
+            break;
+    }
+    return number + QStringLiteral(" - ") + page_name[page];
+}
+
+void set_page_caption_hook(caption_hook hook) { page_caption_hook = std::move(hook); }
+
+void show_page_caption(const QString& caption) {
+    if (page_caption_hook) page_caption_hook(caption);
+}
+
+bool undo_enabled() { return undo_available; }
+
+void set_undo_enabled(bool enabled) {
+    undo_available = enabled;
+    if (history_state_hook) history_state_hook(undo_available, redo_available);
+}
+
+bool redo_enabled() { return redo_available; }
+
+void set_redo_enabled(bool enabled) {
+    redo_available = enabled;
+    if (history_state_hook) history_state_hook(undo_available, redo_available);
+}
+
+void set_history_hook(history_hook hook) {
+    history_state_hook = std::move(hook);
+    if (history_state_hook) history_state_hook(undo_available, redo_available);
 }
 
 text_rope page_text_now(int page) {
@@ -126,10 +167,12 @@ void store_page() {
     page_caret[current_page] = editor->selection_start();
 }
 
-void show_page() {
-    if (page_button) page_button->setText(page_caption(current_page));
+void show_page(caret_at caret) {
+    show_page_caption(page_caption(current_page));
     editor->set_text(page_text[current_page]);
-    if (page_caret[current_page] != no_caret) editor->set_selection_start(page_caret[current_page]);
+    if (caret == caret_at::stored && page_caret[current_page] != no_caret) {
+        editor->set_selection_start(page_caret[current_page]);
+    }
 }
 
 }  // namespace main_module

@@ -7,12 +7,12 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "core/text_rope.h"
 
 class page_editor;
-class QAbstractButton;
 
 namespace main_module {
 
@@ -119,20 +119,26 @@ inline frame_table<QString> colfirst_noresize;
 // Text1 of the main window; set when the main window is built.
 inline page_editor* editor = nullptr;
 
-// The process's working directory at start-up; never changes afterwards.
+// The process's current directory when the session started (initialise); the editor never
+// changes it, so every use names the same directory.
 QString working_directory();
 // <working directory>/zk~htmtemp.htm
 QString default_temp_path();
 
-// Start-up initialisation: a project of one empty page named "Untitled". Also resets every
-// other shared value, so tests can start from a fresh state. Does not touch the browser files
-// (the browsers library loads them).
+// The session's start: a project of one empty page named "Untitled", the working directory
+// taken from the process's current directory, Undo unavailable, every other shared value
+// reset and every kept dialog discarded, so that nothing of an earlier session shows through.
+// Does not touch the browser files (the browsers library loads them; the whole start-up is
+// start_up::start_session in the main window's library).
 void initialise();
 
 // The editor's text and caret into the current page's slot.
 void store_page();
-// The current page's slot into the editor, and the page button caption.
-void show_page();
+// The current page's slot into the editor, and the page button caption. The caret goes to the
+// page's stored position, or stays at the start (a project load leaves the stored positions
+// alone and shows its first page from the start).
+enum class caret_at { stored, start };
+void show_page(caret_at caret = caret_at::stored);
 
 // Whether the page's text differs from what was last loaded into it or saved from it (for a
 // page without a file: whether it holds any text). The current page is taken as the editor
@@ -144,10 +150,26 @@ text_rope page_text_now(int page);
 // The page now has file as its own file, holding text.
 void mark_saved(int page, const QString& file, const text_rope& text);
 
-// "Web Page N - name", the caption form of show_page and the page list.
-QString page_caption(int page);
+// The page button's caption for page in the form of its writer: show_page, the page list and
+// the page loads write "Web Page N - name"; the main window's activation writes the same with
+// "Untitled" for an empty name; Add New Web Page writes "Web Page N-name".
+enum class caption_form { show_page, activation, new_page };
+QString page_caption(int page, caption_form form = caption_form::show_page);
 
-// The page button (Command2); set by the main window.
-inline QAbstractButton* page_button = nullptr;
+// Shows a caption on the page button (Command2) through the hook the main window installs;
+// does nothing while no hook is installed (core and files work without a main window).
+using caption_hook = std::function<void(const QString& caption)>;
+void set_page_caption_hook(caption_hook hook);
+void show_page_caption(const QString& caption);
+
+// Whether the Undo and Redo commands are available. The undo history sets them; the main
+// window mirrors them in its Undo and Redo entries through the hook it installs (run at once
+// with the current states, and after every change of either).
+bool undo_enabled();
+void set_undo_enabled(bool enabled);
+bool redo_enabled();
+void set_redo_enabled(bool enabled);
+using history_hook = std::function<void(bool undo, bool redo)>;
+void set_history_hook(history_hook hook);
 
 }  // namespace main_module

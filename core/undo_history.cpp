@@ -31,7 +31,7 @@ void push_level(int page, const text_rope& text, qsizetype caret) {
 void push_undo(int page) {
     if (tags_hidden) return;
     forget_redo(page);
-    commands::set_enabled(QStringLiteral("undo"), true);
+    set_undo_enabled(true);
     const text_rope text = editor->text();
     push_level(page, text, editor->selection_start());
     page_text[page] = text;
@@ -43,7 +43,7 @@ void snapshot_before_replacing(int page) {
     const text_rope text = current ? editor->text() : page_text[page];
     if (text == undo_text[undo_depth[page]][page]) return;
     push_level(page, text, current ? editor->selection_start() : page_caret[page]);
-    if (current) commands::set_enabled(QStringLiteral("undo"), true);
+    if (current) set_undo_enabled(true);
 }
 
 void store_change() {
@@ -57,7 +57,7 @@ void undo() {
     if (undo_depth[page] > 1) {
         const int depth = undo_depth[page];
         redo_states[page].push_back({editor->text(), editor->selection_start()});
-        commands::set_enabled(QStringLiteral("redo"), true);
+        set_redo_enabled(true);
         editor->set_text(undo_text[depth][page]);
         editor->set_selection_start(undo_caret[depth][page]);
         // The view follows the caret to the change, where the next keystroke lands.
@@ -66,7 +66,7 @@ void undo() {
         page_caret[page] = undo_caret[depth][page];
         --undo_depth[page];
     }
-    if (undo_depth[page] == 1) commands::set_enabled(QStringLiteral("undo"), false);
+    if (undo_depth[page] == 1) set_undo_enabled(false);
 }
 
 void redo() {
@@ -81,13 +81,13 @@ void redo() {
     page_caret[page] = state.caret;
     // The level Undo restored from is still in place: it is the state before this one.
     ++undo_depth[page];
-    commands::set_enabled(QStringLiteral("undo"), true);
-    commands::set_enabled(QStringLiteral("redo"), !redo_states[page].empty());
+    set_undo_enabled(true);
+    set_redo_enabled(!redo_states[page].empty());
 }
 
 void forget_redo(int page) {
     redo_states[page].clear();
-    commands::set_enabled(QStringLiteral("redo"), !redo_states[current_page].empty());
+    set_redo_enabled(!redo_states[current_page].empty());
 }
 
 void key_hook_character() {
@@ -105,8 +105,8 @@ void key_hook_release() {
 }
 
 void update_undo_command() {
-    commands::set_enabled(QStringLiteral("undo"), undo_depth[current_page] > 1);
-    commands::set_enabled(QStringLiteral("redo"), !redo_states[current_page].empty());
+    set_undo_enabled(undo_depth[current_page] > 1);
+    set_redo_enabled(!redo_states[current_page].empty());
 }
 
 }  // namespace undo_history

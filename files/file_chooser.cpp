@@ -408,6 +408,14 @@ class chooser_window : public modal_dialog {
 
 using kept_chooser = kept_dialog<chooser_window>;
 
+// The window at the top of owner's chain of owning windows: the main window, for a chooser
+// opened from a dialog.
+QWidget* outermost_window(QWidget* owner) {
+    QWidget* window = owner ? owner->window() : nullptr;
+    while (window && window->parentWidget()) window = window->parentWidget()->window();
+    return window;
+}
+
 std::array<kept_chooser, kind_count>& kept_choosers() {
     static std::array<kept_chooser, kind_count> kept = [] {
         auto make = [](int index) {
@@ -424,7 +432,8 @@ std::array<kept_chooser, kind_count>& kept_choosers() {
 ending show(kind which, QWidget* owner, ok_action on_ok, cancel_action on_cancel) {
     kept_chooser& kept = kept_choosers()[int(which)];
     QPointer<chooser_window> window = &kept.get(owner);
-    // Owned by the owner's window only while shown: a chooser outlives a discarded owner.
+    // Owned by the owner's window while shown, and by the main window between showings: a
+    // chooser outlives a discarded owner and goes with the main window.
     window->setParent(owner ? owner->window() : nullptr, window->windowFlags());
     window->on_ok = std::move(on_ok);
     window->on_cancel = std::move(on_cancel);
@@ -440,7 +449,7 @@ ending show(kind which, QWidget* owner, ok_action on_ok, cancel_action on_cancel
     if (window->discard_requested) {
         kept.discard();
     } else {
-        window->setParent(nullptr, window->windowFlags());
+        window->setParent(outermost_window(owner), window->windowFlags());
     }
     return how;
 }
@@ -451,10 +460,6 @@ bool ok_by_double_click() {
 
 QWidget* existing(kind which) {
     return kept_choosers()[int(which)].existing();
-}
-
-void discard_all() {
-    for (kept_chooser& kept : kept_choosers()) kept.discard();
 }
 
 QString offered_page_file_name(const QString& page_name) {

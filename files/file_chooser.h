@@ -47,8 +47,6 @@ bool ok_by_double_click();
 
 // The kept window of a kind, or nullptr when it does not exist (tests).
 QWidget* existing(kind which);
-// Discards every kept chooser (tests start afresh with it).
-void discard_all();
 
 // The name offered by the Save As chooser for a page name: the name itself when it ends in
 // ".htm" or ".html" (in any case), otherwise the name followed by ".htm".

@@ -11,15 +11,15 @@
 namespace file_commands {
 
 void register_commands(QWidget* main_window) {
-    commands::register_handler(QStringLiteral("open"),
+    commands::register_handler(QStringLiteral("open"), main_window,
                                [main_window] { page_files::open_command(main_window); });
-    commands::register_handler(QStringLiteral("save"),
+    commands::register_handler(QStringLiteral("save"), main_window,
                                [main_window] { page_files::save_command(main_window); });
-    commands::register_handler(QStringLiteral("saveas"),
+    commands::register_handler(QStringLiteral("saveas"), main_window,
                                [main_window] { page_files::save_as_command(main_window); });
-    commands::register_handler(QStringLiteral("openproject"),
+    commands::register_handler(QStringLiteral("openproject"), main_window,
                                [main_window] { project_file::open_project_command(main_window); });
-    commands::register_handler(QStringLiteral("saveprojectas"), [main_window] {
+    commands::register_handler(QStringLiteral("saveprojectas"), main_window, [main_window] {
         project_file::save_project_as_command(main_window);
     });
 

@@ -61,7 +61,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
     undo_history::forget_redo(page);
     page_text[page] = editor->text();  // the same text, shared
     page_name[page] = file_name;
-    if (page_button) page_button->setText(page_caption(page));
+    show_page_caption(page_caption(page));
     delete_preview_copy(page, path);
     page_temp_path[page] = preview_path(path, file_name);
     // The file is the page's own from now on, and the page holds what it holds.

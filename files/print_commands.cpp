@@ -1,12 +1,14 @@
 #include "files/print_commands.h"
 
+#include <QWidget>
+
 #include "core/commands.h"
 #include "files/print_dialog.h"
 
 namespace print_commands {
 
 void register_commands(QWidget* main_window) {
-    commands::register_handler(QStringLiteral("print"),
+    commands::register_handler(QStringLiteral("print"), main_window,
                                [main_window] { print_dialog::show_over(main_window); });
 }
 

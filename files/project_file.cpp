@@ -204,9 +204,8 @@ bool load_project(const QString& path, QString* detail) {
         if (undo_depth[n] < 1) undo_depth[n] = 1;
     }
     current_page = 1;
-    commands::set_enabled(QStringLiteral("redo"), false);  // page 1 has nothing to redo
-    editor->set_text(page_text[1]);
-    if (page_button) page_button->setText(page_caption(1));
+    set_redo_enabled(false);  // page 1 has nothing to redo
+    show_page(caret_at::start);
     undo_history::update_undo_command();
     return true;
 }
@@ -258,7 +257,7 @@ void save_project_as_command(QWidget* owner) {
             told = true;
         }
         editor->set_text(page_text[page]);
-        if (page_button) page_button->setText(page_caption(page));
+        show_page_caption(page_caption(page));
         current_page = page;
         const file_chooser::ending how = page_files::save_as_command(owner);
         if (save_cancelled == 1) {

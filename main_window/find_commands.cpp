@@ -1,12 +1,14 @@
 #include "main_window/find_commands.h"
 
+#include <QWidget>
+
 #include "core/commands.h"
 #include "main_window/find_dialog.h"
 
 namespace find_commands {
 
 void register_commands(QWidget* main_window) {
-    commands::register_handler(QStringLiteral("find"),
+    commands::register_handler(QStringLiteral("find"), main_window,
                                [main_window] { find_dialog::show_over(main_window); });
     commands::register_handler(QStringLiteral("findnext"),
                                [main_window] { find_dialog::find_again(main_window); });

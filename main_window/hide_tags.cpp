@@ -83,16 +83,14 @@ void file_menu_opened() {
 }
 
 void register_commands(QWidget* main_window) {
-    (void)main_window;
     // Each command runs only in the mode that shows it: a second Hide Tags would take the
     // blanked text for the text with tags.
-    commands::register_handler(QStringLiteral("hidetags"), [] {
+    commands::register_handler(QStringLiteral("hidetags"), main_window, [] {
         if (!main_module::tags_hidden) hide();
     });
-    commands::register_handler(QStringLiteral("restoretags"), [] {
+    commands::register_handler(QStringLiteral("restoretags"), main_window, [] {
         if (main_module::tags_hidden) restore();
     });
-    commands::register_handler(QStringLiteral("file_menu_opened"), [] { file_menu_opened(); });
 }
 
 }  // namespace hide_tags

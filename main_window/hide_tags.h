@@ -9,7 +9,7 @@ class QWidget;
 
 namespace hide_tags {
 
-// Registers "hidetags", "restoretags" and "file_menu_opened" (core/commands.h).
+// Registers "hidetags" and "restoretags" for as long as main_window lives (core/commands.h).
 void register_commands(QWidget* main_window);
 
 // The text with every tag blanked: a tag runs from a "<" to the first ">" after it, whatever

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -91,8 +92,6 @@ main_window::main_window(QWidget* parent)
     setObjectName(QStringLiteral("Main_Window"));
     setWindowTitle(QStringLiteral("Elvarin HTML Editor"));
     setWindowIcon(QIcon(QStringLiteral(":/elvarin/icon.svg")));
-    main_module::initialise();
-    browser_files::load_at_start_up();
 
     auto* inside = new QWidget(this);
     inside->setObjectName(QStringLiteral("inside"));
@@ -109,7 +108,7 @@ main_window::main_window(QWidget* parent)
     back_->setFont(button_font());
     next_->setFont(button_font());
     main_module::editor = editor_;
-    main_module::page_button = page_;
+    main_module::set_page_caption_hook([this](const QString& caption) { page_->setText(caption); });
 
     auto* bars = new QWidget(this);
     bars->setObjectName(QStringLiteral("menu_bars"));
@@ -132,6 +131,13 @@ main_window::main_window(QWidget* parent)
     setMenuWidget(bars);
     menu_tree::build(first_bar_, this);
     register_commands();
+    main_module::set_history_hook(
+        [undo = QPointer<QAction>(commands::action(QStringLiteral("undo"))),
+         redo = QPointer<QAction>(commands::action(QStringLiteral("redo")))](bool can_undo,
+                                                                             bool can_redo) {
+            if (undo) undo->setEnabled(can_undo);
+            if (redo) redo->setEnabled(can_redo);
+        });
     editor_->set_context_actions(
         {commands::action(QStringLiteral("undo")), commands::action(QStringLiteral("redo")),
          commands::action(QStringLiteral("cut")), commands::action(QStringLiteral("copy")),
@@ -152,7 +158,8 @@ main_window::main_window(QWidget* parent)
 
 main_window::~main_window() {
     if (main_module::editor == editor_) main_module::editor = nullptr;
-    if (main_module::page_button == page_) main_module::page_button = nullptr;
+    main_module::set_page_caption_hook({});
+    main_module::set_undo_hook({});
     commands::forget_actions();
 }
 
@@ -227,10 +234,7 @@ void main_window::wrap_menu_bar() {
 
 void main_window::activate() {
     using namespace main_module;
-    const QString name =
-        page_name[current_page].isEmpty() ? QStringLiteral("Untitled") : page_name[current_page];
-    page_->setText(QStringLiteral("Web Page") + text_codec::number_with_blank(current_page) +
-                   QStringLiteral(" - ") + name);
+    show_page_caption(page_caption(current_page, caption_form::activation));
     if (!splash_shown) {
         // Shown once the window is up, not from inside its show event.
         QMetaObject::invokeMethod(
@@ -246,29 +250,26 @@ void main_window::activate() {
 }
 
 void main_window::register_commands() {
-    commands::register_handler(QStringLiteral("exit"), [this] { close(); });
-    commands::register_handler(QStringLiteral("undo"), [] { undo_history::undo(); });
-    commands::register_handler(QStringLiteral("redo"), [] { undo_history::redo(); });
-    commands::register_handler(QStringLiteral("selectall"), [this] {
+    commands::register_handler(QStringLiteral("exit"), this, [this] { close(); });
+    commands::register_handler(QStringLiteral("undo"), this, [] { undo_history::undo(); });
+    commands::register_handler(QStringLiteral("redo"), this, [] { undo_history::redo(); });
+    commands::register_handler(QStringLiteral("selectall"), this, [this] {
         editor_->select_range(0, editor_->text_length());
         editor_->setFocus();
     });
-    commands::register_handler(QStringLiteral("cut"), [] { cut(); });
-    commands::register_handler(QStringLiteral("copy"), [] { copy(); });
-    commands::register_handler(QStringLiteral("paste"), [] { paste(); });
-    commands::register_handler(QStringLiteral("helptopics"), [this] {
+    commands::register_handler(QStringLiteral("cut"), this, [] { cut(); });
+    commands::register_handler(QStringLiteral("copy"), this, [] { copy(); });
+    commands::register_handler(QStringLiteral("paste"), this, [] { paste(); });
+    commands::register_handler(QStringLiteral("helptopics"), this, [this] {
         QCoreApplication::postEvent(this,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
         QCoreApplication::postEvent(this,
                                     new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
     });
-    commands::register_handler(QStringLiteral("about"), [this] { splash::show_about(this); });
+    commands::register_handler(QStringLiteral("about"), this,
+                               [this] { splash::show_about(this); });
     if (QMenu* file = findChild<QMenu*>(QStringLiteral("file"))) {
-        connect(file, &QMenu::aboutToShow, this, [] {
-            if (const commands::handler opened =
-                    commands::find_handler(QStringLiteral("file_menu_opened")))
-                opened();
-        });
+        connect(file, &QMenu::aboutToShow, this, [] { hide_tags::file_menu_opened(); });
     }
     page_management::register_commands(this);
     file_commands::register_commands(this);
@@ -278,6 +279,7 @@ void main_window::register_commands() {
     constructor_commands::register_commands(this);
     hide_tags::register_commands(this);
     find_commands::register_commands(this);
+    menu_tree::require_handlers();
 }
 
 void main_window::keyPressEvent(QKeyEvent* event) {

@@ -13,7 +13,7 @@ class main_window : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Runs the start-up initialisation, builds the window and its menus.
+    // Builds the window and its menus over the running session (start_up::start_session).
     explicit main_window(QWidget* parent = nullptr);
     ~main_window() override;
 

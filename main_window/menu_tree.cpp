@@ -8,6 +8,7 @@
 #include "core/commands.h"
 #include "core/main_module.h"
 #include "core/tag_engine.h"
+#include "main_window/hide_tags.h"
 
 namespace menu_tree {
 namespace {
@@ -249,33 +250,29 @@ void run_fixed_tag(const entry& item) {
     }
 }
 
-void run_command(const QString& name) {
-    if (const commands::handler run = commands::find_handler(name)) run();
-}
-
 // The File menu's commands, reached by their shortcuts without the menu being opened, first do
 // what opening the menu does (it brings hidden tags back, so Save never writes blanked text).
 void run_file_command(const QString& name) {
-    run_command(QStringLiteral("file_menu_opened"));
-    run_command(name);
+    hide_tags::file_menu_opened();
+    commands::run(name);
 }
 
 // Document > Standard Template, HTML and Document Head: texts built from pieces around crlf.
-void register_document_skeletons() {
+void register_document_skeletons(QObject* context) {
     using main_module::crlf;
     const auto wrap = [](QByteArray open, QByteArray close) {
         main_module::open_tag = std::move(open);
         main_module::close_tag = std::move(close);
         wrap_tag_pair();
     };
-    commands::register_handler(QStringLiteral("template"), [wrap] {
+    commands::register_handler(QStringLiteral("template"), context, [wrap] {
         wrap("<HTML>" + crlf + "<HEAD>" + crlf + "<TITLE>" + "</TITLE>" + crlf + "</HEAD>" + crlf +
                  "<BODY>" + crlf + crlf,
              "</BODY>" + crlf + "</HTML>");
     });
-    commands::register_handler(QStringLiteral("html"),
+    commands::register_handler(QStringLiteral("html"), context,
                                [wrap] { wrap("<HTML>" + crlf + crlf, "</HTML>" + crlf); });
-    commands::register_handler(QStringLiteral("head"), [wrap] {
+    commands::register_handler(QStringLiteral("head"), context, [wrap] {
         wrap("<HEAD>" + crlf + crlf, "</HEAD>");
         tag_engine::send_left_keys(1);  // onto the empty line, across the line break
     });
@@ -287,9 +284,15 @@ std::span<const entry> entries() {
     return tree;
 }
 
+void require_handlers() {
+    for (const entry& item : tree) {
+        if (item.kind == entry_kind::command) commands::require_handler(QLatin1String(item.name));
+    }
+}
+
 void build(QMenuBar* bar, QObject* context) {
     commands::forget_actions();
-    register_document_skeletons();
+    register_document_skeletons(context);
     QHash<QString, QMenu*> menus;
     for (const entry& item : tree) {
         const QString name = QString::fromLatin1(item.name);
@@ -315,7 +318,7 @@ void build(QMenuBar* bar, QObject* context) {
                                      [name] { run_file_command(name); });
                 } else {
                     QObject::connect(action, &QAction::triggered, context,
-                                     [name] { run_command(name); });
+                                     [name] { commands::run(name); });
                 }
                 break;
             case entry_kind::insert:
@@ -329,8 +332,6 @@ void build(QMenuBar* bar, QObject* context) {
         if (*item.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
         commands::register_action(action);
     }
-    commands::set_enabled(QStringLiteral("undo"), false);
-    commands::set_enabled(QStringLiteral("redo"), false);
     commands::set_visible(QStringLiteral("restoretags"), false);
     // Ctrl+Z and Ctrl+Shift+Z are the Undo and Redo keys users expect; the menu still shows
     // Ctrl+U and Ctrl+Y.

@@ -33,7 +33,11 @@ struct entry {
 std::span<const entry> entries();
 
 // Builds the whole tree into bar, registers every action by name, and connects each command
-// to its handler (looked up when the command runs, so handlers may be registered later).
+// to its handler (looked up when the command runs, so handlers may be registered later). The
+// connections and the handlers registered here live as long as context.
 void build(QMenuBar* bar, QObject* context);
+
+// Reports every command entry that has no handler (core/commands.h: fatal in strict mode).
+void require_handlers();
 
 }  // namespace menu_tree

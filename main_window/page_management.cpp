@@ -195,7 +195,7 @@ void begin_new_page() {
     undo_history::forget_redo(current_page);
     page_file_path[current_page].clear();
     page_saved_text[current_page].clear();
-    commands::set_enabled(QStringLiteral("undo"), false);
+    set_undo_enabled(false);
 }
 
 // ...and after it.
@@ -241,8 +241,7 @@ void add_new_page(main_window* window) {
     empty_new_page();
     if (!named || page_name[current_page].isEmpty())
         page_name[current_page] = QStringLiteral("Untitled");
-    page_button->setText(QStringLiteral("Web Page") + text_codec::number_with_blank(current_page) +
-                         QStringLiteral("-") + page_name[current_page]);
+    show_page_caption(page_caption(current_page, caption_form::new_page));
 }
 
 void rename_current_page(main_window* window) {
@@ -279,7 +278,7 @@ void delete_current_page() {
     if (current_page == page_count) --current_page;
     --page_count;
     show_page();
-    commands::set_enabled(QStringLiteral("redo"), !redo_states[current_page].empty());
+    set_redo_enabled(!redo_states[current_page].empty());
 }
 
 void back() {
@@ -304,11 +303,11 @@ void show_page_list(main_window* window) {
 }
 
 void register_commands(main_window* window) {
-    commands::register_handler(QStringLiteral("new"), [] { new_page_contents(); });
-    commands::register_handler(QStringLiteral("newpage"), [window] { add_new_page(window); });
-    commands::register_handler(QStringLiteral("renamepage"),
+    commands::register_handler(QStringLiteral("new"), window, [] { new_page_contents(); });
+    commands::register_handler(QStringLiteral("newpage"), window, [window] { add_new_page(window); });
+    commands::register_handler(QStringLiteral("renamepage"), window,
                                [window] { rename_current_page(window); });
-    commands::register_handler(QStringLiteral("deletepage"), [] { delete_current_page(); });
+    commands::register_handler(QStringLiteral("deletepage"), window, [] { delete_current_page(); });
 }
 
 void connect_buttons(main_window* window) {

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include <QWidget>
+
 #include "core/commands.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/document_tags.h"
@@ -13,7 +15,7 @@ namespace tag_dialog_commands {
 
 void register_commands(QWidget* main_window) {
     const auto opens = [main_window](const char* name, void (*show)(QWidget*)) {
-        commands::register_handler(QLatin1String(name), [main_window, show] { show(main_window); });
+        commands::register_handler(QLatin1String(name), main_window, [main_window, show] { show(main_window); });
     };
     opens("hyperlink", link_image_tags::show_hyperlink);
     opens("image", link_image_tags::show_image);
@@ -25,7 +27,7 @@ void register_commands(QWidget* main_window) {
     opens("marquee", scrolling_text::show);
     opens("fontsize", single_value_tags::show_fontsize);
     for (int i = 0; i < int(std::size(single_value_tags::dialogs)); ++i) {
-        commands::register_handler(QLatin1String(single_value_tags::dialogs[i].command),
+        commands::register_handler(QLatin1String(single_value_tags::dialogs[i].command), main_window,
                                    [main_window, i] { single_value_tags::show(i, main_window); });
     }
 }

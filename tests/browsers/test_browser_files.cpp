@@ -70,9 +70,10 @@ class test_browser_files : public QObject {
 };
 
 void test_browser_files::initTestCase() {
-    // The working directory is read once and kept: point it at a directory of our own first.
+    // The session takes the working directory when it starts: a directory of our own.
     const QString directory = test_support::make_temp_dir();
     QVERIFY(QDir::setCurrent(directory));
+    main_module::initialise();
     QCOMPARE(working_directory(), QDir::currentPath());
 }
 

@@ -64,7 +64,7 @@ void run_web_browsers(const std::function<void(QWidget*)>& act) {
         const auto done = qScopeGuard([window] { click(window, "Command2"); });
         act(window);
     });
-    commands::find_handler("changebrowser")();
+    commands::run("changebrowser");
     QVERIFY(shown);
 }
 
@@ -92,6 +92,7 @@ class test_browser_list : public QObject {
 
 void test_browser_list::initTestCase() {
     QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+    main_module::initialise();
     QCOMPARE(working_directory(), QDir::currentPath());
     browser_commands::register_commands(&owner_);
 }
@@ -249,7 +250,7 @@ void test_browser_list::empty_list_asks_for_browser_first() {
             chooser->findChild<QPushButton*>("Command2")->click();
         }
     });
-    commands::find_handler("changebrowser")();
+    commands::run("changebrowser");
     QVERIFY(asked);
     QCOMPARE(browser_cancelled, 0);
     // The Web Browsers window was not shown: it would still be open, or have been a stray.

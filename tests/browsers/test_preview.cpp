@@ -15,6 +15,7 @@
 #include "browsers/browser_files.h"
 #include "browsers/preview.h"
 #include "core/commands.h"
+#include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/file_chooser.h"
@@ -80,6 +81,7 @@ class test_preview : public QObject {
 
 void test_preview::initTestCase() {
     QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+    main_module::initialise();
     QCOMPARE(working_directory(), QDir::currentPath());
     browser_commands::register_commands(&owner_);
 }
@@ -96,7 +98,7 @@ void test_preview::init() {
 void test_preview::cleanup() {
     editor_.reset();
     main_module::editor = nullptr;
-    file_chooser::discard_all();
+    discard_kept_dialogs();
     QCOMPARE(test_support::stray_windows(), QStringList());
 }
 
@@ -126,7 +128,7 @@ void test_preview::starts_browser_on_preview_file() {
     page_temp_path[current_page] = preview_file;
 
     test_support::message_recorder messages;
-    commands::find_handler("preview")();
+    commands::run("preview");
 
     // One run, one argument: the preview file's path. Nothing else ran.
     QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(preview_file) + "\n");
@@ -160,7 +162,7 @@ void test_preview::double_click_in_list_previews() {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
         hidden = !window->isVisible();
     });
-    commands::find_handler("changebrowser")();
+    commands::run("changebrowser");
 
     QVERIFY(hidden);
     QCOMPARE(default_browser_name, QByteArray("browser"));
@@ -191,7 +193,7 @@ void test_preview::no_default_asks_for_browser() {
         asked = QFileInfo(browser_file_path).isFile();  // made again before asking
         chooser->findChild<QPushButton*>("Command2")->click();
     });
-    commands::find_handler("preview")();
+    commands::run("preview");
 
     QVERIFY(asked);
     QCOMPARE(browser_cancelled, 0);
@@ -211,7 +213,7 @@ void test_preview::browser_chosen_at_preview_opens_page() {
         chooser->findChild<QPushButton*>("Command1")->click();
         if (chooser->isVisible()) chooser->findChild<QPushButton*>("Command2")->click();
     });
-    commands::find_handler("preview")();
+    commands::run("preview");
 
     QCOMPARE(browser_count, 1);
     QCOMPARE(browser_path[1], QFile::encodeName(program));
@@ -261,7 +263,7 @@ void test_preview::program_that_cannot_start() {
     browser_choice::add_browser("browser", path);
     test_support::message_recorder messages;
     QVERIFY(!preview::start_browser(browser_files::read_default_path(), "/tmp/page.htm"));
-    commands::find_handler("preview")();
+    commands::run("preview");
     QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
     QVERIFY(messages.boxes.isEmpty());
 }
@@ -297,7 +299,7 @@ void test_preview::preview_copy_that_is_a_page_file_is_kept() {
     current_page = 2;
     browser_choice::add_browser("browser", QFile::encodeName(make_stand_in(dir + "/bin")));
 
-    commands::find_handler("preview")();
+    commands::run("preview");
     const QString other = dir + "/zk~htmtemp2.htm";
     QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(other) + "\n");
     QCOMPARE(read_file(other), page_bytes);

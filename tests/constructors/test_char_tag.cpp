@@ -145,14 +145,13 @@ void test_char_tag::menu_entries_open_their_dialogs() {
     auto editor = test_support::make_editor();
     QWidget owner;
     constructor_commands::register_commands(&owner);
-    const commands::handler run = commands::find_handler(entry);
-    QVERIFY(run);
+    QVERIFY(commands::has_handler(entry));
     bool shown = false;
     test_support::when_shown(window, [&shown](QWidget* dialog) {
         shown = true;
         dialog->close();
     });
-    run();
+    commands::run(entry);
     QVERIFY(shown);
 }
 

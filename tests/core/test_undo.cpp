@@ -1,12 +1,10 @@
 // The undo history: snapshots taken by the key hooks, the 20-level limit over the base level,
 // the Undo command's state, and Redo stepping forward again through what Undo stepped back.
 
-#include <QAction>
 #include <QRandomGenerator>
 #include <QTest>
 #include <vector>
 
-#include "core/commands.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "core/undo_history.h"
@@ -35,37 +33,24 @@ class test_undo : public QObject {
 
   private:
     std::unique_ptr<page_editor> editor_;
-    std::unique_ptr<QAction> undo_action_;
-    std::unique_ptr<QAction> redo_action_;
 };
 
 void test_undo::init() {
     editor_ = test_support::make_editor();
-    undo_action_ = std::make_unique<QAction>();
-    undo_action_->setObjectName(QStringLiteral("undo"));
-    undo_action_->setEnabled(false);
-    commands::register_action(undo_action_.get());
-    redo_action_ = std::make_unique<QAction>();
-    redo_action_->setObjectName(QStringLiteral("redo"));
-    redo_action_->setEnabled(false);
-    commands::register_action(redo_action_.get());
 }
 
 void test_undo::cleanup() {
-    commands::forget_actions();
-    undo_action_.reset();
-    redo_action_.reset();
     editor_.reset();
 }
 
 void test_undo::one_character_then_undo() {
     test_support::type_text(editor_.get(), QStringLiteral("x"));
     QCOMPARE(editor_->text_bytes(), QByteArray("x"));
-    QVERIFY(undo_action_->isEnabled());
+    QVERIFY(main_module::undo_enabled());
     undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray());
     QCOMPARE(editor_->selection_start(), qsizetype(0));
-    QVERIFY(!undo_action_->isEnabled());
+    QVERIFY(!main_module::undo_enabled());
 }
 
 void test_undo::twenty_five_characters_keep_nineteen_undos() {
@@ -73,13 +58,13 @@ void test_undo::twenty_five_characters_keep_nineteen_undos() {
     test_support::type_text(editor_.get(), typed);
     QCOMPARE(undo_depth[1], 20);
     for (int i = 0; i < 19; ++i) {
-        QVERIFY2(undo_action_->isEnabled(), qPrintable(QString::number(i)));
+        QVERIFY2(main_module::undo_enabled(), qPrintable(QString::number(i)));
         undo_history::undo();
     }
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
     QCOMPARE(page_text[1], QByteArray("abcdef"));
     QCOMPARE(undo_depth[1], 1);
-    QVERIFY(!undo_action_->isEnabled());
+    QVERIFY(!main_module::undo_enabled());
     undo_history::undo();  // the base level is never restored
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
 }
@@ -122,7 +107,7 @@ void test_undo::keys_that_change_nothing_leave_the_page_saved() {
         test_support::press_key(editor_.get(), key);
     }
     QCOMPARE(undo_depth[1], 1);
-    QVERIFY(!undo_action_->isEnabled());
+    QVERIFY(!main_module::undo_enabled());
     QCOMPARE(page_file_path[1], QStringLiteral("/tmp/a.htm"));
     QVERIFY(!page_unsaved(1));
     QCOMPARE(page_caret[1], qsizetype(1));
@@ -154,15 +139,15 @@ void test_undo::depth_zero_changes_nothing() {
     current_page = page_count = 2;
     undo_depth[2] = 0;
     editor_->set_text_bytes("kept");
-    undo_action_->setEnabled(true);
+    main_module::set_undo_enabled(true);
     undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
-    QVERIFY(undo_action_->isEnabled());
+    QVERIFY(main_module::undo_enabled());
     undo_history::push_undo(2);  // fills the base level, which Undo never restores
     QCOMPARE(undo_depth[2], 1);
     undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
-    QVERIFY(!undo_action_->isEnabled());
+    QVERIFY(!main_module::undo_enabled());
 }
 
 // Snapshots share the page's text piece by piece: random typing, Delete and Backspace all over a
@@ -211,32 +196,32 @@ void test_undo::random_edits_on_a_large_page_undo_exactly() {
     QVERIFY2(page_text[1] == reference, qPrintable(context));
     QCOMPARE(undo_depth[1], max_undo_depth);
     while (!restorable.empty()) {
-        QVERIFY2(undo_action_->isEnabled(), qPrintable(context));
+        QVERIFY2(main_module::undo_enabled(), qPrintable(context));
         undo_history::undo();
         QVERIFY2(editor_->text_bytes() == restorable.back(), qPrintable(context));
         QVERIFY2(page_text[1] == restorable.back(), qPrintable(context));
         restorable.pop_back();
     }
-    QVERIFY(!undo_action_->isEnabled());
+    QVERIFY(!main_module::undo_enabled());
 }
 
 void test_undo::redo_steps_forward_through_the_twenty_levels() {
     const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxy");
     test_support::type_text(editor_.get(), typed);
-    QVERIFY(!redo_action_->isEnabled());
+    QVERIFY(!main_module::redo_enabled());
     for (int i = 0; i < 19; ++i) undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
     // Forward again, one typed character at a time, each with the caret behind it.
     for (int i = 1; i <= 19; ++i) {
-        QVERIFY2(redo_action_->isEnabled(), qPrintable(QString::number(i)));
+        QVERIFY2(main_module::redo_enabled(), qPrintable(QString::number(i)));
         undo_history::redo();
         QCOMPARE(editor_->text_bytes(), typed.left(6 + i).toLatin1());
         QCOMPARE(editor_->selection_start(), qsizetype(6 + i));
         QCOMPARE(page_text[1], typed.left(6 + i).toLatin1());
         QCOMPARE(undo_depth[1], 1 + i);
-        QVERIFY(undo_action_->isEnabled());
+        QVERIFY(main_module::undo_enabled());
     }
-    QVERIFY(!redo_action_->isEnabled());
+    QVERIFY(!main_module::redo_enabled());
     undo_history::redo();  // nothing more to redo
     QCOMPARE(editor_->text_bytes(), typed.toLatin1());
     QCOMPARE(undo_depth[1], 20);
@@ -258,7 +243,7 @@ void test_undo::redo_at_a_full_history_keeps_the_levels() {
     test_support::type_text(editor_.get(), QStringLiteral("z"));
     for (int i = 0; i < 19; ++i) undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdefg"));
-    QVERIFY(!undo_action_->isEnabled());
+    QVERIFY(!main_module::undo_enabled());
 }
 
 void test_undo::a_change_ends_redo_data() {
@@ -275,7 +260,7 @@ void test_undo::a_change_ends_redo() {
     undo_history::undo();
     undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("ab"));
-    QVERIFY(redo_action_->isEnabled());
+    QVERIFY(main_module::redo_enabled());
     if (change == QLatin1String("typing")) {
         test_support::type_text(editor_.get(), QStringLiteral("X"));
     } else if (change == QLatin1String("delete")) {
@@ -287,7 +272,7 @@ void test_undo::a_change_ends_redo() {
         undo_history::forget_redo(1);
     }
     const QByteArray after = editor_->text_bytes();
-    QVERIFY(!redo_action_->isEnabled());
+    QVERIFY(!main_module::redo_enabled());
     undo_history::redo();
     QCOMPARE(editor_->text_bytes(), after);
     QVERIFY(redo_states[1].empty());

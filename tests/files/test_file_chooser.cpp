@@ -52,7 +52,6 @@ class test_file_chooser : public QObject {
 };
 
 void test_file_chooser::init() {
-    file_chooser::discard_all();
     editor_ = test_support::make_editor();
     dir_ = test_support::make_temp_dir();
     QVERIFY(QDir(dir_).mkpath(QStringLiteral("web")));

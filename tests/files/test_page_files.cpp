@@ -24,7 +24,7 @@ using namespace chooser_driver;
 
 namespace {
 void run(const char* command) {
-    commands::find_handler(QLatin1String(command))();
+    commands::run(QLatin1String(command));
 }
 
 const QString load_error_text = QStringLiteral(
@@ -69,23 +69,23 @@ class test_page_files : public QObject {
     std::unique_ptr<page_editor> editor_;
     std::unique_ptr<QPushButton> button_;
     QString dir_;
+    QWidget owner_;  // the choosers' owner, never shown
 };
 
 void test_page_files::initTestCase() {
-    file_commands::register_commands(nullptr);
+    file_commands::register_commands(&owner_);
 }
 
 void test_page_files::init() {
-    file_chooser::discard_all();
     editor_ = test_support::make_editor();
     button_ = std::make_unique<QPushButton>();
-    page_button = button_.get();
+    set_page_caption_hook([this](const QString& caption) { button_->setText(caption); });
     dir_ = test_support::make_temp_dir();
 }
 
 void test_page_files::cleanup() {
     QCOMPARE(test_support::stray_windows(), QStringList());
-    page_button = nullptr;
+    set_page_caption_hook({});
     button_.reset();
     editor_.reset();
 }

@@ -18,6 +18,7 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 namespace {
@@ -201,6 +202,7 @@ void test_editing_model::random_sessions_agree_with_the_model() {
                           ? qEnvironmentVariableIntValue("ELVARIN_MODEL_STEPS")
                           : 10000;
     QRandomGenerator random(seed);
+    start_up::start_session();
     main_window window;
     splash_shown = true;
     page_editor* editor = window.editor();

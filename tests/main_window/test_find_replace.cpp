@@ -15,6 +15,7 @@
 #include "core/page_editor.h"
 #include "main_window/find_replace.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -110,6 +111,7 @@ void test_find_replace::initTestCase() {
 }
 
 void test_find_replace::init() {
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
     window_->show();

@@ -15,6 +15,7 @@
 #include "files/recovery.h"
 #include "main_window/main_window.h"
 #include "main_window/session_end.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -33,6 +34,7 @@ class test_main_window : public QObject {
     void paste_goes_in_front_of_the_selection();
     void cut_and_copy_take_no_snapshot();
     void help_topics_opens_the_help_at_topic_one();
+    void a_second_window_keeps_the_session();
     void exit_answered_no_changes_nothing();
     void exit_answered_yes_writes_the_browser_list();
     void exit_keeps_a_page_file_named_like_the_preview_copy();
@@ -55,6 +57,7 @@ void test_main_window::initTestCase() {
 }
 
 void test_main_window::init() {
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
     window_->show();
@@ -417,6 +420,22 @@ void test_main_window::recovered_pages_come_back_unsaved() {
     session_end::offer_recovered_pages();
     QCOMPARE(page_count, 2);
     QVERIFY(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).isEmpty());
+}
+
+// Building a window starts no session: only start_up::start_session does.
+void test_main_window::a_second_window_keeps_the_session() {
+    window_->editor()->set_text_bytes("kept");
+    store_page();
+    page_name[1] = QStringLiteral("Index");
+    splash_shown = true;
+    { main_window second; }
+    QCOMPARE(QByteArray(page_text[1]), QByteArray("kept"));
+    QCOMPARE(page_name[1], QStringLiteral("Index"));
+    QVERIFY(splash_shown);
+
+    start_up::start_session();
+    QCOMPARE(QByteArray(page_text[1]), QByteArray());
+    QCOMPARE(page_name[1], QStringLiteral("Untitled"));
 }
 
 QTEST_MAIN(test_main_window)

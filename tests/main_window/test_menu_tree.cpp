@@ -6,10 +6,16 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/commands.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "main_window/main_window.h"
+#include "main_window/menu_tree.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -47,6 +53,10 @@ class test_menu_tree : public QObject {
     void fixed_commands();
     void document_skeletons_data();
     void document_skeletons();
+    void every_command_entry_has_its_handler();
+    void handlers_go_with_their_window();
+    void a_name_without_handler_stops_the_editor_data();
+    void a_name_without_handler_stops_the_editor();
 
   private:
     std::unique_ptr<main_window> window_;
@@ -57,6 +67,7 @@ void test_menu_tree::initTestCase() {
 }
 
 void test_menu_tree::init() {
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
 }
@@ -243,6 +254,76 @@ void test_menu_tree::document_skeletons() {
     QCOMPARE(editor->selection_start(), qsizetype(caret));
     test_support::type_text(editor, QStringLiteral("X"));  // typing lands where the caret stands
     QCOMPARE(editor->text_bytes(), expected.left(caret) + "X" + expected.mid(caret));
+}
+
+// Over the whole menu table: a command entry whose name has no handler would do nothing.
+void test_menu_tree::every_command_entry_has_its_handler() {
+    int checked = 0;
+    for (const menu_tree::entry& item : menu_tree::entries()) {
+        if (item.kind != menu_tree::entry_kind::command) continue;
+        QVERIFY2(commands::has_handler(QLatin1String(item.name)), item.name);
+        ++checked;
+    }
+    QVERIFY(checked >= 40);
+}
+
+// A handler captures its window: once the window is gone, no handler may run.
+void test_menu_tree::handlers_go_with_their_window() {
+    QVERIFY(commands::has_handler(QStringLiteral("template")));
+    QVERIFY(commands::has_handler(QStringLiteral("exit")));
+    QVERIFY(commands::has_handler(QStringLiteral("bordersize")));
+    window_.reset();
+    for (const menu_tree::entry& item : menu_tree::entries()) {
+        QVERIFY2(!commands::has_handler(QLatin1String(item.name)), item.name);
+    }
+
+    // A second window registers its own; the first one's end does not take them away.
+    start_up::start_session();
+    auto first = std::make_unique<main_window>();
+    window_ = std::make_unique<main_window>();
+    first.reset();
+    QVERIFY(commands::has_handler(QStringLiteral("exit")));
+    window_->editor()->set_text_bytes("text");
+    commands::run(QStringLiteral("template"));
+    QVERIFY(window_->editor()->text_bytes().startsWith("<HTML>"));
+}
+
+void test_menu_tree::a_name_without_handler_stops_the_editor_data() {
+    QTest::addColumn<bool>("through_menu_check");
+    QTest::newRow("commands::run of an unknown name") << false;
+    QTest::newRow("a command entry without handler") << true;
+}
+
+// Strict mode (every test, and debug builds) ends the process; the child shows it.
+void test_menu_tree::a_name_without_handler_stops_the_editor() {
+    QFETCH(bool, through_menu_check);
+    QVERIFY(commands::strict());
+    window_.reset();  // every handler gone with the window
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // Qt's own message handler and the default abort, without the test's crash report.
+        qInstallMessageHandler(nullptr);
+        std::signal(SIGABRT, SIG_DFL);
+        ::close(STDOUT_FILENO);
+        ::close(STDERR_FILENO);
+        if (through_menu_check) {
+            menu_tree::require_handlers();
+        } else {
+            commands::run(QStringLiteral("no_such_command"));
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, "the child ran on");
+
+    // Outside strict mode the fault is logged and nothing runs.
+    commands::set_strict(false);
+    QTest::ignoreMessage(QtCriticalMsg, "the command \"no_such_command\" has no handler");
+    commands::run(QStringLiteral("no_such_command"));
+    commands::set_strict(true);
 }
 
 QTEST_MAIN(test_menu_tree)

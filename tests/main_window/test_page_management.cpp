@@ -13,6 +13,7 @@
 #include "core/page_editor.h"
 #include "core/undo_history.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "main_window/page_management.h"
 #include "support/test_support.h"
 
@@ -54,6 +55,7 @@ void test_page_management::initTestCase() {
 }
 
 void test_page_management::init() {
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
 }

@@ -18,11 +18,13 @@
 #include "browsers/browser_files.h"
 #include "core/commands.h"
 #include "core/file_io.h"
+#include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/chooser_driver.h"
 #include "files/project_file.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -86,12 +88,13 @@ void test_robustness::initTestCase() {
 }
 
 void test_robustness::init() {
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
 }
 
 void test_robustness::cleanup() {
-    file_chooser::discard_all();
+    discard_kept_dialogs();
     window_.reset();
     QCOMPARE(test_support::stray_windows(), QStringList());
 }
@@ -121,7 +124,7 @@ void test_robustness::failed_writes_keep_the_old_file() {
         target = dir + QStringLiteral("/page.htm");
         window_->editor()->set_text_bytes(big);
         page_file_path[1] = target;
-        write = [] { commands::find_handler(QStringLiteral("save"))(); };
+        write = [] { commands::run(QStringLiteral("save")); };
     } else if (what == QLatin1String("project")) {
         target = dir + QStringLiteral("/site.zkj");
         page_count = 3;
@@ -150,7 +153,7 @@ void test_robustness::failed_writes_keep_the_old_file() {
         target = dir + QStringLiteral("/zk~htmtemp.htm");
         page_temp_path[1] = target;
         window_->editor()->set_text_bytes(big);
-        write = [] { commands::find_handler(QStringLiteral("preview"))(); };
+        write = [] { commands::run(QStringLiteral("preview")); };
     }
     write_file(target, old_bytes);
     test_support::message_recorder messages;

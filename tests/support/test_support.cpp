@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/commands.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 
@@ -38,6 +39,12 @@ namespace {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     qputenv("XDG_STATE_HOME", QFile::encodeName(home.path() + QStringLiteral("/state")));
+    return true;
+}();
+
+// Under the tests a command name without a handler stops the test, in every build type.
+const bool strict_commands = [] {
+    commands::set_strict(true);
     return true;
 }();
 

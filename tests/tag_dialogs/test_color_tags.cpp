@@ -21,7 +21,7 @@ using namespace dialog_driver;
 namespace {
 
 void open_generator() {
-    commands::find_handler(QStringLiteral("color"))();
+    commands::run(QStringLiteral("color"));
 }
 
 QList<int> sliders(QWidget* dialog) {

@@ -21,7 +21,7 @@ using namespace dialog_driver;
 namespace {
 
 void run(const char* command) {
-    commands::find_handler(QLatin1String(command))();
+    commands::run(QLatin1String(command));
 }
 
 QScrollBar* slider(QWidget* dialog, int n) {
