@@ -23,6 +23,7 @@ DEPS_GOALS := $(filter-out deps clean,$(MAKECMDGOALS))
 
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
+FUZZ_TARGETS := $(shell sed -n 's/^set(fuzz_targets \(.*\))$$/\1/p' tests/fuzz/CMakeLists.txt)
 
 .PHONY: all deps build run test bench bench-peers fuzz clean install package screenshots \
 	build-deps test-deps bench-deps fuzz-deps screenshot-deps
@@ -74,7 +75,7 @@ fuzz: fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DELVARIN_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target fuzz_targets -j $(JOBS)
-	@for name in browser_files project_file page_file; do \
+	@for name in $(FUZZ_TARGETS); do \
 		mkdir -p $(FUZZ_DIR)/corpus/$$name $(FUZZ_DIR)/artifacts; \
 		echo "== fuzzing $$name for $(FUZZ_SECONDS) s"; \
 		QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp \

@@ -1,7 +1,10 @@
 // The project loader: any project file either loads 1 to 100 pages or is refused, and a
 // refused file leaves the page table exactly as it was.
 
+#include <QFile>
+
 #include <cstdint>
+#include <optional>
 
 #include "core/main_module.h"
 #include "core/page_editor.h"
@@ -31,14 +34,19 @@ struct page_table_state {
     bool operator==(const page_table_state&) const = default;
 };
 
-// A missing page file is created empty: only files named below the sandbox are fuzzed, so
-// that no input makes files elsewhere on the machine.
-bool stays_in_sandbox(const QByteArray& input) {
+// A missing page file is created empty, so the input may not name files elsewhere on the
+// machine. Absolute paths, the form the editor itself writes, are kept: each is moved under
+// the sandbox, which is then the root they name. A path that climbs out with ".." is skipped.
+std::optional<QByteArray> under_sandbox(QByteArray input) {
+    const QByteArray root = QFile::encodeName(fuzz_support::sandbox());
     for (qsizetype at = 50; at < input.size(); at += 100) {
-        const QByteArray path = input.mid(at, 50);
-        if (path.startsWith('/') || path.contains("..") || path.contains('~')) return false;
+        const QByteArray field = input.mid(at, 50);
+        if (field.contains("..")) return std::nullopt;
+        if (!field.startsWith('/')) continue;
+        const QByteArray moved = (root + field).left(50);
+        input.replace(at, moved.size(), moved);
     }
-    return true;
+    return input;
 }
 
 }  // namespace
@@ -52,8 +60,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
-    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (!stays_in_sandbox(input)) return 0;
+    const std::optional<QByteArray> sandboxed =
+        under_sandbox(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (!sandboxed) return 0;
+    const QByteArray& input = *sandboxed;
     fuzz_support::reset_state();
     page_text[1] = QByteArray("before the load");
     editor->set_text_bytes("before the load");
@@ -66,6 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz_support::require(input.size() % 100 == 0 && page_count == input.size() / 100,
                               "one page per record");
         fuzz_support::require(editor->text_bytes() == QByteArray(page_text[1]), "page 1 shown");
+        for (int page = 1; page <= page_count; ++page) {
+            fuzz_support::require(page_temp_path[page].startsWith(fuzz_support::sandbox() + '/'),
+                                  "every page file in the sandbox");
+        }
     } else {
         fuzz_support::require(page_table_state::take() == before, "a refused file changes nothing");
     }

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDevice>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -19,6 +21,16 @@ QString& sandbox_path() {
     return path;
 }
 
+QApplication* application = nullptr;
+
+void shut_down() {
+    delete main_module::editor;
+    main_module::editor = nullptr;
+    delete application;
+    application = nullptr;
+    remove_sandbox();
+}
+
 }  // namespace
 
 void initialise() {
@@ -26,19 +38,29 @@ void initialise() {
     static char name[] = "elvarin-fuzz";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    static page_editor editor;
-    main_module::editor = &editor;
+    application = new QApplication(argc, argv);
+    main_module::editor = new page_editor;
+    // Made now, so that the keyboard's registry outlives the application, which shut_down
+    // ends first (the tag engine's caret keys use the keyboard).
+    (void)QInputDevice::primaryKeyboard();
 
-    char directory[] = "/tmp/elvarin-fuzz-XXXXXX";
+    // Short, so that an absolute path moved under it still fits a project file's field.
+    char directory[] = "/tmp/elvfuzz-XXXXXX";
     if (!::mkdtemp(directory)) std::abort();
     sandbox_path() = QString::fromLocal8Bit(directory);
+    std::atexit(shut_down);
     if (::chdir(directory) != 0) std::abort();
-    main_module::working_directory();  // fixed from here on
     reset_state();
 }
 
 QString sandbox() { return sandbox_path(); }
+
+void remove_sandbox() {
+    if (sandbox_path().isEmpty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(sandbox_path()).toStdString(), ignored);
+    sandbox_path().clear();
+}
 
 void put_file(const QString& name, const QByteArray& bytes) {
     QFile file(QDir(sandbox()).filePath(name));

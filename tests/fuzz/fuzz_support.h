@@ -1,7 +1,8 @@
 #pragma once
 
 // What the fuzz targets share: a Qt application and an editor made once, and a sandbox
-// directory (the working directory) that the readers' files are written into.
+// directory (the working directory) that the readers' files are written into, removed when
+// the process ends.
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,9 @@ namespace fuzz_support {
 void initialise();
 
 QString sandbox();
+// Removes the sandbox with everything in it; runs by itself when the process ends, after the
+// editor and the application are gone.
+void remove_sandbox();
 
 // Writes bytes to the sandbox file name (replacing it).
 void put_file(const QString& name, const QByteArray& bytes);

@@ -4,7 +4,9 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 field() { printf "%-*.*s" "$2" "$2" "$1"; }
 rm -rf "$here/corpus"
-mkdir -p "$here/corpus/browser_files" "$here/corpus/project_file" "$here/corpus/page_file"
+for name in browser_files project_file page_file hide_restore find_replace tag_engine; do
+    mkdir -p "$here/corpus/$name"
+done
 
 b="$here/corpus/browser_files"
 printf '' >"$b/empty"
@@ -20,8 +22,44 @@ printf '' >"$p/empty"
 { field Index 50; field index.htm 50; field About 50; field about.htm 50; field New 50; field new.htm 50; } >"$p/three_pages"
 { field Index 50; field index.htm 49; } >"$p/short_record"
 { field Index 50; field missing/dir/page.htm 50; } >"$p/missing_directory"
+# Absolute paths, as the editor writes them (moved under the fuzzer's sandbox).
+{ field index.htm 50; field /index.htm 50; field new.htm 50; field /new.htm 50; } >"$p/absolute_paths"
+{ field page.htm 50; field /missing/page.htm 50; } >"$p/absolute_missing_directory"
 
+# page_file: the first byte is the kind of file (0 regular, 1 large, 2 link to a regular file,
+# 3 directory, 4 pipe, 5 device, 6 dangling link), the rest its content.
 g="$here/corpus/page_file"
-printf '' >"$g/empty"
-printf '<HTML>\r\n<BODY>\nmixed\rline ends</BODY>\r\n' >"$g/line_ends"
-printf '\x00\x01\x7f\x80\xe9\xff<B>' >"$g/odd_bytes"
+printf '\x00' >"$g/empty"
+printf '\x00<HTML>\r\n<BODY>\nmixed\rline ends</BODY>\r\n' >"$g/line_ends"
+printf '\x00\x00\x01\x7f\x80\xe9\xff<B>' >"$g/odd_bytes"
+printf '\x01<P>a paragraph\r\n' >"$g/large"
+{ printf '\x00'; head -c 20000 /dev/zero | tr '\0' 'x'; printf '\r\n<B>end</B>'; } >"$g/beyond_4k"
+printf '\x02<I>linked</I>' >"$g/link"
+printf '\x03' >"$g/directory"
+printf '\x04' >"$g/pipe"
+printf '\x05' >"$g/device"
+printf '\x06' >"$g/dangling_link"
+
+# hide_restore: two caret bytes, then the page.
+h="$here/corpus/hide_restore"
+printf '\x00\x03<HTML><B>bold</B> text</HTML>' >"$h/tags"
+printf '\x00\x00a < b > c <unclosed' >"$h/unclosed"
+printf '\x00\x05<A\r\nHREF="x>y">link</A>\r\n' >"$h/line_break_in_tag"
+printf '\x01\x00\x00\x01\x80\xff<\x00>' >"$h/odd_bytes"
+
+# find_replace: flags (bit 0: match case), search position, find length, replacement length,
+# then find, replacement and page.
+f="$here/corpus/find_replace"
+printf '\x00\x00\x02\x03abxyzAB ab aB' >"$f/case_folded"
+printf '\x01\x00\x02\x03abxyzAB ab aB' >"$f/match_case"
+printf '\x00\x00\x00\x01-text' >"$f/empty_find_endless"
+printf '\x00\x00\x01\x02aaaaaa' >"$f/replacement_holds_find"
+printf '\x00\x03\x01\x00\xe9\xc9\xe9x\xe9' >"$f/latin1_capitals"
+
+# tag_engine: mode (bit 0: insert), selection start (two bytes), length, open and close tag
+# lengths, then the tags and the page.
+t="$here/corpus/tag_engine"
+printf '\x00\x00\x02\x04\x03\x04<B></B>a word here' >"$t/wrap"
+printf '\x01\x00\x02\x04\x09\x00ALIGN=topa word here' >"$t/insert"
+printf '\x00\x00\x00\x00\x06\x09<HTML>\r\n</HTML>\r\nline\r\nbreaks' >"$t/crlf_close_tag"
+printf '\x00\x00\x05\x00\x00\x00\x00\xff\r\n\r\n' >"$t/empty_tags_in_odd_bytes"

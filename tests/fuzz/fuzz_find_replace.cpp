@@ -1,0 +1,96 @@
+// Find and Replace over any page: the search step and Replace All agree with the loop they are
+// described by (one search, one replacement, on one character after the occurrence's start),
+// and an endless loop is reported, never made. Input: a flag byte (bit 0: match case), the
+// search position, the find and replacement lengths (0 to 7), then find, replacement and page.
+
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "main_window/find_replace.h"
+
+namespace {
+
+char folded(char c, bool match_case) {
+    const auto u = static_cast<unsigned char>(c);
+    if (match_case) return c;
+    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) return char(u + 32);
+    return c;
+}
+
+qsizetype search_as_described(const QByteArray& text, const QByteArray& find, qsizetype from,
+                              bool match_case) {
+    for (qsizetype p = std::max<qsizetype>(from, 1); p <= text.size(); ++p) {
+        if (p - 1 + find.size() > text.size()) return 0;
+        bool same = true;
+        for (qsizetype i = 0; i < find.size() && same; ++i) {
+            same = folded(text[p - 1 + i], match_case) == folded(find[i], match_case);
+        }
+        if (same) return p;
+    }
+    return 0;
+}
+
+// The described loop, stopped after rounds replacements (endless is then true).
+find_replace::replace_all_result replace_all_as_described(QByteArray text, const QByteArray& find,
+                                                          const QByteArray& replacement,
+                                                          qsizetype from, bool match_case,
+                                                          qsizetype rounds, bool* endless) {
+    find_replace::replace_all_result run;
+    *endless = true;
+    for (qsizetype round = 0; round < rounds; ++round) {
+        const qsizetype found_at = search_as_described(text, find, from, match_case);
+        if (found_at == 0) {
+            *endless = false;
+            break;
+        }
+        text = text.left(found_at - 1) + replacement + text.mid(found_at - 1 + find.size());
+        run.caret = found_at - 1 + replacement.size();
+        from = found_at + 1;
+        ++run.count;
+    }
+    run.text = text;
+    return run;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_support::initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    const bool match_case = data[0] & 1;
+    const qsizetype find_size = data[2] % 8;
+    const qsizetype replacement_size = data[3] % 8;
+    const QByteArray rest(reinterpret_cast<const char*>(data + 4), qsizetype(size - 4));
+    const QByteArray find = rest.left(find_size);
+    const QByteArray replacement = rest.mid(find.size(), replacement_size);
+    const QByteArray page = rest.mid(find.size() + replacement.size());
+    const qsizetype from = 1 + data[1] % (page.size() + 2);
+
+    fuzz_support::require(find_replace::lower_case(page).size() == page.size(),
+                          "lower case keeps the length");
+    fuzz_support::require(find_replace::search_step(page, find, from, match_case) ==
+                              search_as_described(page, find, from, match_case),
+                          "the search step finds the first occurrence");
+
+    // A run that ends makes at most one replacement per character of the page, and one more.
+    bool endless = false;
+    const find_replace::replace_all_result expected = replace_all_as_described(
+        page, find, replacement, from, match_case, page.size() + 2, &endless);
+    const find_replace::replace_all_result run =
+        find_replace::replace_all(page, find, replacement, from, match_case);
+    if (endless) {
+        fuzz_support::require(run.result == find_replace::outcome::endless_empty_find ||
+                                  run.result == find_replace::outcome::endless_replacement,
+                              "an endless run is reported");
+        return 0;
+    }
+    fuzz_support::require(run.result == find_replace::outcome::done, "an ending run is made");
+    fuzz_support::require(run.text == expected.text, "the text of the described loop");
+    fuzz_support::require(run.count == expected.count, "the count of the described loop");
+    fuzz_support::require(run.caret == expected.caret, "the caret of the described loop");
+    return 0;
+}
