@@ -189,6 +189,12 @@ void discard_kept_dialogs() {
     }
 }
 
+QWidget* outermost_window(QWidget* owner) {
+    QWidget* window = owner ? owner->window() : nullptr;
+    while (window && window->parentWidget()) window = window->parentWidget()->window();
+    return window;
+}
+
 int exec_child(QDialog* child, QWidget* owner) {
     const int result = child->exec();
     run_activation_step(owner);

@@ -84,6 +84,11 @@ class modal_dialog : public QDialog {
     QPointer<QPushButton> escape_button_;
 };
 
+// The window at the top of owner's chain of owning windows (the main window, for a dialog
+// opened from a dialog): the parent for a dialog kept between showings from different
+// callers, which must outlive the discarded dialogs that open it.
+QWidget* outermost_window(QWidget* owner);
+
 // Shows child modally over owner, then runs owner's activation step. Returns exec()'s result.
 int exec_child(QDialog* child, QWidget* owner);
 

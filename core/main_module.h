@@ -17,8 +17,7 @@ class page_editor;
 namespace main_module {
 
 inline constexpr int max_pages = 100;
-inline constexpr int undo_levels = 22;  // levels 1..20 are used; 21 and 22 exist but stay empty
-inline constexpr int max_undo_depth = 20;
+inline constexpr int max_undo_depth = 20;  // levels 1..20 of a page's history
 inline constexpr int max_browsers = 20;
 inline constexpr int max_frame_parts = 100;
 inline constexpr qsizetype no_caret = -1;  // page_caret after New: the slot holds no position
@@ -42,8 +41,8 @@ inline page_array<QString> page_file_path;
 // file, which counts as saved exactly while it holds no text.
 inline page_array<text_rope> page_saved_text;
 inline page_array<int> undo_depth{};
-inline std::array<page_array<text_rope>, undo_levels + 1> undo_text;  // [level][page]
-inline std::array<page_array<qsizetype>, undo_levels + 1> undo_caret{};
+inline std::array<page_array<text_rope>, max_undo_depth + 1> undo_text;  // [level][page]
+inline std::array<page_array<qsizetype>, max_undo_depth + 1> undo_caret{};
 // Redo: the states Undo stepped back from, the latest last, until the page's next change.
 // Never more than the levels Undo went down, so at most 19 per page.
 struct redo_state {

@@ -257,8 +257,6 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(sci::SCI_SETSELALPHA, 256L);
     SendScintilla(sci::SCI_HIDESELECTION, 0L);
     setSelectionBackgroundColor(QColor(0, 0, 128));
-    setSelectionForegroundColor(Qt::white);
-    resetSelectionForegroundColor();
     setScrollWidthTracking(true);
     setScrollWidth(1);
     // HTML colouring: every style in the editor's font on the light-yellow paper, so that the

@@ -13,7 +13,7 @@
 namespace chooser_lists {
 
 // Whether a file name matches a pattern of wildcards separated by ";", without regard to case.
-// "*.*" matches every name, as it always has on the desktop systems the editor came from.
+// "*.*" matches every name, also one without a dot: it is the chooser's "all files" pattern.
 bool matches_pattern(const QString& file_name, const QString& pattern);
 
 // The roots of the mounted volumes that can be used, "/" first.

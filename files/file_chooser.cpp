@@ -408,14 +408,6 @@ class chooser_window : public modal_dialog {
 
 using kept_chooser = kept_dialog<chooser_window>;
 
-// The window at the top of owner's chain of owning windows: the main window, for a chooser
-// opened from a dialog.
-QWidget* outermost_window(QWidget* owner) {
-    QWidget* window = owner ? owner->window() : nullptr;
-    while (window && window->parentWidget()) window = window->parentWidget()->window();
-    return window;
-}
-
 std::array<kept_chooser, kind_count>& kept_choosers() {
     static std::array<kept_chooser, kind_count> kept = [] {
         auto make = [](int index) {

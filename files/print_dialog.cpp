@@ -240,7 +240,7 @@ void print_dialog::print_now() {
     }
     const QPrinterInfo info = current_printer();
     if (info.isNull()) {
-        if (print_to_pdf(int(copies))) finish();
+        if (print_to_pdf()) finish();
         return;
     }
     QPrinter printer(info, QPrinter::HighResolution);
@@ -255,8 +255,7 @@ void print_dialog::print_now() {
     finish();
 }
 
-bool print_dialog::print_to_pdf(int copies) {
-    (void)copies;  // a file holds one copy
+bool print_dialog::print_to_pdf() {
     if (!message_box::ask(QStringLiteral("No printer is installed. Do you want to print the page "
                                          "to a PDF file instead?"),
                           QStringLiteral("Print"))) {

@@ -38,8 +38,9 @@ class print_dialog : public modal_dialog {
 
   private:
     void print_now();
-    // Prints to the PDF file the user names; false when the user declined or the job failed.
-    bool print_to_pdf(int copies);
+    // Prints to the PDF file the user names (one copy); false when the user declined or the
+    // job failed.
+    bool print_to_pdf();
 
     QLabel* name_label_;
     QLabel* driver_label_;

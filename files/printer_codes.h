@@ -1,8 +1,8 @@
 #pragma once
 
-// The print dialog's lists and their printer setting codes (the device-mode values the dialog
-// has always stored: quality -4 to -1, orientation 1 and 2, paper sizes 9, 1, 13 and 7), and
-// the one place where those codes become settings of a Qt print device.
+// The print dialog's lists and the printer setting code behind each entry (quality -4 to -1,
+// orientation 1 and 2, paper sizes 9, 1, 13 and 7: the values the dialog hands on as the
+// chosen settings), and the one place where those codes become settings of a Qt print device.
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -43,7 +43,7 @@ static void load_resources() {
 
 namespace {
 
-// The model's window measures, in twips.
+// The window's measures, in twips.
 constexpr int inside_width = 9270;
 constexpr int inside_height = 5595;
 constexpr int decoration_height = 920;  // title bar, menu bar and borders of the outer height

@@ -25,7 +25,8 @@ public:
     // width cannot hold them all in one.
     QList<QMenuBar*> menu_bars() const { return {first_bar_, second_bar_}; }
 
-    // The model's outer height in twips and what the layout makes of it.
+    // An outer height in twips (the inside plus decoration_height) and what the layout makes
+    // of it.
     struct layout {
         int outer_height;
         int text_height;

@@ -115,10 +115,6 @@ bool page_change_refused() {
     return true;
 }
 
-void focus_editor() {
-    editor->setFocus();
-}
-
 void go_to_page(int page) {
     store_page();
     current_page = page;
@@ -179,7 +175,7 @@ class page_list_window : public QDialog {
         const QList<QListWidgetItem*> selected = list_->selectedItems();
         if (!selected.isEmpty()) go_to_page(list_->row(selected.first()) + 1);
         accept();
-        focus_editor();
+        editor->setFocus();
         undo_history::update_undo_command();
     }
 
@@ -224,7 +220,7 @@ void new_page_contents() {
     page_temp_path[current_page] = default_temp_path();
     undo_depth[current_page] = 1;
     undo_history::forget_redo(current_page);
-    focus_editor();
+    editor->setFocus();
 }
 
 void add_new_page(main_window* window) {
@@ -268,7 +264,7 @@ void delete_current_page() {
         page_file_path[i] = page_file_path[i + 1];
         page_saved_text[i] = page_saved_text[i + 1];
         undo_depth[i] = undo_depth[i + 1];
-        for (int level = 1; level <= undo_levels; ++level) {
+        for (int level = 1; level <= max_undo_depth; ++level) {
             undo_text[level][i] = undo_text[level][i + 1];
             undo_caret[level][i] = undo_caret[level][i + 1];
         }
@@ -284,13 +280,13 @@ void delete_current_page() {
 void back() {
     if (page_change_refused()) return;
     if (current_page != 1) go_to_page(current_page - 1);
-    focus_editor();
+    editor->setFocus();
 }
 
 void next() {
     if (page_change_refused()) return;
     if (current_page < page_count) go_to_page(current_page + 1);
-    focus_editor();
+    editor->setFocus();
 }
 
 void show_page_list(main_window* window) {

@@ -1,5 +1,6 @@
 #include "tag_dialogs/color_tags.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
@@ -29,13 +30,7 @@ int hex_digit(char c) {
 }  // namespace
 
 QString color_code(rgb color) {
-    static const char digits[] = "0123456789ABCDEF";
-    QString code = QStringLiteral("#");
-    for (const int component : {color.red, color.green, color.blue}) {
-        code += QLatin1Char(digits[component / 16]);
-        code += QLatin1Char(digits[component % 16]);
-    }
-    return code;
+    return QColor(color.red, color.green, color.blue).name().toUpper();
 }
 
 selection_reading read_selection(const QByteArray& selected) {
@@ -310,7 +305,7 @@ kept_dialog<color_picker>& kept_picker() {
     // Parented to the window that outlives its callers, so that the picker's colour survives
     // the discarded dialogs that open it.
     static kept_dialog<color_picker> kept(
-        [](QWidget* owner) { return new color_picker(long_lived_parent(owner)); });
+        [](QWidget* owner) { return new color_picker(outermost_window(owner)); });
     return kept;
 }
 

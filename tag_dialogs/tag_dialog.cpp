@@ -36,12 +36,6 @@ void paint_swatch(QFrame* swatch, int red, int green, int blue) {
     swatch->setAutoFillBackground(true);
 }
 
-QWidget* long_lived_parent(QWidget* owner) {
-    QWidget* top = owner;
-    while (top && top->parentWidget()) top = top->parentWidget();
-    return top;
-}
-
 // The tag dialogs place their controls by left, top, width and height in twips.
 namespace {
 QRect at(int left, int top, int width, int height) {

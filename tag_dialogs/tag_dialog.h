@@ -38,9 +38,6 @@ void put_into_editor(const tag_text& text);
 // Paints a swatch (a small picture beside a colour field) in a colour.
 void paint_swatch(QFrame* swatch, int red, int green, int blue);
 
-// The top-level ancestor of a widget: the window that outlives every dialog it opens, and so
-// the parent for a dialog kept between showings from different callers.
-QWidget* long_lived_parent(QWidget* owner);
 
 class tag_dialog : public modal_dialog {
   public:

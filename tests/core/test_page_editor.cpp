@@ -162,7 +162,7 @@ void test_page_editor::backspace_and_delete_take_crlf_as_one() {
 void test_page_editor::shared_text_follows_every_change() {
     auto editor = test_support::make_editor();
     editor->set_text_bytes("<P>start\r\nline two\nthree\r</P>");
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = test_support::random_seed();
     QRandomGenerator random(seed);
     const QList<int> keys = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Left,
                              Qt::Key_Right,     Qt::Key_Up,     Qt::Key_Down,   Qt::Key_Home,

@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "support/test_support.h"
+
 #include "core/text_rope.h"
 
 class test_text_rope : public QObject {
@@ -41,7 +43,7 @@ void test_text_rope::builds_and_reads_back() {
 }
 
 void test_text_rope::random_edits_match_a_plain_array() {
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = test_support::random_seed();
     QRandomGenerator random(seed);
     // Large enough for the rope to be made of several windows on the array.
     QByteArray reference(200000, 'a');

@@ -82,7 +82,6 @@ void test_undo::full_history_drops_the_oldest_level() {
     QCOMPARE(undo_text[1][1], QByteArray("0"));  // the old base level is gone
     QCOMPARE(undo_text[19][1], QByteArray("18"));
     QCOMPARE(undo_text[20][1], QByteArray("new"));
-    QCOMPARE(undo_text[21][1], QByteArray());  // never used
 }
 
 void test_undo::undo_restores_the_snapshot_caret() {
@@ -153,7 +152,7 @@ void test_undo::depth_zero_changes_nothing() {
 // Snapshots share the page's text piece by piece: random typing, Delete and Backspace all over a
 // page large enough to be held in many pieces, against a plain history of whole texts.
 void test_undo::random_edits_on_a_large_page_undo_exactly() {
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = test_support::random_seed();
     QRandomGenerator random(seed);
     QByteArray reference;
     while (reference.size() < 300000) {

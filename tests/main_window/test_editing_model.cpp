@@ -195,9 +195,7 @@ void test_editing_model::initTestCase() { QVERIFY(QDir::setCurrent(test_support:
 
 void test_editing_model::random_sessions_agree_with_the_model() {
     using namespace main_module;
-    const quint32 seed = qEnvironmentVariableIsSet("ELVARIN_MODEL_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ELVARIN_MODEL_SEED"))
-                             : QRandomGenerator::global()->generate();
+    const quint32 seed = test_support::random_seed("ELVARIN_MODEL_SEED");
     const int steps = qEnvironmentVariableIsSet("ELVARIN_MODEL_STEPS")
                           ? qEnvironmentVariableIntValue("ELVARIN_MODEL_STEPS")
                           : 10000;

@@ -197,7 +197,7 @@ void test_robustness::killed_save_leaves_old_or_new() {
                            .constData()) == 0);
     }
     const QDir backups(file_io::backup_directory());
-    QRandomGenerator random(QRandomGenerator::global()->generate());
+    QRandomGenerator random(test_support::random_seed());
     for (int round = 0; round < 6; ++round) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

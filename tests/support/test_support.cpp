@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -69,24 +72,63 @@ void run_queued_events() {
     }
 }
 
+namespace {
+
+// A window that a when_shown waits for.
+struct awaited_window {
+    QString name;
+    QString test;  // the test function that waits for it
+    QTimer* timer;
+};
+
+std::vector<std::shared_ptr<awaited_window>>& awaited() {
+    static std::vector<std::shared_ptr<awaited_window>> all;
+    return all;
+}
+
+void stop_waiting(const std::shared_ptr<awaited_window>& window) {
+    std::erase(awaited(), window);
+    window->timer->stop();
+    window->timer->deleteLater();
+}
+
+QString never_shown(const awaited_window& window) {
+    return QStringLiteral("%1 (awaited in %2) was never shown").arg(window.name, window.test);
+}
+
+// A wait still open when the process ends: its test cannot have passed.
+struct open_waits_check {
+    ~open_waits_check() {
+        if (awaited().empty()) return;
+        for (const auto& window : awaited()) std::fprintf(stderr, "FAIL: %s\n", qPrintable(never_shown(*window)));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+} open_waits;
+
+}  // namespace
+
 void when_shown(const QString& name, std::function<void(QWidget*)> action, int timeout_ms) {
-    auto* timer = new QTimer;
+    auto window = std::make_shared<awaited_window>(awaited_window{
+        name, QString::fromLatin1(QTest::currentTestFunction()), new QTimer});
+    awaited().push_back(window);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
+    QTimer* timer = window->timer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, name, action, started, timeout_ms] {
+    QObject::connect(timer, &QTimer::timeout, timer, [window, action, started, timeout_ms] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == name && widget->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
+            if (widget->objectName() == window->name && widget->isVisible()) {
+                stop_waiting(window);
                 action(widget);
                 return;
             }
         }
         if (started->elapsed() > timeout_ms) {
-            timer->stop();
-            timer->deleteLater();
-            qWarning("window %s was never shown", qPrintable(name));
+            stop_waiting(window);
+            if (QTest::currentTestFunction()) {
+                QTest::qFail(qPrintable(never_shown(*window)), __FILE__, __LINE__);
+            }
             if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
         }
     });
@@ -127,7 +169,20 @@ QStringList stray_windows(const QStringList& allowed) {
             stray << widget->objectName();
         }
     }
+    const auto open = awaited();
+    for (const auto& window : open) {
+        stray << never_shown(*window);
+        stop_waiting(window);
+    }
     return stray;
+}
+
+quint32 random_seed(const char* variable) {
+    bool given = false;
+    const quint32 replayed = qEnvironmentVariable(variable).toUInt(&given);
+    const quint32 seed = given ? replayed : QRandomGenerator::global()->generate();
+    qInfo("%s: seed %u (%s=%u replays it)", QTest::currentTestFunction(), seed, variable, seed);
+    return seed;
 }
 
 QString make_temp_dir() {

@@ -30,8 +30,10 @@ public:
 // Delivers every queued event (the caret keystrokes after an insertion, and what they cause).
 void run_queued_events();
 
-// Runs action on the first visible modal widget named name once it is shown (polls the event
-// loop; fails the test after timeout_ms). Call before the command that opens it.
+// Runs action on the first visible top-level widget named name once it is shown (polls the
+// event loop). Call before the command that opens it. A window that never shows fails the test:
+// after timeout_ms while the test still runs, in stray_windows() at the test's cleanup, and at
+// the latest when the process ends.
 void when_shown(const QString& name, std::function<void(QWidget*)> action, int timeout_ms = 5000);
 
 // A page editor as the main window would hold it, with main_module freshly initialised.
@@ -41,8 +43,13 @@ std::unique_ptr<page_editor> make_editor();
 void type_text(QWidget* widget, const QString& text);
 void press_key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// Top-level widgets still alive that are not in the allowed list: a leak check for cleanup().
+// Top-level widgets still shown that are not in the allowed list, and every window that a
+// when_shown still waits for (the wait ends here): a check for cleanup().
 QStringList stray_windows(const QStringList& allowed = {});
+
+// The seed of a random test: the value of the environment variable when it is set (to replay a
+// run), otherwise a fresh one. Printed either way, with the variable that replays it.
+quint32 random_seed(const char* variable = "ELVARIN_SEED");
 
 // Makes a fresh, empty temporary directory and returns its path (removed at process exit).
 QString make_temp_dir();

@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "core/file_io.h"
@@ -268,8 +271,20 @@ void test_url_tag::close_box_counts_as_cancel() {
 
 void test_url_tag::file_option_through_the_local_file_chooser() {
     // The chooser starts in the working directory; "file:///" and the folder's path form
-    // (which has no leading "/") make a correct file URL.
-    const QString folder = working_directory();
+    // (which has no leading "/") make a correct file URL. The working directory is a fixture
+    // of this test's own, holding one page.
+    const QString folder = test_support::make_temp_dir();
+    QFile page(folder + QStringLiteral("/index.htm"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    const QString previous = QDir::currentPath();
+    const auto back = qScopeGuard([previous] {
+        QDir::setCurrent(previous);
+        main_module::initialise();
+    });
+    QVERIFY(QDir::setCurrent(folder));
+    main_module::initialise();
+    QCOMPARE(working_directory(), folder);
     QString picked;
     when_shown(QStringLiteral("url_tag"), [&picked, folder](QWidget* builder) {
         when_shown(QStringLiteral("local_file"), [](QWidget* chooser) {
@@ -283,7 +298,7 @@ void test_url_tag::file_option_through_the_local_file_chooser() {
 
         when_shown(QStringLiteral("local_file"), [&picked](QWidget* chooser) {
             auto* files = chooser->findChild<QListWidget*>(QStringLiteral("File1"));
-            QVERIFY(files->count() > 0);  // at least this test's own program
+            QCOMPARE(files->count(), 1);
             files->setCurrentRow(0);
             picked = files->currentItem()->text();
             click(chooser, "Command1");
@@ -293,6 +308,7 @@ void test_url_tag::file_option_through_the_local_file_chooser() {
         click(builder, "Command1");
     });
     url_tag::show(owner_.get());
+    QCOMPARE(picked, QStringLiteral("index.htm"));
     QCOMPARE(url_result, QStringLiteral("file:///") + folder.mid(1) + QLatin1Char('/') + picked);
 
     // A file whose name would break the URL, picked in the chooser, arrives encoded; the same
