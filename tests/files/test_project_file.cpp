@@ -236,6 +236,7 @@ void test_project_file::load_page_by_page() {
     current_page = 4;
     page_name[5] = QStringLiteral("beyond");
     page_file_path[2] = QStringLiteral("/earlier/about.htm");
+    page_caret[1] = 5;  // kept by the load, which shows page 1 from its start
 
     when_shown(QStringLiteral("project_open_dialog"), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(dir_));
@@ -248,6 +249,8 @@ void test_project_file::load_page_by_page() {
     QCOMPARE(current_page, 1);
     QCOMPARE(editor_->text_bytes(), QByteArray("<HTML>\r\nindex\n\r"));
     QCOMPARE(button_->text(), QStringLiteral("Web Page 1 - index.htm"));
+    QCOMPARE(editor_->selection_start(), qsizetype(0));
+    QCOMPARE(page_caret[1], qsizetype(5));
     QCOMPARE(page_text[2], QByteArray("about\0\xff", 7));
     QCOMPARE(page_text[3], QByteArray());
     QVERIFY(QFile::exists(dir_ + QStringLiteral("/links.htm")));  // created empty

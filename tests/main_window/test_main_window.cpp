@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QLabel>
 #include <QTest>
 
 #include "core/commands.h"
@@ -34,6 +35,7 @@ class test_main_window : public QObject {
     void paste_goes_in_front_of_the_selection();
     void cut_and_copy_take_no_snapshot();
     void help_topics_opens_the_help_at_topic_one();
+    void about_opens_the_about_box_a_click_closes();
     void a_second_window_keeps_the_session();
     void exit_answered_no_changes_nothing();
     void exit_answered_yes_writes_the_browser_list();
@@ -420,6 +422,16 @@ void test_main_window::recovered_pages_come_back_unsaved() {
     session_end::offer_recovered_pages();
     QCOMPARE(page_count, 2);
     QVERIFY(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).isEmpty());
+}
+
+void test_main_window::about_opens_the_about_box_a_click_closes() {
+    QString version;
+    test_support::when_shown(QStringLiteral("about_elvarin"), [&version](QWidget* about) {
+        version = about->findChild<QLabel*>(QStringLiteral("Label2"))->text();
+        QTest::mouseClick(about->findChild<QLabel*>(QStringLiteral("Label1")), Qt::LeftButton);
+    });
+    commands::action(QStringLiteral("about"))->trigger();
+    QCOMPARE(version, QStringLiteral("Version 1.0"));
 }
 
 // Building a window starts no session: only start_up::start_session does.

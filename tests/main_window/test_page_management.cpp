@@ -42,6 +42,9 @@ class test_page_management : public QObject {
     void new_clears_text_and_history_but_keeps_name_and_path();
     void page_changes_refused_while_tags_are_hidden();
     void page_list_double_click();
+    void caption_forms_data();
+    void caption_forms();
+    void activation_names_an_unnamed_page();
 
   private:
     // Adds a page named name holding text, typed so it has an undo history.
@@ -318,6 +321,40 @@ void test_page_management::page_list_double_click() {
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("first"));
     QCOMPARE(page_text[2], QByteArray("second"));
     QVERIFY(commands::is_enabled(QStringLiteral("undo")));
+}
+
+void test_page_management::caption_forms_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("caption");
+    using main_module::caption_form;
+    QTest::newRow("show_page") << 2 << "Two" << int(caption_form::show_page) << "Web Page 2 - Two";
+    QTest::newRow("show_page, empty name") << 1 << "" << int(caption_form::show_page) << "Web Page 1 - ";
+    QTest::newRow("activation") << 12 << "a b" << int(caption_form::activation) << "Web Page 12 - a b";
+    QTest::newRow("activation, empty name")
+        << 3 << "" << int(caption_form::activation) << "Web Page 3 - Untitled";
+    QTest::newRow("new page") << 2 << "Untitled" << int(caption_form::new_page) << "Web Page 2-Untitled";
+    QTest::newRow("new page, blanks kept") << 4 << " x " << int(caption_form::new_page) << "Web Page 4- x ";
+}
+
+void test_page_management::caption_forms() {
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    QFETCH(int, form);
+    QFETCH(QString, caption);
+    page_name[page] = name;
+    QCOMPARE(page_caption(page, main_module::caption_form(form)), caption);
+}
+
+// The page button shows what the session's writers send it through the main window's hook.
+void test_page_management::activation_names_an_unnamed_page() {
+    page_name[1].clear();
+    show_page();
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - "));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - Untitled"));
 }
 
 QTEST_MAIN(test_page_management)
