@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QLabel>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "files/file_chooser.h"
 #include "files/recovery.h"
 #include "main_window/main_window.h"
 #include "main_window/session_end.h"
@@ -37,6 +39,7 @@ class test_main_window : public QObject {
     void help_topics_opens_the_help_at_topic_one();
     void about_opens_the_about_box_a_click_closes();
     void a_second_window_keeps_the_session();
+    void a_new_session_discards_the_kept_dialogs();
     void exit_answered_no_changes_nothing();
     void exit_answered_yes_writes_the_browser_list();
     void exit_keeps_a_page_file_named_like_the_preview_copy();
@@ -448,6 +451,27 @@ void test_main_window::a_second_window_keeps_the_session() {
     start_up::start_session();
     QCOMPARE(QByteArray(page_text[1]), QByteArray());
     QCOMPARE(page_name[1], QStringLiteral("Untitled"));
+}
+
+// Rename Web Page's dialog and the Open chooser are kept between showings, the chooser by the
+// main window; a new session starts without either.
+void test_main_window::a_new_session_discards_the_kept_dialogs() {
+    const auto cancel = [](QWidget* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    };
+    test_support::when_shown(QStringLiteral("rename_page"), cancel);
+    commands::action(QStringLiteral("renamepage"))->trigger();
+    test_support::when_shown(QStringLiteral("open_dialog"), cancel);
+    commands::action(QStringLiteral("open"))->trigger();
+
+    QPointer<QWidget> rename = window_->findChild<QWidget*>(QStringLiteral("rename_page"));
+    QPointer<QWidget> chooser = file_chooser::existing(file_chooser::kind::open_dialog);
+    QVERIFY(rename);
+    QVERIFY(chooser);
+    QCOMPARE(chooser->parentWidget(), window_.get());
+    start_up::start_session();
+    QVERIFY(!rename);
+    QVERIFY(!chooser);
 }
 
 QTEST_MAIN(test_main_window)

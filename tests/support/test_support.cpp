@@ -181,7 +181,7 @@ quint32 random_seed(const char* variable) {
     bool given = false;
     const quint32 replayed = qEnvironmentVariable(variable).toUInt(&given);
     const quint32 seed = given ? replayed : QRandomGenerator::global()->generate();
-    qInfo("%s: seed %u (%s=%u replays it)", QTest::currentTestFunction(), seed, variable, seed);
+    qInfo("seed %u (%s=%u replays it)", seed, variable, seed);
     return seed;
 }
 
