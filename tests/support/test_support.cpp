@@ -81,10 +81,10 @@ struct awaited_window {
     QTimer* timer;
 };
 
-std::vector<std::shared_ptr<awaited_window>>& awaited() {
-    static std::vector<std::shared_ptr<awaited_window>> all;
-    return all;
-}
+// Defined before the check below, which reads it when the process ends.
+std::vector<std::shared_ptr<awaited_window>> awaited_windows;
+
+std::vector<std::shared_ptr<awaited_window>>& awaited() { return awaited_windows; }
 
 void stop_waiting(const std::shared_ptr<awaited_window>& window) {
     std::erase(awaited(), window);
