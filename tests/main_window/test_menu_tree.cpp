@@ -277,6 +277,18 @@ void test_menu_tree::handlers_go_with_their_window() {
         QVERIFY2(!commands::has_handler(QLatin1String(item.name)), item.name);
     }
 
+    // What a handler holds is let go with its context.
+    auto held = std::make_shared<int>(0);
+    {
+        QWidget context;  // windows are the contexts
+        commands::register_handler(QStringLiteral("probe"), &context, [held] { ++*held; });
+        commands::run(QStringLiteral("probe"));
+        QCOMPARE(held.use_count(), 2);
+    }
+    QCOMPARE(*held, 1);
+    QCOMPARE(held.use_count(), 1);
+    QVERIFY(!commands::has_handler(QStringLiteral("probe")));
+
     // A second window registers its own; the first one's end does not take them away.
     start_up::start_session();
     auto first = std::make_unique<main_window>();
