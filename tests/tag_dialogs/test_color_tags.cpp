@@ -61,7 +61,7 @@ class test_color_tags : public QObject {
     void cleanup() {
         owner_.reset();
         editor_.reset();
-        QVERIFY(test_support::stray_windows().isEmpty());
+        QCOMPARE(test_support::stray_windows(), QStringList());
     }
 
     void selection_is_taken_up_data();

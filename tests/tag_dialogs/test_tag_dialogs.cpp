@@ -64,7 +64,7 @@ class test_tag_dialogs : public QObject {
     void cleanup() {
         owner_.reset();
         editor_.reset();
-        QVERIFY(test_support::stray_windows().isEmpty());
+        QCOMPARE(test_support::stray_windows(), QStringList());
     }
 
     void single_value_dialogs_data();

@@ -45,7 +45,7 @@ class test_url_tag : public QObject {
     void cleanup() {
         owner_.reset();
         editor_.reset();
-        QVERIFY(test_support::stray_windows().isEmpty());
+        QCOMPARE(test_support::stray_windows(), QStringList());
     }
 
     void assembly_data();
