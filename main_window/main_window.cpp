@@ -108,7 +108,10 @@ main_window::main_window(QWidget* parent)
     back_->setFont(button_font());
     next_->setFont(button_font());
     main_module::editor = editor_;
-    main_module::set_page_caption_hook([this](const QString& caption) { page_->setText(caption); });
+    // The hooks hold the window's controls weakly: a window that is gone shows nothing.
+    main_module::set_page_caption_hook([button = QPointer<QPushButton>(page_)](const QString& caption) {
+        if (button) button->setText(caption);
+    });
 
     auto* bars = new QWidget(this);
     bars->setObjectName(QStringLiteral("menu_bars"));
@@ -158,9 +161,6 @@ main_window::main_window(QWidget* parent)
 
 main_window::~main_window() {
     if (main_module::editor == editor_) main_module::editor = nullptr;
-    main_module::set_page_caption_hook({});
-    main_module::set_undo_hook({});
-    commands::forget_actions();
 }
 
 main_window::layout main_window::layout_for_height(int outer_height_twips) {
