@@ -1,9 +1,9 @@
 #include "browsers/browser_commands.h"
 
-#include "browsers/browser_list.h"
-#include "browsers/preview.h"
 #include <QWidget>
 
+#include "browsers/browser_list.h"
+#include "browsers/preview.h"
 #include "core/commands.h"
 
 namespace browser_commands {

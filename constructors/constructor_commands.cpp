@@ -1,13 +1,13 @@
 #include "constructors/constructor_commands.h"
 
+#include <QWidget>
+
 #include "constructors/char_tag.h"
 #include "constructors/form_inputs.h"
 #include "constructors/form_tag.h"
 #include "constructors/frames_wizard.h"
 #include "constructors/list_tag.h"
 #include "constructors/table_tag.h"
-#include <QWidget>
-
 #include "core/commands.h"
 
 namespace constructor_commands {

@@ -50,7 +50,9 @@ void register_handler(const QString& name, QObject* context, handler run) {
     });
 }
 
-bool has_handler(const QString& name) { return find(name) != nullptr; }
+bool has_handler(const QString& name) {
+    return find(name) != nullptr;
+}
 
 bool require_handler(const QString& name) {
     if (has_handler(name)) return true;
@@ -66,9 +68,13 @@ void run(const QString& name) {
     run();
 }
 
-void set_strict(bool strict) { strict_mode = strict; }
+void set_strict(bool strict) {
+    strict_mode = strict;
+}
 
-bool strict() { return strict_mode; }
+bool strict() {
+    return strict_mode;
+}
 
 void register_action(QAction* action) { actions().insert(action->objectName(), action); }
 

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-
 #include <algorithm>
 #include <vector>
 
@@ -172,11 +171,17 @@ std::vector<kept_dialog_base*>& kept_dialogs() {
 
 }  // namespace
 
-kept_dialog_base::kept_dialog_base() { kept_dialogs().push_back(this); }
+kept_dialog_base::kept_dialog_base() {
+    kept_dialogs().push_back(this);
+}
 
-kept_dialog_base::kept_dialog_base(const kept_dialog_base&) { kept_dialogs().push_back(this); }
+kept_dialog_base::kept_dialog_base(const kept_dialog_base&) {
+    kept_dialogs().push_back(this);
+}
 
-kept_dialog_base::~kept_dialog_base() { std::erase(kept_dialogs(), this); }
+kept_dialog_base::~kept_dialog_base() {
+    std::erase(kept_dialogs(), this);
+}
 
 void discard_kept_dialogs() {
     // A discarded dialog may hold kept dialogs of its own (the form constructor's input

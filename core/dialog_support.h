@@ -95,7 +95,7 @@ int exec_child(QDialog* child, QWidget* owner);
 // Every kept dialog of the process, so that a new session (main_module::initialise) discards
 // them all: a dialog kept from an earlier session would show that session's fields.
 class kept_dialog_base {
-public:
+  public:
     kept_dialog_base();
     kept_dialog_base(const kept_dialog_base&);
     kept_dialog_base& operator=(const kept_dialog_base&) = default;

@@ -33,7 +33,9 @@ void clear_table(Table& table) {
 
 }  // namespace
 
-QString working_directory() { return working_directory_path; }
+QString working_directory() {
+    return working_directory_path;
+}
 
 QString default_temp_path() {
     const QString directory = working_directory();
@@ -121,13 +123,17 @@ QString page_caption(int page, caption_form form) {
     return number + QStringLiteral(" - ") + page_name[page];
 }
 
-void set_page_caption_hook(caption_hook hook) { page_caption_hook = std::move(hook); }
+void set_page_caption_hook(caption_hook hook) {
+    page_caption_hook = std::move(hook);
+}
 
 void show_page_caption(const QString& caption) {
     if (page_caption_hook) page_caption_hook(caption);
 }
 
-bool undo_enabled() { return undo_available; }
+bool undo_enabled() {
+    return undo_available;
+}
 
 void set_undo_enabled(bool enabled) {
     undo_available = enabled;

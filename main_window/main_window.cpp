@@ -5,9 +5,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -109,9 +109,10 @@ main_window::main_window(QWidget* parent)
     next_->setFont(button_font());
     main_module::editor = editor_;
     // The hooks hold the window's controls weakly: a window that is gone shows nothing.
-    main_module::set_page_caption_hook([button = QPointer<QPushButton>(page_)](const QString& caption) {
-        if (button) button->setText(caption);
-    });
+    main_module::set_page_caption_hook(
+        [button = QPointer<QPushButton>(page_)](const QString& caption) {
+            if (button) button->setText(caption);
+        });
 
     auto* bars = new QWidget(this);
     bars->setObjectName(QStringLiteral("menu_bars"));
@@ -266,8 +267,7 @@ void main_window::register_commands() {
         QCoreApplication::postEvent(this,
                                     new QKeyEvent(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier));
     });
-    commands::register_handler(QStringLiteral("about"), this,
-                               [this] { splash::show_about(this); });
+    commands::register_handler(QStringLiteral("about"), this, [this] { splash::show_about(this); });
     if (QMenu* file = findChild<QMenu*>(QStringLiteral("file"))) {
         connect(file, &QMenu::aboutToShow, this, [] { hide_tags::file_menu_opened(); });
     }

@@ -300,7 +300,8 @@ void show_page_list(main_window* window) {
 
 void register_commands(main_window* window) {
     commands::register_handler(QStringLiteral("new"), window, [] { new_page_contents(); });
-    commands::register_handler(QStringLiteral("newpage"), window, [window] { add_new_page(window); });
+    commands::register_handler(QStringLiteral("newpage"), window,
+                               [window] { add_new_page(window); });
     commands::register_handler(QStringLiteral("renamepage"), window,
                                [window] { rename_current_page(window); });
     commands::register_handler(QStringLiteral("deletepage"), window, [] { delete_current_page(); });

@@ -38,7 +38,6 @@ void put_into_editor(const tag_text& text);
 // Paints a swatch (a small picture beside a colour field) in a colour.
 void paint_swatch(QFrame* swatch, int red, int green, int blue);
 
-
 class tag_dialog : public modal_dialog {
   public:
     using modal_dialog::modal_dialog;

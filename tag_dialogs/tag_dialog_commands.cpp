@@ -1,8 +1,7 @@
 #include "tag_dialogs/tag_dialog_commands.h"
 
-#include <iterator>
-
 #include <QWidget>
+#include <iterator>
 
 #include "core/commands.h"
 #include "tag_dialogs/color_tags.h"
@@ -15,7 +14,8 @@ namespace tag_dialog_commands {
 
 void register_commands(QWidget* main_window) {
     const auto opens = [main_window](const char* name, void (*show)(QWidget*)) {
-        commands::register_handler(QLatin1String(name), main_window, [main_window, show] { show(main_window); });
+        commands::register_handler(QLatin1String(name), main_window,
+                                   [main_window, show] { show(main_window); });
     };
     opens("hyperlink", link_image_tags::show_hyperlink);
     opens("image", link_image_tags::show_image);
@@ -27,7 +27,8 @@ void register_commands(QWidget* main_window) {
     opens("marquee", scrolling_text::show);
     opens("fontsize", single_value_tags::show_fontsize);
     for (int i = 0; i < int(std::size(single_value_tags::dialogs)); ++i) {
-        commands::register_handler(QLatin1String(single_value_tags::dialogs[i].command), main_window,
+        commands::register_handler(QLatin1String(single_value_tags::dialogs[i].command),
+                                   main_window,
                                    [main_window, i] { single_value_tags::show(i, main_window); });
     }
 }

@@ -4,9 +4,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "support/test_support.h"
-
 #include "core/text_rope.h"
+#include "support/test_support.h"
 
 class test_text_rope : public QObject {
     Q_OBJECT

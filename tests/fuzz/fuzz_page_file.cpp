@@ -3,12 +3,12 @@
 // leaves the page as it was. The first input byte picks the kind of file, the rest is its
 // content.
 
-#include <QDir>
-#include <QFile>
-
-#include <cstdint>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cstdint>
 
 #include "core/main_module.h"
 #include "core/page_editor.h"
@@ -80,11 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz_support::require(editor->text_bytes() == content, "the editor holds the file's bytes");
         fuzz_support::require(QByteArray(page_text[1]) == content,
                               "the page holds the file's bytes");
-        fuzz_support::require(page_name[1] == QStringLiteral("page.htm"), "the page takes the name");
+        fuzz_support::require(page_name[1] == QStringLiteral("page.htm"),
+                              "the page takes the name");
     } else {
         fuzz_support::require(!loaded, "only a regular file loads");
         fuzz_support::require(editor->text_bytes() == "before the load", "the editor is untouched");
-        fuzz_support::require(QByteArray(page_text[1]) == "before the load", "the page is untouched");
+        fuzz_support::require(QByteArray(page_text[1]) == "before the load",
+                              "the page is untouched");
         fuzz_support::require(page_name[1] == QStringLiteral("Untitled"), "the name is untouched");
     }
     return 0;

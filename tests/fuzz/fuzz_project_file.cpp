@@ -2,7 +2,6 @@
 // refused file leaves the page table exactly as it was.
 
 #include <QFile>
-
 #include <cstdint>
 #include <optional>
 

@@ -1,14 +1,14 @@
 #include "fuzz_support.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QInputDevice>
-
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
-#include <unistd.h>
+#include <filesystem>
 
 #include "core/main_module.h"
 #include "core/page_editor.h"

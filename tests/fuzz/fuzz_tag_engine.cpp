@@ -6,7 +6,6 @@
 // the page.
 
 #include <QCoreApplication>
-
 #include <cstdint>
 
 #include "core/main_module.h"
@@ -60,8 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::require(editor->text_bytes() == expected, "the tags around or in the selection");
     fuzz_support::require(editor->text().bytes() == expected, "the editor's rope agrees");
     const qsizetype end = start + open.size() + inside.size() + close.size();
-    fuzz_support::require(editor->selection_start() == after_left_steps(expected, end, close.size()),
-                          "the caret stepped back over close_tag");
+    fuzz_support::require(
+        editor->selection_start() == after_left_steps(expected, end, close.size()),
+        "the caret stepped back over close_tag");
     fuzz_support::require(editor->selection_length() == 0, "no selection");
     fuzz_support::require(undo_depth[1] == 2 && QByteArray(undo_text[2][1]) == page,
                           "one undo level with the page as it was");

@@ -16,8 +16,8 @@
 #include "core/page_editor.h"
 #include "main_window/hide_tags.h"
 #include "main_window/main_window.h"
-#include "main_window/start_up.h"
 #include "main_window/page_management.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -215,7 +215,8 @@ void test_hide_tags::page_changes_and_preview_refused_while_hidden() {
     editor()->set_text_bytes("<p>second");
     commands::action(QStringLiteral("hidetags"))->trigger();
     bool previewed = false;
-    commands::register_handler(QStringLiteral("preview"), window_.get(), [&previewed] { previewed = true; });
+    commands::register_handler(QStringLiteral("preview"), window_.get(),
+                               [&previewed] { previewed = true; });
     {
         test_support::message_recorder messages;
         page_management::back();

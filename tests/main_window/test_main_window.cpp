@@ -4,10 +4,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QLabel>
 #include <QTest>
 
 #include "core/commands.h"

@@ -1,14 +1,14 @@
 // The menu tree as the user sees it, and the fixed tag commands run through their real actions.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-
 #include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/commands.h"
 #include "core/main_module.h"

@@ -13,8 +13,8 @@
 #include "core/page_editor.h"
 #include "core/undo_history.h"
 #include "main_window/main_window.h"
-#include "main_window/start_up.h"
 #include "main_window/page_management.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -330,12 +330,16 @@ void test_page_management::caption_forms_data() {
     QTest::addColumn<QString>("caption");
     using main_module::caption_form;
     QTest::newRow("show_page") << 2 << "Two" << int(caption_form::show_page) << "Web Page 2 - Two";
-    QTest::newRow("show_page, empty name") << 1 << "" << int(caption_form::show_page) << "Web Page 1 - ";
-    QTest::newRow("activation") << 12 << "a b" << int(caption_form::activation) << "Web Page 12 - a b";
+    QTest::newRow("show_page, empty name")
+        << 1 << "" << int(caption_form::show_page) << "Web Page 1 - ";
+    QTest::newRow("activation") << 12 << "a b" << int(caption_form::activation)
+                                << "Web Page 12 - a b";
     QTest::newRow("activation, empty name")
         << 3 << "" << int(caption_form::activation) << "Web Page 3 - Untitled";
-    QTest::newRow("new page") << 2 << "Untitled" << int(caption_form::new_page) << "Web Page 2-Untitled";
-    QTest::newRow("new page, blanks kept") << 4 << " x " << int(caption_form::new_page) << "Web Page 4- x ";
+    QTest::newRow("new page") << 2 << "Untitled" << int(caption_form::new_page)
+                              << "Web Page 2-Untitled";
+    QTest::newRow("new page, blanks kept")
+        << 4 << " x " << int(caption_form::new_page) << "Web Page 4- x ";
 }
 
 void test_page_management::caption_forms() {

@@ -17,8 +17,8 @@
 
 #include "browsers/browser_files.h"
 #include "core/commands.h"
-#include "core/file_io.h"
 #include "core/dialog_support.h"
+#include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/chooser_driver.h"

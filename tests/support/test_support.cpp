@@ -84,7 +84,9 @@ struct awaited_window {
 // Defined before the check below, which reads it when the process ends.
 std::vector<std::shared_ptr<awaited_window>> awaited_windows;
 
-std::vector<std::shared_ptr<awaited_window>>& awaited() { return awaited_windows; }
+std::vector<std::shared_ptr<awaited_window>>& awaited() {
+    return awaited_windows;
+}
 
 void stop_waiting(const std::shared_ptr<awaited_window>& window) {
     std::erase(awaited(), window);
@@ -100,7 +102,8 @@ QString never_shown(const awaited_window& window) {
 struct open_waits_check {
     ~open_waits_check() {
         if (awaited().empty()) return;
-        for (const auto& window : awaited()) std::fprintf(stderr, "FAIL: %s\n", qPrintable(never_shown(*window)));
+        for (const auto& window : awaited())
+            std::fprintf(stderr, "FAIL: %s\n", qPrintable(never_shown(*window)));
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -109,8 +112,8 @@ struct open_waits_check {
 }  // namespace
 
 void when_shown(const QString& name, std::function<void(QWidget*)> action, int timeout_ms) {
-    auto window = std::make_shared<awaited_window>(awaited_window{
-        name, QString::fromLatin1(QTest::currentTestFunction()), new QTimer});
+    auto window = std::make_shared<awaited_window>(
+        awaited_window{name, QString::fromLatin1(QTest::currentTestFunction()), new QTimer});
     awaited().push_back(window);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();

@@ -6,8 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDir>
-#include <QFile>
 #include <QScopeGuard>
 #include <QTest>
 
