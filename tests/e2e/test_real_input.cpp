@@ -28,6 +28,7 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 // Last, and without the macros that clash with Qt's names.
@@ -190,6 +191,7 @@ void test_real_input::initTestCase() {
 
 void test_real_input::init() {
     messages_ = std::make_unique<test_support::message_recorder>();
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
     window_->move(0, 0);
