@@ -30,7 +30,7 @@ void start_new_file(const QString& path) {
     editor->set_text_bytes({});
     page_text[page] = editor->text();
     page_name[page] = name;
-    if (page_button) page_button->setText(page_caption(page));
+    show_page_caption(page_caption(page));
     page_temp_path[page] = preview_path(path, name);
     // Its own file from the start; saved while it stays as empty as the file is not there.
     mark_saved(page, path, text_rope());

@@ -10,7 +10,7 @@ namespace find_commands {
 void register_commands(QWidget* main_window) {
     commands::register_handler(QStringLiteral("find"), main_window,
                                [main_window] { find_dialog::show_over(main_window); });
-    commands::register_handler(QStringLiteral("findnext"),
+    commands::register_handler(QStringLiteral("findnext"), main_window,
                                [main_window] { find_dialog::find_again(main_window); });
 }
 

@@ -237,7 +237,7 @@ void test_preview::browser_that_cannot_be_stored_is_reported_once() {
         chooser->findChild<QPushButton*>("Command1")->click();
         if (chooser->isVisible()) chooser->findChild<QPushButton*>("Command2")->click();
     });
-    commands::find_handler("preview")();
+    commands::run("preview");
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Default Browser Not Saved"));
     QVERIFY2(messages.boxes[0].text.contains(QDir::toNativeSeparators(browser_file_path)),

@@ -206,6 +206,8 @@ void test_command_line::a_project_file_opens_as_a_project() {
 
     // A project file that cannot be read gets the project's load error; the pages still open.
     messages.boxes.clear();
+    window_.reset();
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     command_line::open_files({QDir(directory_).filePath(QStringLiteral("gone.zkj")), extra});
     QCOMPARE(messages.boxes.size(), 1);

@@ -13,6 +13,7 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "main_window/page_management.h"
 #include "support/test_support.h"
 
@@ -49,6 +50,7 @@ void test_desktop_keys::initTestCase() {
 }
 
 void test_desktop_keys::init() {
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
     window_->show();

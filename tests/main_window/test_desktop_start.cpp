@@ -11,6 +11,7 @@
 #include "core/main_module.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -62,6 +63,7 @@ void test_desktop_start::the_desktop_folder_holds_the_editor_files() {
     QCOMPARE(QDir::currentPath(), folder);
     QCOMPARE(files, QStringList{started_in + QStringLiteral("/page.htm")});
 
+    start_up::start_session();
     main_window window;
     QCOMPARE(working_directory(), folder);
     QCOMPARE(browser_list_path, folder + QStringLiteral("/zk~allbrowsers.zk"));

@@ -13,6 +13,7 @@
 #include "core/commands.h"
 #include "core/main_module.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 class test_help_window : public QObject {
@@ -42,6 +43,7 @@ void test_help_window::closes_by_key_and_fits_the_screen() {
     QFETCH(int, close_key);
     QFETCH(int, modifiers);
     QFETCH(QPoint, owner_at);
+    start_up::start_session();
     main_window window;
     main_module::splash_shown = true;
     window.move(owner_at);

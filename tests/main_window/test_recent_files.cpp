@@ -16,6 +16,7 @@
 #include "files/recent_files.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -54,6 +55,7 @@ void test_recent_files::init() {
     for (const auto list : {recent_files::kind::web_pages, recent_files::kind::projects}) {
         for (const QString& path : recent_files::entries(list)) recent_files::forget(list, path);
     }
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
 }
@@ -97,6 +99,7 @@ void test_recent_files::ten_pages_most_recent_first() {
     QFile settings(config_ + QStringLiteral("/elvarin/elvarin.conf"));
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(settings.readAll().contains("page5.htm"));
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     QCOMPARE(shown_entries("recentpages").size(), recent_files::max_entries);
 }
@@ -106,6 +109,7 @@ void test_recent_files::choosing_an_entry_opens_the_page() {
     const QString second = write_file(QStringLiteral("second & more.htm"), "<I>");
     command_line::open_files({first});
     command_line::open_files({second});
+    start_up::start_session();
     window_ = std::make_unique<main_window>();  // a fresh start
     const QList<QAction*> entries = shown_entries("recentpages");
     QCOMPARE(entries.size(), 2);
@@ -148,6 +152,7 @@ void test_recent_files::projects_saved_and_opened_are_remembered() {
     QVERIFY(project_file::write_project(project));
     QCOMPARE(recent_files::entries(recent_files::kind::projects), QStringList{project});
 
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     test_support::message_recorder messages;
     shown_entries("recentprojects")[0]->trigger();
