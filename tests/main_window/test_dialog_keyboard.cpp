@@ -19,11 +19,13 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/chooser_lists.h"
 #include "files/file_chooser.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 #include "tag_dialogs/color_tags.h"
 
@@ -58,7 +60,7 @@ void when_shown(const QString& name, std::function<void(QWidget*)> action) {
 }
 
 void run_command(const char* name) {
-    commands::find_handler(QLatin1String(name))();
+    commands::run(QLatin1String(name));
 }
 
 // A dialog that keeps its contents: how it opens, what a user leaves in it, and how to see
@@ -150,12 +152,13 @@ class test_dialog_keyboard : public QObject {
         chooser_folder = test_support::make_temp_dir();
     }
     void init() {
+        start_up::start_session();
         window_ = std::make_unique<main_window>();
         splash_shown = true;
     }
     void cleanup() {
         window_.reset();
-        file_chooser::discard_all();
+        discard_kept_dialogs();
         QCOMPARE(test_support::stray_windows(), QStringList());
     }
 

@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "core/commands.h"
+#include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "files/file_chooser.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "main_window/splash.h"
 #include "support/test_support.h"
 
@@ -210,12 +212,13 @@ class test_dialog_layout : public QObject {
               QGuiApplication::primaryScreen()->devicePixelRatio());
     }
     void init() {
+        start_up::start_session();
         window_ = std::make_unique<main_window>();
         main_module::splash_shown = true;
     }
     void cleanup() {
         window_.reset();
-        file_chooser::discard_all();
+        discard_kept_dialogs();
         QCOMPARE(test_support::stray_windows(), QStringList());
     }
 
@@ -266,7 +269,7 @@ void test_dialog_layout::every_text_fits() {
     };
     if (way.prepare) way.prepare();
     arm(0);
-    commands::find_handler(QLatin1String(way.command))();
+    commands::run(QLatin1String(way.command));
     QStringList expected;
     for (const step& each : way.steps) {
         if (expected.isEmpty() || expected.constLast() != QLatin1String(each.window))
@@ -304,7 +307,7 @@ void test_dialog_layout::value_labels_centred_on_their_boxes() {
                 dialog->close();
             });
         }
-        commands::find_handler(QLatin1String(command))();
+        commands::run(QLatin1String(command));
         QVERIFY2(shown, command);
         QVERIFY2(qAbs(offset) <= 1, qPrintable(QStringLiteral("%1: the label stands %2 px off")
                                                    .arg(QLatin1String(command))
