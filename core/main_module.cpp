@@ -140,7 +140,9 @@ void set_undo_enabled(bool enabled) {
     if (history_state_hook) history_state_hook(undo_available, redo_available);
 }
 
-bool redo_enabled() { return redo_available; }
+bool redo_enabled() {
+    return redo_available;
+}
 
 void set_redo_enabled(bool enabled) {
     redo_available = enabled;

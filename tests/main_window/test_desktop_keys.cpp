@@ -13,8 +13,8 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "main_window/main_window.h"
-#include "main_window/start_up.h"
 #include "main_window/page_management.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;

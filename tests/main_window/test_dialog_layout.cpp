@@ -26,8 +26,8 @@
 #include "core/main_module.h"
 #include "files/file_chooser.h"
 #include "main_window/main_window.h"
-#include "main_window/start_up.h"
 #include "main_window/splash.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 namespace {
