@@ -22,7 +22,7 @@ void load(page_editor* editor, const QByteArray& page, qsizetype caret) {
     editor->set_text_bytes(page);
     main_module::page_text[main_module::current_page] = editor->text();
     main_module::undo_depth[main_module::current_page] = 1;
-    commands::set_enabled(QStringLiteral("undo"), false);
+    main_module::set_undo_enabled(false);
     editor->set_selection_start(caret);
     editor->show_caret();
     editor->viewport()->repaint();

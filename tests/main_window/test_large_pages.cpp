@@ -13,6 +13,7 @@
 #include "core/page_editor.h"
 #include "main_window/hide_tags.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -55,6 +56,7 @@ class test_large_pages : public QObject {
 };
 
 void test_large_pages::init() {
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
     window_->show();
