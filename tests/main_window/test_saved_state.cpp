@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "core/commands.h"
+#include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/chooser_lists.h"
@@ -22,6 +23,7 @@
 #include "files/page_files.h"
 #include "files/project_file.h"
 #include "main_window/main_window.h"
+#include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -104,6 +106,7 @@ void test_saved_state::initTestCase() {
 }
 
 void test_saved_state::init() {
+    start_up::start_session();
     window_ = std::make_unique<main_window>();
     splash_shown = true;
     window_->show();
@@ -117,7 +120,7 @@ void test_saved_state::init() {
 
 void test_saved_state::cleanup() {
     window_.reset();
-    file_chooser::discard_all();
+    discard_kept_dialogs();
     QCOMPARE(test_support::stray_windows(), QStringList());
 }
 
@@ -188,7 +191,7 @@ void test_saved_state::changes_count() {
     QFETCH(QByteArray, text);
     page_editor* editor = window_->editor();
     // One level to undo, back to "abc".
-    commands::set_enabled(QStringLiteral("undo"), true);
+    main_module::set_undo_enabled(true);
     undo_depth[1] = 2;
     undo_text[2][1] = "abc";
     editor->set_text_bytes("abc def");
