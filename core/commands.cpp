@@ -90,6 +90,10 @@ void set_visible(const QString& name, bool visible) {
     if (QAction* entry = action(name)) entry->setVisible(visible);
 }
 
+void set_checked(const QString& name, bool checked) {
+    if (QAction* entry = action(name)) entry->setChecked(checked);
+}
+
 bool is_enabled(const QString& name) {
     QAction* entry = action(name);
     return entry && entry->isEnabled();

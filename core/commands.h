@@ -41,6 +41,7 @@ QAction* action(const QString& name);
 // Sets an entry's state; does nothing when the entry was not built (a test without menus).
 void set_enabled(const QString& name, bool enabled);
 void set_visible(const QString& name, bool visible);
+void set_checked(const QString& name, bool checked);
 bool is_enabled(const QString& name);
 
 }  // namespace commands

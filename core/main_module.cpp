@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/dialog_support.h"
+#include "core/commands.h"
 #include "core/page_editor.h"
 #include "core/text_codec.h"
 
@@ -58,6 +59,8 @@ void initialise() {
     clear_array(page_file_path);
     clear_array(page_saved_text);
     clear_array(undo_depth);
+    clear_array(page_encoding);
+    clear_array(page_line_end);
     for (auto& level : undo_text) clear_array(level);
     for (auto& level : undo_caret) clear_array(level);
     for (auto& states : redo_states) states.clear();
@@ -177,10 +180,43 @@ void store_page() {
 
 void show_page(caret_at caret) {
     show_page_caption(page_caption(current_page));
+    apply_page_format();
     editor->set_text(page_text[current_page]);
     if (caret == caret_at::stored && page_caret[current_page] != no_caret) {
         editor->set_selection_start(page_caret[current_page]);
     }
+}
+
+}  // namespace main_module
+
+namespace main_module {
+
+void apply_page_format() {
+    crlf = page_format::line_end_bytes(page_line_end[current_page]);
+    if (editor) editor->set_page_format(page_encoding[current_page], crlf);
+    check_page_format_entries();
+}
+
+void check_page_format_entries() {
+    using page_format::encoding;
+    using page_format::line_end;
+    const encoding shown = page_encoding[current_page];
+    const line_end ends = page_line_end[current_page];
+    commands::set_checked(QStringLiteral("eightbit"), shown == encoding::eight_bit);
+    commands::set_checked(QStringLiteral("utf8"), shown == encoding::utf8);
+    commands::set_checked(QStringLiteral("crlfends"), ends == line_end::cr_lf);
+    commands::set_checked(QStringLiteral("lfends"), ends == line_end::lf);
+    commands::set_checked(QStringLiteral("crends"), ends == line_end::cr);
+}
+
+void reset_page_format(int page) {
+    page_encoding[page] = page_format::encoding::eight_bit;
+    page_line_end[page] = page_format::line_end::cr_lf;
+}
+
+void detect_page_format(int page, const QByteArray& text) {
+    page_encoding[page] = page_format::detect_encoding(text);
+    page_line_end[page] = page_format::detect_line_end(text);
 }
 
 }  // namespace main_module

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/page_format.h"
 #include "core/text_rope.h"
 
 class page_editor;
@@ -41,6 +42,10 @@ inline page_array<QString> page_file_path;
 // file, which counts as saved exactly while it holds no text.
 inline page_array<text_rope> page_saved_text;
 inline page_array<int> undo_depth{};
+// How the page's bytes are shown and how typed text and line ends enter it. Found when a file
+// is loaded into the page; a new page is 8-bit with CR LF line ends.
+inline page_array<page_format::encoding> page_encoding{};
+inline page_array<page_format::line_end> page_line_end{};
 inline std::array<page_array<text_rope>, max_undo_depth + 1> undo_text;  // [level][page]
 inline std::array<page_array<qsizetype>, max_undo_depth + 1> undo_caret{};
 // Redo: the states Undo stepped back from, the latest last, until the page's next change.
@@ -54,6 +59,8 @@ inline page_array<std::vector<redo_state>> redo_states;
 // --- pending tag pair and shared texts ---------------------------------------------------
 inline QByteArray open_tag;
 inline QByteArray close_tag;
+// The line end of generated texts: CR LF, or the current page's own line end in a page whose
+// lines end in LF or CR (see apply_page_format).
 inline QByteArray crlf;
 inline bool splash_shown = false;
 inline QByteArray text_with_tags;  // the page with its tags while they are hidden
@@ -86,7 +93,8 @@ inline int picked_green = 0;
 inline int picked_blue = 0;
 
 // --- Find Next again (F3) ---------------------------------------------------------------
-inline QByteArray last_find_text;  // what the last Find Next looked for
+// What the last Find Next looked for, as typed: each page searches for it in its own encoding.
+inline QString last_find_text;
 inline bool last_find_match_case = false;
 inline bool last_find_finished = false;  // it found nothing more: the next one starts at the top
 
@@ -148,6 +156,16 @@ bool page_unsaved(int page);
 text_rope page_text_now(int page);
 // The page now has file as its own file, holding text.
 void mark_saved(int page, const QString& file, const text_rope& text);
+// Shows the current page's encoding and line end: the editor's display, what Enter and typed
+// characters put into it, crlf, and the checked entries of the Edit menu. Runs wherever
+// another page (or a new text for the page) comes into the editor.
+void apply_page_format();
+// The Edit menu's encoding and line-end entries checked as the current page has them.
+void check_page_format_entries();
+// A page slot that starts empty: 8-bit, CR LF.
+void reset_page_format(int page);
+// A page slot that takes the text of a file: its encoding and line end, as detected.
+void detect_page_format(int page, const QByteArray& text);
 
 // The page button's caption for page in the form of its writer: show_page, the page list and
 // the page loads write "Web Page N - name"; the main window's activation writes the same with

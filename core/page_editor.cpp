@@ -470,7 +470,7 @@ QByteArray page_editor::selected_bytes() const {
 }
 
 void page_editor::set_selection_start(qsizetype position) {
-    position = std::clamp<qsizetype>(position, 0, text_length());
+    position = character_start(std::clamp<qsizetype>(position, 0, text_length()));
     SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
 }
 
@@ -496,11 +496,27 @@ void page_editor::apply_edit(qsizetype start, qsizetype length, const QByteArray
     SendScintilla(sci::SCI_SCROLLCARET);
 }
 
+qsizetype page_editor::character_start(qsizetype position) const {
+    if (encoding_ != page_format::encoding::utf8 || position <= 0 || position >= text_length()) {
+        return position;
+    }
+    const qsizetype from = std::max<qsizetype>(0, position - 3);
+    const QByteArray around =
+        text().mid(from, std::min<qsizetype>(text_length(), position + 4) - from);
+    return from +
+           page_format::utf8_character_start(around.constData(), around.size(), position - from);
+}
+
 // Backspace and Delete remove the selection, or one character; a CR LF pair goes as one.
 void page_editor::delete_back() {
     const qsizetype start = selection_start();
     if (selection_length() > 0) {
         apply_edit(start, selection_length(), {});
+    } else if (start > 0 && encoding_ == page_format::encoding::utf8) {
+        // The widget steps over whole characters and over a CR LF pair as one.
+        const qsizetype before =
+            SendScintilla(sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(start));
+        apply_edit(before, start - before, {});
     } else if (start > 0) {
         const bool pair = start >= 2 && text().mid(start - 2, 2) == QByteArrayLiteral("\r\n");
         apply_edit(pair ? start - 2 : start - 1, pair ? 2 : 1, {});
@@ -511,6 +527,10 @@ void page_editor::delete_forward() {
     const qsizetype start = selection_start();
     if (selection_length() > 0) {
         apply_edit(start, selection_length(), {});
+    } else if (start < text_length() && encoding_ == page_format::encoding::utf8) {
+        const qsizetype after =
+            SendScintilla(sci::SCI_POSITIONAFTER, static_cast<unsigned long>(start));
+        apply_edit(start, after - start, {});
     } else if (start < text_length()) {
         const bool pair = text().mid(start, 2) == QByteArrayLiteral("\r\n");
         apply_edit(start, pair ? 2 : 1, {});
@@ -623,6 +643,21 @@ void page_editor::show_caret() {
     SendScintilla(sci::SCI_SCROLLCARET);
 }
 
+void page_editor::set_page_format(page_format::encoding encoding, const QByteArray& line_end) {
+    line_end_ = line_end;
+    SendScintilla(sci::SCI_SETEOLMODE, line_end == "\n"   ? long(sci::SC_EOL_LF)
+                                       : line_end == "\r" ? long(sci::SC_EOL_CR)
+                                                          : long(sci::SC_EOL_CRLF));
+    if (encoding == encoding_) return;
+    const qsizetype anchor = SendScintilla(sci::SCI_GETANCHOR);
+    const qsizetype caret = SendScintilla(sci::SCI_GETCURRENTPOS);
+    encoding_ = encoding;
+    setUtf8(encoding == page_format::encoding::utf8);
+    // A caret that stood inside a character now read as UTF-8 goes to the character's start.
+    SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(character_start(anchor)),
+                  static_cast<long>(character_start(caret)));
+}
+
 void page_editor::type_text(const QByteArray& text) {
     replace_selection(text);
 }
@@ -660,14 +695,14 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
         if (key == Qt::Key_Backspace) {
             delete_back();
         } else {
-            type_text(QByteArrayLiteral("\r\n"));
+            type_text(line_end_);
         }
         return true;
     }
     if (!printable.isEmpty()) {
         if (locked_) return true;
         undo_history::key_hook_character();
-        type_text(text_codec::from_qstring(printable));
+        type_text(text_codec::from_qstring(printable, encoding_));
         return true;
     }
     if (!event->text().isEmpty() && event->text().at(0).unicode() != 0x7f) {
@@ -823,7 +858,7 @@ void page_editor::inputMethodEvent(QInputMethodEvent* event) {
     const QString committed = event->commitString();
     if (!committed.isEmpty() && !locked_) {
         undo_history::key_hook_character();
-        type_text(text_codec::from_qstring(committed));
+        type_text(text_codec::from_qstring(committed, encoding_));
         undo_history::store_change();  // no key release follows a commit
     }
     event->accept();
@@ -849,9 +884,14 @@ QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
         if (to <= from) return QString();
         const char* data = reinterpret_cast<const char*>(
             SendScintilla(sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-        return QString::fromLatin1(data, to - from);
+        return text_codec::to_qstring(QByteArray::fromRawData(data, to - from), encoding_);
     };
-    const long in_line = static_cast<long>(caret) - line_start;
+    // Positions within the line, in the characters of the text handed out.
+    const auto in_line_at = [&](long position) {
+        if (encoding_ != page_format::encoding::utf8) return position - line_start;
+        return long(line_bytes(line_start, position).size());
+    };
+    const long in_line = in_line_at(static_cast<long>(caret));
     switch (query) {
         case Qt::ImSurroundingText:
             return line_bytes(line_start, line_end);
@@ -859,7 +899,7 @@ QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
             return QVariant::fromValue<int>(in_line);
         case Qt::ImAnchorPosition:
             return QVariant::fromValue<int>(
-                std::clamp<long>(static_cast<long>(anchor) - line_start, 0, line_end - line_start));
+                in_line_at(std::clamp<long>(static_cast<long>(anchor), line_start, line_end)));
         case Qt::ImAbsolutePosition:
             return QVariant::fromValue<qlonglong>(caret);
         case Qt::ImTextBeforeCursor:
@@ -867,7 +907,7 @@ QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImTextAfterCursor:
             return line_bytes(static_cast<long>(caret), line_end);
         case Qt::ImCurrentSelection:
-            return text_codec::to_qstring(selected_bytes());
+            return text_codec::to_qstring(selected_bytes(), encoding_);
         default:
             return QsciScintilla::inputMethodQuery(query);
     }

@@ -19,6 +19,7 @@
 #include <QList>
 #include <vector>
 
+#include "core/page_format.h"
 #include "core/text_rope.h"
 
 class QAction;
@@ -62,6 +63,13 @@ class page_editor : public QsciScintilla {
     // Documents kept aside: the last few texts shown, as long as they are not too large.
     static constexpr size_t kept_document_limit = 4;
     static constexpr qsizetype kept_byte_limit = qsizetype(256) * 1024 * 1024;
+
+    // How the text is shown and how typed characters and Enter enter it. Changes no byte. In
+    // a UTF-8 page the caret, Backspace and Delete step over whole characters; a byte that
+    // forms no valid sequence is shown and stepped over on its own.
+    void set_page_format(page_format::encoding encoding, const QByteArray& line_end);
+    page_format::encoding encoding() const { return encoding_; }
+    const QByteArray& line_end() const { return line_end_; }
 
     // Scrolls so that the caret can be seen.
     void show_caret();
@@ -128,6 +136,9 @@ class page_editor : public QsciScintilla {
     // Puts length bytes of text from position from into the widget at position at.
     void insert_pieces(const text_rope& text, qsizetype from, qsizetype length, qsizetype at);
 
+    // The start of the character that position lies in (position itself in an 8-bit page).
+    qsizetype character_start(qsizetype position) const;
+
     mutable text_rope rope_;
     mutable qsizetype pending_position_ = -1;
     mutable qsizetype pending_length_ = 0;
@@ -139,6 +150,8 @@ class page_editor : public QsciScintilla {
     long drag_caret_ = 0;
     QElapsedTimer last_press_;
     QPoint last_press_at_;
+    page_format::encoding encoding_ = page_format::encoding::eight_bit;
+    QByteArray line_end_ = QByteArrayLiteral("\r\n");
     bool locked_ = false;
     static inline qsizetype largest_change_in_place_ = 256 * 1024;
     std::vector<kept_document> kept_;

@@ -1,8 +1,11 @@
 #include "core/text_codec.h"
 
-namespace text_codec {
+#include "core/main_module.h"
 
-QByteArray from_qstring(const QString& text) {
+namespace text_codec {
+namespace {
+
+QByteArray to_eight_bit(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -22,7 +25,24 @@ QByteArray from_qstring(const QString& text) {
     return bytes;
 }
 
-QString to_qstring(const QByteArray& text) { return QString::fromLatin1(text); }
+}  // namespace
+
+QByteArray from_qstring(const QString& text, page_format::encoding encoding) {
+    return encoding == page_format::encoding::utf8 ? text.toUtf8() : to_eight_bit(text);
+}
+
+QString to_qstring(const QByteArray& text, page_format::encoding encoding) {
+    return encoding == page_format::encoding::utf8 ? QString::fromUtf8(text)
+                                                   : QString::fromLatin1(text);
+}
+
+QByteArray from_qstring(const QString& text) {
+    return from_qstring(text, main_module::page_encoding[main_module::current_page]);
+}
+
+QString to_qstring(const QByteArray& text) {
+    return to_qstring(text, main_module::page_encoding[main_module::current_page]);
+}
 
 QString number_with_blank(long long number) {
     const QString digits = QString::number(number);

@@ -1,14 +1,22 @@
 #pragma once
 
-// The boundary between Qt strings and page text. A page is 8-bit text, one byte per
-// character, shown as Latin-1; a character that has no 8-bit form enters the page as an HTML
-// numeric character reference (the euro sign becomes "&#8364;"), never as "?".
+// The boundary between Qt strings and page text, for every path by which text enters a page
+// or leaves it (typing, the clipboard, dialog fields, Find, printing). It follows the current
+// page's encoding. In an 8-bit page each character is one byte, shown as Latin-1; a character
+// that has no 8-bit form enters the page as an HTML numeric character reference (the euro sign
+// becomes "&#8364;"), never as "?". In a UTF-8 page characters enter as UTF-8.
 
 #include <QByteArray>
 #include <QString>
 
+#include "core/page_format.h"
+
 namespace text_codec {
 
+QByteArray from_qstring(const QString& text, page_format::encoding encoding);
+QString to_qstring(const QByteArray& text, page_format::encoding encoding);
+
+// The same in the current page's encoding.
 QByteArray from_qstring(const QString& text);
 QString to_qstring(const QByteArray& text);
 

@@ -52,6 +52,8 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
         content = file_io::read_whole(path, reason);
         if (content) {
             undo_history::snapshot_before_replacing(current_page);
+            detect_page_format(current_page, *content);
+            apply_page_format();
             editor->set_text_bytes(*content);
         }
     }

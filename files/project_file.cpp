@@ -197,6 +197,7 @@ bool load_project(const QString& path, QString* detail) {
         loaded_page& page = pages[size_t(n - 1)];
         page_name[n] = page.name;
         page_temp_path[n] = page.temp_path;
+        detect_page_format(n, page.text);  // an empty text gives a new page's format
         page_text[n] = std::move(page.text);
         mark_saved(n, page.path, page_text[n]);
         undo_history::forget_redo(n);
@@ -256,9 +257,10 @@ void save_project_as_command(QWidget* owner) {
                                "before saving the project file."));
             told = true;
         }
+        current_page = page;
+        apply_page_format();
         editor->set_text(page_text[page]);
         show_page_caption(page_caption(page));
-        current_page = page;
         const file_chooser::ending how = page_files::save_as_command(owner);
         if (save_cancelled == 1) {
             save_cancelled = 0;

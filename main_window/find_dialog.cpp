@@ -102,10 +102,11 @@ void find_dialog::close_search() {
 void find_dialog::find_next() {
     using namespace main_module;
     const QByteArray find = find_text();
-    last_find_text = find;
+    last_find_text = find_box_->text();
     last_find_match_case = match_case();
     last_find_finished = false;
-    found_at = find_replace::search_step(editor->text_view(), find, search_from, match_case());
+    found_at = find_replace::search_step(editor->text_view(), find, search_from, match_case(),
+                                         editor->encoding());
     if (found_at == 0) {
         report_finished();
         close_search();
@@ -134,14 +135,15 @@ void find_dialog::find_again(QWidget* owner) {
     const qsizetype from = last_find_finished ? 1
                                               : editor->selection_start() + 1 +
                                                     (editor->selection_length() > 0 ? 1 : 0);
-    const qsizetype found =
-        find_replace::search_step(editor->text_view(), last_find_text, from, last_find_match_case);
+    const QByteArray find = text_codec::from_qstring(last_find_text);
+    const qsizetype found = find_replace::search_step(editor->text_view(), find, from,
+                                                      last_find_match_case, editor->encoding());
     if (found == 0) {
         report_finished();
         return;
     }
     last_find_finished = false;
-    editor->select_range(found - 1, last_find_text.size());
+    editor->select_range(found - 1, find.size());
     editor->show_caret();
 }
 
@@ -157,7 +159,8 @@ void find_dialog::replace_this_word() {
 void find_dialog::replace_all() {
     using namespace main_module;
     const find_replace::replace_all_result run = find_replace::replace_all(
-        editor->text_view(), find_text(), replacement_text(), search_from, match_case());
+        editor->text_view(), find_text(), replacement_text(), search_from, match_case(),
+        find_replace::largest_page, editor->encoding());
     if (run.result != find_replace::outcome::done) {
         message_box::warn(refusal(run.result), QStringLiteral("Find"));
         return;

@@ -16,33 +16,66 @@ constexpr std::array<char, 256> lower_table = [] {
     return table;
 }();
 
-QByteArray as_searched(const QByteArray& text, bool match_case) {
-    return match_case ? text : lower_case(text);
+// The first character of a UTF-8 text that starts at or after position.
+qsizetype next_character(const QByteArray& text, qsizetype position) {
+    const qsizetype start =
+        page_format::utf8_character_start(text.constData(), text.size(), position);
+    if (start == position) return position;
+    return start + page_format::utf8_sequence_length(text.constData(), text.size(), start);
 }
 
 }  // namespace
 
-QByteArray lower_case(const QByteArray& text) {
+QByteArray lower_case(const QByteArray& text, page_format::encoding encoding) {
     QByteArray lowered(text.size(), Qt::Uninitialized);
     const auto* in = reinterpret_cast<const unsigned char*>(text.constData());
     char* out = lowered.data();
-    for (qsizetype i = 0; i < text.size(); ++i) out[i] = lower_table[in[i]];
+    if (encoding == page_format::encoding::eight_bit) {
+        for (qsizetype i = 0; i < text.size(); ++i) out[i] = lower_table[in[i]];
+        return lowered;
+    }
+    // ASCII capitals, and the Latin-1 capitals U+00C0..U+00DE (not U+00D7), which are C3 80..9E
+    // in UTF-8: their small letters are C3 A0..BE.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const unsigned char c = in[i];
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = char(c + 0x20);
+        } else if (i > 0 && in[i - 1] == 0xC3 && c >= 0x80 && c <= 0x9E && c != 0x97) {
+            out[i] = char(c + 0x20);
+        } else {
+            out[i] = char(c);
+        }
+    }
     return lowered;
 }
 
 namespace {
 
+// The lower-case form of text[at], as lower_case gives it for the whole text.
+unsigned char lowered_at(const unsigned char* text, qsizetype at, page_format::encoding encoding) {
+    const unsigned char c = text[at];
+    if (encoding == page_format::encoding::eight_bit) return uchar(lower_table[c]);
+    if ((c >= 'A' && c <= 'Z') ||
+        (at > 0 && text[at - 1] == 0xC3 && c >= 0x80 && c <= 0x9E && c != 0x97)) {
+        return c + 0x20;
+    }
+    return c;
+}
+
 // The first place at or after from where needle occurs in text with letters compared
 // lower-cased, or -1. Reads the text in place: nothing is copied or lower-cased but the
 // needle, and each byte is looked at a bounded number of times for every letter of needle.
-qsizetype find_ignoring_case(QByteArrayView text, QByteArrayView needle, qsizetype from) {
-    const QByteArray lowered = lower_case(needle.toByteArray());
+qsizetype find_ignoring_case(QByteArrayView text, QByteArrayView needle, qsizetype from,
+                             page_format::encoding encoding) {
+    const QByteArray lowered = lower_case(needle.toByteArray(), encoding);
     const auto first = static_cast<unsigned char>(lowered.front());
-    // The bytes a match can start with: the first letter and each capital that lower-cases to it.
+    // The bytes a match can start with: the first letter and each capital that lower-cases to
+    // it. A UTF-8 letter beyond ASCII starts with the same byte in both cases.
     unsigned char starts[3];
     int start_count = 0;
     for (int c = 0; c < 256; ++c) {
-        if (static_cast<unsigned char>(lower_table[c]) == first) starts[start_count++] = c;
+        const unsigned char byte = uchar(c);
+        if (lowered_at(&byte, 0, encoding) == first) starts[start_count++] = byte;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     const qsizetype last_start = text.size() - lowered.size();
@@ -62,7 +95,7 @@ qsizetype find_ignoring_case(QByteArrayView text, QByteArrayView needle, qsizety
         if (nearest < 0) return -1;
         const qsizetype at = next[nearest];
         qsizetype i = 1;
-        while (i < lowered.size() && lower_table[data[at + i]] == lowered[i]) ++i;
+        while (i < lowered.size() && lowered_at(data, at + i, encoding) == uchar(lowered[i])) ++i;
         if (i == lowered.size()) return at;
         find_from(nearest, at + 1);
     }
@@ -71,18 +104,22 @@ qsizetype find_ignoring_case(QByteArrayView text, QByteArrayView needle, qsizety
 }  // namespace
 
 qsizetype search_step(const QByteArray& text, const QByteArray& find, qsizetype from,
-                      bool match_case) {
-    const qsizetype start = std::max<qsizetype>(from, 1) - 1;
+                      bool match_case, page_format::encoding encoding) {
+    qsizetype start = std::max<qsizetype>(from, 1) - 1;
+    if (encoding == page_format::encoding::utf8) start = next_character(text, start);
     if (find.isEmpty()) return start < text.size() ? start + 1 : 0;
     if (start + find.size() > text.size()) return 0;
-    const qsizetype at =
-        match_case ? text.indexOf(find, start) : find_ignoring_case(text, find, start);
+    const qsizetype at = match_case ? text.indexOf(find, start)
+                                    : find_ignoring_case(text, find, start, encoding);
     return at < 0 ? 0 : at + 1;
 }
 
 replace_all_result replace_all(const QByteArray& text, const QByteArray& find,
                                const QByteArray& replacement, qsizetype from, bool match_case,
-                               qsizetype size_limit) {
+                               qsizetype size_limit, page_format::encoding encoding) {
+    const auto as_searched = [&](const QByteArray& bytes, bool exact) {
+        return exact ? bytes : lower_case(bytes, encoding);
+    };
     const qsizetype length = text.size();
     const qsizetype find_length = find.size();
     const qsizetype replacement_length = replacement.size();
@@ -92,7 +129,7 @@ replace_all_result replace_all(const QByteArray& text, const QByteArray& find,
     const QByteArray needle = as_searched(find, match_case);
 
     replace_all_result run;
-    if (search_step(text, find, from, match_case) == 0) {
+    if (search_step(text, find, from, match_case, encoding) == 0) {
         run.text = text;
         return run;
     }
@@ -101,10 +138,16 @@ replace_all_result replace_all(const QByteArray& text, const QByteArray& find,
             run.result = outcome::endless_empty_find;
             return run;
         }
-        // Empty over empty: a match at every position from the start on, nothing changes.
+        // Empty over empty: a match at every character from the start on, nothing changes.
         run.text = text;
-        run.count = length - start;
-        run.caret = length - 1;
+        if (encoding == page_format::encoding::utf8) {
+            const qsizetype first = next_character(text, start);
+            run.count = page_format::utf8_character_count(text.mid(first));
+            run.caret = page_format::utf8_character_start(text.constData(), length, length - 1);
+        } else {
+            run.count = length - start;
+            run.caret = length - 1;
+        }
         return run;
     }
     if (seen_tail.contains(needle)) {

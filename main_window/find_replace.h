@@ -5,17 +5,24 @@
 
 #include <QByteArray>
 
+#include "core/page_format.h"
+
 namespace find_replace {
 
-// Every letter turned to lower case (A-Z and the Latin-1 capitals); the length is kept, so a
-// position found in lower-cased texts is a position in the original.
-QByteArray lower_case(const QByteArray& text);
+// Every letter turned to lower case (A-Z and the Latin-1 capitals, in a UTF-8 page in their
+// UTF-8 form); the length is kept, so a position found in lower-cased texts is a position in
+// the original.
+QByteArray lower_case(const QByteArray& text,
+                      page_format::encoding encoding = page_format::encoding::eight_bit);
 
 // The first occurrence of find in text at or after position from; 0 when there is none. An
 // occurrence starts at a character of the text, so an empty find matches at from itself
-// while from is inside the text. Without match_case both texts are compared lower-cased.
+// while from is inside the text. Without match_case both texts are compared lower-cased. In a
+// UTF-8 page an occurrence starts at a whole character (an empty find matches at the first
+// character that starts at or after from).
 qsizetype search_step(const QByteArray& text, const QByteArray& find, qsizetype from,
-                      bool match_case);
+                      bool match_case,
+                      page_format::encoding encoding = page_format::encoding::eight_bit);
 
 enum class outcome {
     done,
@@ -46,6 +53,7 @@ inline constexpr qsizetype largest_page = qsizetype(1) << 30;
 // proportional to the page and the replacements inserted.
 replace_all_result replace_all(const QByteArray& text, const QByteArray& find,
                                const QByteArray& replacement, qsizetype from, bool match_case,
-                               qsizetype size_limit = largest_page);
+                               qsizetype size_limit = largest_page,
+                               page_format::encoding encoding = page_format::encoding::eight_bit);
 
 }  // namespace find_replace

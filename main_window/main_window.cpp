@@ -31,6 +31,7 @@
 #include "main_window/hide_tags.h"
 #include "main_window/menu_rows.h"
 #include "main_window/menu_tree.h"
+#include "main_window/page_format_commands.h"
 #include "main_window/page_management.h"
 #include "main_window/session_end.h"
 #include "main_window/splash.h"
@@ -279,6 +280,7 @@ void main_window::register_commands() {
     constructor_commands::register_commands(this);
     hide_tags::register_commands(this);
     find_commands::register_commands(this);
+    page_format_commands::register_commands(this);
     menu_tree::require_handlers();
 }
 

@@ -1,6 +1,7 @@
 #include "main_window/menu_tree.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
@@ -62,6 +63,14 @@ constexpr entry tree[] = {
     {"", "edit", entry_kind::separator, ""},
     {"find", "edit", entry_kind::command, "Find/Replace", "Ctrl+F"},
     {"findnext", "edit", entry_kind::command, "Find Next", "F3"},
+    {"", "edit", entry_kind::separator},
+    {"pageformat", "edit", entry_kind::menu, "Encoding and Line Ends"},
+    {"eightbit", "pageformat", entry_kind::radio, "8-Bit (Latin-1)"},
+    {"utf8", "pageformat", entry_kind::radio, "UTF-8"},
+    {"", "pageformat", entry_kind::separator},
+    {"crlfends", "pageformat", entry_kind::radio, "CR LF Line Ends (Windows)"},
+    {"lfends", "pageformat", entry_kind::radio, "LF Line Ends (Linux, macOS)"},
+    {"crends", "pageformat", entry_kind::radio, "CR Line Ends (Classic Mac OS)"},
     {"template", "docstructure", entry_kind::command, "Standard Template"},
     {"", "docstructure", entry_kind::separator, ""},
     {"html", "docstructure", entry_kind::command, "HTML"},
@@ -294,7 +303,9 @@ void build(QMenuBar* bar, QObject* context) {
     commands::forget_actions();
     register_document_skeletons(context);
     QHash<QString, QMenu*> menus;
+    QActionGroup* radio_group = nullptr;
     for (const entry& item : tree) {
+        if (item.kind != entry_kind::radio) radio_group = nullptr;
         const QString name = QString::fromLatin1(item.name);
         const QString parent_name = QString::fromLatin1(item.parent);
         QMenu* parent = parent_name.isEmpty() ? nullptr : menus.value(parent_name);
@@ -321,6 +332,16 @@ void build(QMenuBar* bar, QObject* context) {
                                      [name] { commands::run(name); });
                 }
                 break;
+            case entry_kind::radio:
+                if (!radio_group || radio_group->parent() != parent) {
+                    radio_group = new QActionGroup(parent);
+                }
+                action = parent->addAction(caption);
+                action->setCheckable(true);
+                radio_group->addAction(action);
+                QObject::connect(action, &QAction::triggered, context,
+                                 [name] { run_command(name); });
+                break;
             case entry_kind::insert:
             case entry_kind::wrap:
                 action = parent->addAction(caption);
@@ -333,6 +354,7 @@ void build(QMenuBar* bar, QObject* context) {
         commands::register_action(action);
     }
     commands::set_visible(QStringLiteral("restoretags"), false);
+    main_module::check_page_format_entries();
     // Ctrl+Z and Ctrl+Shift+Z are the Undo and Redo keys users expect; the menu still shows
     // Ctrl+U and Ctrl+Y.
     if (QAction* undo = commands::action(QStringLiteral("undo"))) {

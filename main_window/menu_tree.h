@@ -17,6 +17,8 @@ enum class entry_kind {
     command,    // runs the handler registered under its name (on the bar: acts at once)
     insert,     // fixed texts through insert_tag_pair
     wrap,       // fixed texts through wrap_tag_pair
+    radio,      // a command shown checked or not; radio entries that follow each other in one
+                // menu are one group, of which one is checked
     separator,
 };
 

@@ -191,11 +191,13 @@ void begin_new_page() {
     undo_history::forget_redo(current_page);
     page_file_path[current_page].clear();
     page_saved_text[current_page].clear();
+    reset_page_format(current_page);
     set_undo_enabled(false);
 }
 
 // ...and after it.
 void empty_new_page() {
+    apply_page_format();
     editor->set_text_bytes({});
     page_text[current_page].clear();
     page_temp_path[current_page] = default_temp_path();
@@ -214,6 +216,8 @@ void new_page_contents() {
                           QStringLiteral("New"))) {
         return;
     }
+    reset_page_format(current_page);
+    apply_page_format();
     editor->set_text_bytes({});
     page_text[current_page].clear();
     page_caret[current_page] = no_caret;
@@ -264,6 +268,8 @@ void delete_current_page() {
         page_file_path[i] = page_file_path[i + 1];
         page_saved_text[i] = page_saved_text[i + 1];
         undo_depth[i] = undo_depth[i + 1];
+        page_encoding[i] = page_encoding[i + 1];
+        page_line_end[i] = page_line_end[i + 1];
         for (int level = 1; level <= max_undo_depth; ++level) {
             undo_text[level][i] = undo_text[level][i + 1];
             undo_caret[level][i] = undo_caret[level][i + 1];

@@ -134,7 +134,9 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "selectall|Select All|",
                               "-",
                               "find|Find/Replace|Ctrl+F",
-                              "findnext|Find Next|F3"};
+                              "findnext|Find Next|F3",
+                              "-",
+                              "pageformat|Encoding and Line Ends|"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
     const QStringList help = {"helptopics|Help Topics|", "about|About Elvarin|"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("help4"))->actions()), help);

@@ -1,0 +1,48 @@
+#pragma once
+
+// How a page's bytes are read and how new text enters it: its encoding and its line end. Both
+// are found when a file is loaded and can be switched by the user; neither ever changes a byte
+// that is already in the page.
+
+#include <QByteArray>
+
+namespace page_format {
+
+enum class encoding {
+    eight_bit,  // one byte per character, shown as Latin-1
+    utf8,       // UTF-8; bytes that form no valid sequence stay single bytes
+};
+
+enum class line_end { cr_lf, lf, cr };
+
+// The bytes of a line end: "\r\n", "\n" or "\r".
+QByteArray line_end_bytes(line_end end);
+
+// UTF-8 when the text starts with the byte-order mark, or declares UTF-8 in a <meta charset>
+// or <meta http-equiv="Content-Type" content="...; charset=..."> within its first 1024 bytes
+// (read the way browsers pre-scan a page), or declares no charset there, holds at least one
+// multi-byte sequence and is valid UTF-8 throughout. Every other text is 8-bit.
+encoding detect_encoding(const QByteArray& text);
+
+// The charset a page declares in its first 1024 bytes, lower-cased and trimmed; empty when it
+// declares none.
+QByteArray declared_charset(const QByteArray& text);
+
+// The line end most lines of the text end with (CR LF, lone LF, lone CR); CR LF when the text
+// has none or on a tie, LF before CR.
+line_end detect_line_end(const QByteArray& text);
+
+// The length of the valid UTF-8 sequence that starts at text[position], or 0 when none does
+// (an ASCII byte is a sequence of 1).
+int utf8_sequence_length(const char* data, qsizetype size, qsizetype position);
+// Whether the text is valid UTF-8 throughout (no overlong forms, surrogates or values beyond
+// U+10FFFF) and holds at least one multi-byte sequence.
+bool is_multibyte_utf8(const QByteArray& text);
+// The start of the character that position is in: position itself, or the start of the valid
+// sequence it lies inside.
+qsizetype utf8_character_start(const char* data, qsizetype size, qsizetype position);
+// The number of characters as the editor steps over them: a valid sequence is one, every
+// other byte one.
+qsizetype utf8_character_count(const QByteArray& text);
+
+}  // namespace page_format

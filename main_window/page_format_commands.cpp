@@ -1,0 +1,37 @@
+#include "main_window/page_format_commands.h"
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+
+namespace page_format_commands {
+namespace {
+
+using namespace main_module;
+
+void set_encoding(page_format::encoding encoding) {
+    page_encoding[current_page] = encoding;
+    apply_page_format();
+    editor->show_caret();
+}
+
+void set_line_end(page_format::line_end end) {
+    page_line_end[current_page] = end;
+    apply_page_format();
+}
+
+}  // namespace
+
+void register_commands(QWidget* main_window) {
+    (void)main_window;
+    using page_format::encoding;
+    using page_format::line_end;
+    commands::register_handler(QStringLiteral("eightbit"),
+                               [] { set_encoding(encoding::eight_bit); });
+    commands::register_handler(QStringLiteral("utf8"), [] { set_encoding(encoding::utf8); });
+    commands::register_handler(QStringLiteral("crlfends"), [] { set_line_end(line_end::cr_lf); });
+    commands::register_handler(QStringLiteral("lfends"), [] { set_line_end(line_end::lf); });
+    commands::register_handler(QStringLiteral("crends"), [] { set_line_end(line_end::cr); });
+}
+
+}  // namespace page_format_commands

@@ -1,0 +1,12 @@
+#pragma once
+
+// Edit > Encoding and Line Ends: the current page's encoding and the line end that Enter and
+// generated texts put into it. Switching changes no byte and takes no undo level.
+
+class QWidget;
+
+namespace page_format_commands {
+
+void register_commands(QWidget* main_window);
+
+}  // namespace page_format_commands
