@@ -1,0 +1,216 @@
+// A page's encoding and line end as found in its bytes, the UTF-8 steps the caret takes, the
+// conversion of typed text for each encoding and the caret keystrokes after an insertion.
+
+#include <QTest>
+
+#include "core/main_module.h"
+#include "core/page_format.h"
+#include "core/tag_engine.h"
+#include "core/text_codec.h"
+
+using page_format::encoding;
+using page_format::line_end;
+
+Q_DECLARE_METATYPE(page_format::encoding)
+Q_DECLARE_METATYPE(page_format::line_end)
+
+class test_page_format : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void encoding_data();
+    void encoding();
+    void line_end_data();
+    void line_end();
+    void utf8_sequences_data();
+    void utf8_sequences();
+    void character_start_and_count();
+    void typed_text_per_encoding_data();
+    void typed_text_per_encoding();
+    void left_keys_data();
+    void left_keys();
+};
+
+void test_page_format::encoding_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<page_format::encoding>("expected");
+    const auto utf8 = encoding::utf8;
+    const auto eight = encoding::eight_bit;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFplain") << utf8;
+    QTest::newRow("byte-order mark over a latin-1 declaration")
+        << QByteArray("\xEF\xBB\xBF<meta charset=\"iso-8859-1\">") << utf8;
+    QTest::newRow("meta charset, ascii only")
+        << QByteArray("<HEAD><META CHARSET=\"UTF-8\">") << utf8;
+    QTest::newRow("meta charset unquoted") << QByteArray("<meta charset=utf8>x") << utf8;
+    QTest::newRow("meta charset single-quoted, blanks")
+        << QByteArray("<meta  charset = ' utf-8 ' />") << utf8;
+    QTest::newRow("http-equiv before content")
+        << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">")
+        << utf8;
+    QTest::newRow("content before http-equiv")
+        << QByteArray("<meta content='text/html;charset=UTF-8' http-equiv='content-type'>") << utf8;
+    QTest::newRow("content without http-equiv is no declaration")
+        << QByteArray("<meta content=\"text/html; charset=iso-8859-1\">\xc3\xa9") << utf8;
+    QTest::newRow("declared utf-16 is read as utf-8, as browsers do")
+        << QByteArray("<meta charset=\"utf-16\">") << utf8;
+    QTest::newRow("declared latin-1 though valid utf-8")
+        << QByteArray("<meta charset=\"iso-8859-1\"><p>\xc3\xa9</p>") << eight;
+    QTest::newRow("declared windows-1252")
+        << QByteArray("<meta http-equiv=Content-Type content=\"text/html; charset=windows-1252\">")
+        << eight;
+    QTest::newRow("the first declaration counts")
+        << QByteArray("<meta charset=\"iso-8859-1\"><meta charset=\"utf-8\">") << eight;
+    QTest::newRow("a declaration in a comment is none")
+        << QByteArray("<!-- <meta charset=\"utf-8\"> -->\xe9") << eight;
+    QTest::newRow("an attribute value is not a tag")
+        << QByteArray("<p title=\"<meta charset=utf-8>\">\xe9") << eight;
+    QTest::newRow("a declaration beyond 1024 bytes is none")
+        << QByteArray(1100, ' ') + "<meta charset=\"utf-8\">\xe9" << eight;
+    QTest::newRow("undeclared valid utf-8")
+        << QByteArray("<p>na\xc3\xafve \xe6\x97\xa5</p>") << utf8;
+    QTest::newRow("undeclared four-byte sequence") << QByteArray("\xf0\x9f\x98\x80") << utf8;
+    QTest::newRow("ascii only is 8-bit") << QByteArray("<p>plain</p>\r\n") << eight;
+    QTest::newRow("empty is 8-bit") << QByteArray() << eight;
+    QTest::newRow("latin-1") << QByteArray("caf\xe9") << eight;
+    QTest::newRow("windows-1252 quotes") << QByteArray("\x93quoted\x94 \x80") << eight;
+    QTest::newRow("invalid after valid") << QByteArray("\xc3\xa9 then \xe9") << eight;
+    QTest::newRow("cut sequence at the end") << QByteArray("\xc3\xa9\xe6\x97") << eight;
+    QTest::newRow("overlong form") << QByteArray("\xc3\xa9\xc0\xaf") << eight;
+    QTest::newRow("surrogate") << QByteArray("\xc3\xa9\xed\xa0\x80") << eight;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xc3\xa9\xf4\x90\x80\x80") << eight;
+}
+
+void test_page_format::encoding() {
+    QFETCH(QByteArray, text);
+    QFETCH(page_format::encoding, expected);
+    QCOMPARE(page_format::detect_encoding(text), expected);
+}
+
+void test_page_format::line_end_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<page_format::line_end>("expected");
+    QTest::newRow("none") << QByteArray("<p>one line</p>") << line_end::cr_lf;
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << line_end::cr_lf;
+    QTest::newRow("lf") << QByteArray("a\nb\n") << line_end::lf;
+    QTest::newRow("cr") << QByteArray("a\rb\r") << line_end::cr;
+    QTest::newRow("mostly lf, one crlf from an old Enter")
+        << QByteArray("a\nb\nc\r\nd\n") << line_end::lf;
+    QTest::newRow("mostly crlf") << QByteArray("a\r\nb\r\nc\n") << line_end::cr_lf;
+    QTest::newRow("mostly cr") << QByteArray("a\rb\rc\n") << line_end::cr;
+    QTest::newRow("tie of crlf and lf") << QByteArray("a\r\nb\n") << line_end::cr_lf;
+    QTest::newRow("tie of lf and cr") << QByteArray("a\nb\r") << line_end::lf;
+    QTest::newRow("lf cr is two lone ends") << QByteArray("a\n\rb\n\r\r\n") << line_end::lf;
+}
+
+void test_page_format::line_end() {
+    QFETCH(QByteArray, text);
+    QFETCH(page_format::line_end, expected);
+    QCOMPARE(page_format::detect_line_end(text), expected);
+}
+
+void test_page_format::utf8_sequences_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("length");
+    QTest::newRow("ascii") << QByteArray("a") << 1;
+    QTest::newRow("nul") << QByteArray("\0", 1) << 1;
+    QTest::newRow("two bytes") << QByteArray("\xc3\xa9") << 2;
+    QTest::newRow("three bytes") << QByteArray("\xe2\x82\xac") << 3;
+    QTest::newRow("four bytes") << QByteArray("\xf0\x9f\x98\x80") << 4;
+    QTest::newRow("lone continuation") << QByteArray("\xa9") << 0;
+    QTest::newRow("lead without continuation") << QByteArray("\xc3x") << 0;
+    QTest::newRow("cut at the end") << QByteArray("\xe2\x82") << 0;
+    QTest::newRow("overlong two bytes") << QByteArray("\xc1\xbf") << 0;
+    QTest::newRow("overlong three bytes") << QByteArray("\xe0\x9f\xbf") << 0;
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << 0;
+    QTest::newRow("largest") << QByteArray("\xf4\x8f\xbf\xbf") << 4;
+    QTest::newRow("beyond the largest") << QByteArray("\xf4\x90\x80\x80") << 0;
+    QTest::newRow("f5 is never a lead") << QByteArray("\xf5\x80\x80\x80") << 0;
+}
+
+void test_page_format::utf8_sequences() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, length);
+    QCOMPARE(page_format::utf8_sequence_length(bytes.constData(), bytes.size(), 0), length);
+}
+
+void test_page_format::character_start_and_count() {
+    // a, é (2), 日 (3), a stray E9, a stray continuation byte, b
+    const QByteArray text(
+        "a\xc3\xa9\xe6\x97\xa5\xe9\xa9"
+        "b");
+    const qsizetype starts[] = {0, 1, 1, 3, 3, 3, 6, 7, 8, 9};
+    for (qsizetype position = 0; position <= text.size(); ++position) {
+        QCOMPARE(page_format::utf8_character_start(text.constData(), text.size(), position),
+                 starts[position]);
+    }
+    QCOMPARE(page_format::utf8_character_count(text), qsizetype(6));
+}
+
+void test_page_format::typed_text_per_encoding_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("eight_bit");
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("latin-1 letter")
+        << QStringLiteral("\u00e9") << QByteArray("\xe9") << QByteArray("\xc3\xa9");
+    QTest::newRow("euro sign") << QStringLiteral("\u20ac") << QByteArray("&#8364;")
+                               << QByteArray("\xe2\x82\xac");
+    QTest::newRow("cjk") << QStringLiteral("\u65e5") << QByteArray("&#26085;")
+                         << QByteArray("\xe6\x97\xa5");
+    QTest::newRow("outside the basic plane")
+        << QStringLiteral("\U0001F600") << QByteArray("&#128512;")
+        << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("ascii") << QStringLiteral("<a>") << QByteArray("<a>") << QByteArray("<a>");
+}
+
+void test_page_format::typed_text_per_encoding() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, eight_bit);
+    QFETCH(QByteArray, utf8);
+    main_module::initialise();
+    QCOMPARE(text_codec::from_qstring(typed), eight_bit);
+    QCOMPARE(text_codec::to_qstring(eight_bit), QString::fromLatin1(eight_bit));
+    // The one-argument forms follow the current page.
+    main_module::page_encoding[1] = encoding::utf8;
+    QCOMPARE(text_codec::from_qstring(typed), utf8);
+    QCOMPARE(text_codec::to_qstring(utf8), typed);
+    main_module::current_page = 2;
+    QCOMPARE(text_codec::from_qstring(typed), eight_bit);
+    main_module::initialise();
+}
+
+void test_page_format::left_keys_data() {
+    QTest::addColumn<QByteArray>("close_tag");
+    QTest::addColumn<page_format::encoding>("page_encoding");
+    QTest::addColumn<QByteArray>("line_end");
+    QTest::addColumn<qsizetype>("keys");
+    const auto eight = encoding::eight_bit;
+    const auto utf8 = encoding::utf8;
+    QTest::newRow("ascii") << QByteArray("</B>") << eight << QByteArray("\r\n") << qsizetype(4);
+    QTest::newRow("crlf counts its two bytes")
+        << QByteArray("</BODY>\r\n</HTML>") << eight << QByteArray("\r\n") << qsizetype(16);
+    QTest::newRow("lf in an lf page counts two")
+        << QByteArray("</BODY>\n</HTML>") << eight << QByteArray("\n") << qsizetype(16);
+    QTest::newRow("cr in a cr page counts two")
+        << QByteArray("</BODY>\r</HTML>") << utf8 << QByteArray("\r") << qsizetype(16);
+    QTest::newRow("lone lf in a crlf page stays one")
+        << QByteArray("a\nb") << eight << QByteArray("\r\n") << qsizetype(3);
+    QTest::newRow("crlf in an lf page is not an lf line end twice")
+        << QByteArray("a\r\nb") << eight << QByteArray("\n") << qsizetype(4);
+    QTest::newRow("utf-8 characters count one")
+        << QByteArray("</\xc3\xa9\xe6\x97\xa5>") << utf8 << QByteArray("\r\n") << qsizetype(5);
+    QTest::newRow("the same bytes in an 8-bit page count each")
+        << QByteArray("</\xc3\xa9\xe6\x97\xa5>") << eight << QByteArray("\r\n") << qsizetype(8);
+    QTest::newRow("a stray byte counts one")
+        << QByteArray("\xe9x") << utf8 << QByteArray("\n") << qsizetype(2);
+}
+
+void test_page_format::left_keys() {
+    QFETCH(QByteArray, close_tag);
+    QFETCH(page_format::encoding, page_encoding);
+    QFETCH(QByteArray, line_end);
+    QFETCH(qsizetype, keys);
+    QCOMPARE(tag_engine::left_keys_for(close_tag, page_encoding, line_end), keys);
+}
+
+QTEST_MAIN(test_page_format)
+#include "test_page_format.moc"
