@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +143,52 @@ void keystrokes(page_editor* editor) {
     typing_floor = floor;
 }
 
+// One e-acute typed, press and release, as the keyboard sends it.
+void type_e_acute(page_editor* editor) {
+    const QString text(QChar(0xE9));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Eacute, Qt::NoModifier, text);
+    QApplication::sendEvent(editor, &release);
+}
+
+// The same accented text as an 8-bit page and as a UTF-8 page of the same size in bytes.
+QByteArray make_accented_page(qsizetype size, page_format::encoding encoding) {
+    const QString line = QStringLiteral(
+        "<P>Caf\u00e9 na\u00efve <B>gr\u00fc\u00dfe</B>, \u00e9t\u00e9 \u00e0 <A HREF=\"x.htm\">"
+        "l\u00e0</A>.</P>\r\n");
+    const QByteArray bytes = encoding == page_format::encoding::utf8 ? line.toUtf8()
+                                                                     : line.toLatin1();
+    QByteArray page;
+    page.reserve(size + bytes.size());
+    while (page.size() < size) page += bytes;
+    page.truncate(size - size % bytes.size());
+    return page;
+}
+
+void keystrokes_by_encoding(page_editor* editor) {
+    section("Typing into a 10 MB page: UTF-8 against 8-bit");
+    double figures[2][2] = {};  // [utf8][painted]
+    for (const auto encoding : {page_format::encoding::eight_bit, page_format::encoding::utf8}) {
+        page_encoding[current_page] = encoding;
+        apply_page_format();
+        load(editor, make_accented_page(10 * mb, encoding));
+        for (int i = 0; i < max_undo_depth + 5; ++i) type_e_acute(editor);
+        const bool utf8 = encoding == page_format::encoding::utf8;
+        figures[utf8][0] = median_us(41, [&] { type_e_acute(editor); });
+        figures[utf8][1] = median_us(21, [&] {
+            type_e_acute(editor);
+            editor->viewport()->repaint();
+        });
+    }
+    report("typed \u00e9, 10 MB UTF-8 page", figures[1][0], "the same on a 10 MB 8-bit page",
+           figures[0][0], 2.0);
+    report("typed \u00e9 + repaint, 10 MB UTF-8 page", figures[1][1],
+           "the same on a 10 MB 8-bit page", figures[0][1], 2.0);
+    page_encoding[current_page] = page_format::encoding::eight_bit;
+    apply_page_format();
+}
+
 void bold(page_editor* editor) {
     section("Bold over a selection: wrap_tag_pair and its caret keystrokes");
     double floor = 0;
@@ -252,6 +299,7 @@ double typing_floor_us() {
 void run_editing(main_window& window) {
     page_editor* editor = window.editor();
     if (wanted("typing")) keystrokes(editor);
+    if (wanted("utf8")) keystrokes_by_encoding(editor);
     if (wanted("bold")) bold(editor);
     if (wanted("undo")) undo(editor);
     if (wanted("hide")) hide_and_restore(editor);
