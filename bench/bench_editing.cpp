@@ -3,8 +3,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstring>
@@ -157,8 +157,8 @@ QByteArray make_accented_page(qsizetype size, page_format::encoding encoding) {
     const QString line = QStringLiteral(
         "<P>Caf\u00e9 na\u00efve <B>gr\u00fc\u00dfe</B>, \u00e9t\u00e9 \u00e0 <A HREF=\"x.htm\">"
         "l\u00e0</A>.</P>\r\n");
-    const QByteArray bytes = encoding == page_format::encoding::utf8 ? line.toUtf8()
-                                                                     : line.toLatin1();
+    const QByteArray bytes =
+        encoding == page_format::encoding::utf8 ? line.toUtf8() : line.toLatin1();
     QByteArray page;
     page.reserve(size + bytes.size());
     while (page.size() < size) page += bytes;
