@@ -264,6 +264,15 @@ int utf8_sequence_length(const char* data, qsizetype size, qsizetype position) {
     return length;
 }
 
+int utf8_step_length(const char* data, qsizetype size, qsizetype position) {
+    const int length = utf8_sequence_length(data, size, position);
+    const auto* s = reinterpret_cast<const unsigned char*>(data + position);
+    const bool noncharacter =
+        (length == 3 && s[0] == 0xEF && s[1] == 0xBF && (s[2] == 0xBE || s[2] == 0xBF)) ||
+        (length == 4 && (s[1] & 0x0F) == 0x0F && s[2] == 0xBF && (s[3] == 0xBE || s[3] == 0xBF));
+    return length == 0 || noncharacter ? 1 : length;
+}
+
 bool is_multibyte_utf8(const QByteArray& text) {
     const char* data = text.constData();
     const qsizetype size = text.size();
@@ -293,7 +302,7 @@ qsizetype utf8_character_start(const char* data, qsizetype size, qsizetype posit
     }
     for (qsizetype lead = position - 1; lead >= std::max<qsizetype>(0, position - 3); --lead) {
         if (!is_continuation(uchar(data[lead]))) {
-            return lead + utf8_sequence_length(data, size, lead) > position ? lead : position;
+            return lead + utf8_step_length(data, size, lead) > position ? lead : position;
         }
     }
     return position;
@@ -302,7 +311,7 @@ qsizetype utf8_character_start(const char* data, qsizetype size, qsizetype posit
 qsizetype utf8_character_count(const QByteArray& text) {
     qsizetype count = 0;
     for (qsizetype at = 0; at < text.size(); ++count) {
-        at += std::max(1, utf8_sequence_length(text.constData(), text.size(), at));
+        at += utf8_step_length(text.constData(), text.size(), at);
     }
     return count;
 }

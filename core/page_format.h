@@ -35,14 +35,17 @@ line_end detect_line_end(const QByteArray& text);
 // The length of the valid UTF-8 sequence that starts at text[position], or 0 when none does
 // (an ASCII byte is a sequence of 1).
 int utf8_sequence_length(const char* data, qsizetype size, qsizetype position);
+// The bytes the editor steps over as one character at text[position]: a valid sequence, except
+// the noncharacters U+FFFE and U+FFFF of every plane, which the widget shows and steps over
+// byte by byte; 1 for any other byte.
+int utf8_step_length(const char* data, qsizetype size, qsizetype position);
 // Whether the text is valid UTF-8 throughout (no overlong forms, surrogates or values beyond
 // U+10FFFF) and holds at least one multi-byte sequence.
 bool is_multibyte_utf8(const QByteArray& text);
-// The start of the character that position is in: position itself, or the start of the valid
-// sequence it lies inside.
+// The start of the character that position is in: position itself, or the start of the
+// sequence the editor steps over as one that it lies inside.
 qsizetype utf8_character_start(const char* data, qsizetype size, qsizetype position);
-// The number of characters as the editor steps over them: a valid sequence is one, every
-// other byte one.
+// The number of characters as the editor steps over them (see utf8_step_length).
 qsizetype utf8_character_count(const QByteArray& text);
 
 }  // namespace page_format

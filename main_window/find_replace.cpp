@@ -21,7 +21,7 @@ qsizetype next_character(const QByteArray& text, qsizetype position) {
     const qsizetype start =
         page_format::utf8_character_start(text.constData(), text.size(), position);
     if (start == position) return position;
-    return start + page_format::utf8_sequence_length(text.constData(), text.size(), start);
+    return start + page_format::utf8_step_length(text.constData(), text.size(), start);
 }
 
 }  // namespace

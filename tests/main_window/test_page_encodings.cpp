@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "core/commands.h"
@@ -94,6 +95,7 @@ class test_page_encodings : public QObject {
     void edit_and_save();
     void switching_changes_no_byte_and_takes_no_undo_level();
     void caret_inside_a_character_goes_to_its_start();
+    void caret_steps_match_the_widget();
     void backspace_and_delete_take_whole_characters_data();
     void backspace_and_delete_take_whole_characters();
     void each_page_keeps_its_format();
@@ -309,6 +311,42 @@ void test_page_encodings::caret_inside_a_character_goes_to_its_start() {
     QCOMPARE(editor()->text_bytes(), QByteArray("<meta charset=\"utf-8\"><p>a\xe6\x97\xa5</p>"));
     test_support::press_key(editor(), Qt::Key_Right);
     QCOMPARE(editor()->selection_start(), qsizetype(29));
+}
+
+// The editor's own count of characters against the widget's right-arrow steps, on random mixes
+// of valid sequences, stray bytes and noncharacters. ELVARIN_UTF8_SEED=<n> replays a run.
+void test_page_encodings::caret_steps_match_the_widget() {
+    static const char* const pieces[] = {
+        "a",        "<",        "\xc3\xa9",     "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe9",
+        "\x80",     "\xbf",     "\xef\xbf\xbf", "\xef\xbf\xbe", "\xf4\x8f\xbf\xbf", "\xed\xa0\x80",
+        "\xe0\x80", "\xf5\x80", "\xc0\xaf",     "\xef\xbb\xbf", "\xf0\x90\x80",    "\xc3",
+    };
+    const quint32 seed = qEnvironmentVariableIsSet("ELVARIN_UTF8_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("ELVARIN_UTF8_SEED"))
+                             : QRandomGenerator::global()->generate();
+    qInfo("ELVARIN_UTF8_SEED=%u", seed);
+    QRandomGenerator random(seed);
+    trigger("utf8");
+    for (int round = 0; round < 40; ++round) {
+        QByteArray text;
+        for (int i = random.bounded(1, 30); i > 0; --i) text += pieces[random.bounded(18)];
+        editor()->set_text_bytes(text);
+        editor()->set_selection_start(0);
+        qsizetype steps = 0;
+        for (qsizetype at = 0; at < text.size(); ++steps) {
+            const qsizetype step_start = at;
+            at += page_format::utf8_step_length(text.constData(), text.size(), at);
+            test_support::press_key(editor(), Qt::Key_Right);
+            QVERIFY2(editor()->selection_start() == at,
+                     qPrintable(QStringLiteral("seed %1: %2 at step %3")
+                                    .arg(seed)
+                                    .arg(QString::fromLatin1(text.toHex()))
+                                    .arg(steps)));
+            QCOMPARE(page_format::utf8_character_start(text.constData(), text.size(), at - 1),
+                     step_start);
+        }
+        QCOMPARE(page_format::utf8_character_count(text), steps);
+    }
 }
 
 void test_page_encodings::backspace_and_delete_take_whole_characters_data() {
