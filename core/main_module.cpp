@@ -187,10 +187,6 @@ void show_page(caret_at caret) {
     }
 }
 
-}  // namespace main_module
-
-namespace main_module {
-
 void apply_page_format() {
     crlf = page_format::line_end_bytes(page_line_end[current_page]);
     if (editor) editor->set_page_format(page_encoding[current_page], crlf);

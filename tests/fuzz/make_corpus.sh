@@ -39,6 +39,8 @@ printf '\x03' >"$g/directory"
 printf '\x04' >"$g/pipe"
 printf '\x05' >"$g/device"
 printf '\x06' >"$g/dangling_link"
+printf '\x00\xef\xbb\xbf<!-- c --><meta http-equiv="Content-Type" content="text/html; charset=utf-8">\n\xc3\xa9\xe9' >"$g/declared_utf8"
+printf '\x00<meta charset=utf-8 <p title="<meta charset=x>">caf\xc3\xa9 \xf0\x9f\x98\x80 \xef\xbf\xbf\r' >"$g/undeclared_utf8"
 
 # hide_restore: two caret bytes, then the page.
 h="$here/corpus/hide_restore"
