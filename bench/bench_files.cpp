@@ -71,6 +71,15 @@ void page_open_and_save(main_window& window) {
         9, [&] { window.editor()->set_text_bytes(page); },
         [&] { window.editor()->set_text_bytes({}); });
     report("  of which the widget taking the 10 MB text", widget, "open + read + close", read);
+    // Reading the page's encoding and line end: a pass that checks it is UTF-8 and one that
+    // counts its line ends.
+    const double format = median_us(9, [&] {
+        if (page_format::detect_encoding(page) == page_format::encoding::utf8 ||
+            page_format::detect_line_end(page) != page_format::line_end::cr_lf) {
+            std::puts("the sample page is read as another format!");
+        }
+    });
+    report("  of which finding its encoding and line end", format, "open + read + close", read);
 
     const QString saved = directory + QStringLiteral("/saved.htm");
     const QString plain = directory + QStringLiteral("/plain.htm");
