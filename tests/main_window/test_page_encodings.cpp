@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPdfWriter>
@@ -98,6 +99,7 @@ class test_page_encodings : public QObject {
     void caret_steps_match_the_widget();
     void backspace_and_delete_take_whole_characters_data();
     void backspace_and_delete_take_whole_characters();
+    void input_methods_see_characters();
     void each_page_keeps_its_format();
     void a_project_detects_each_page();
     void clipboard_holds_characters();
@@ -389,6 +391,21 @@ void test_page_encodings::backspace_and_delete_take_whole_characters() {
     test_support::press_key(editor(), key);
     QCOMPARE(editor()->text_bytes(), expected);
     QCOMPARE(editor()->text().bytes(), expected);
+}
+
+void test_page_encodings::input_methods_see_characters() {
+    load("<p>\xc3\xa9\xe6\x97\xa5</p>\r\n<p>x</p>");
+    editor()->set_selection_start(8);  // behind the sun
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u20ac"));
+    QApplication::sendEvent(editor(), &commit);
+    QCOMPARE(editor()->text_bytes(), QByteArray("<p>\xc3\xa9\xe6\x97\xa5\xe2\x82\xac</p>\r\n<p>x</p>"));
+    // The caret's line, counted in the characters handed to the input method.
+    QCOMPARE(static_cast<QWidget*>(editor())->inputMethodQuery(Qt::ImSurroundingText).toString(),
+             QStringLiteral("<p>\u00e9\u65e5\u20ac</p>"));
+    QCOMPARE(static_cast<QWidget*>(editor())->inputMethodQuery(Qt::ImCursorPosition).toInt(), 6);
+    QCOMPARE(static_cast<QWidget*>(editor())->inputMethodQuery(Qt::ImTextBeforeCursor).toString(),
+             QStringLiteral("<p>\u00e9\u65e5\u20ac"));
 }
 
 void test_page_encodings::each_page_keeps_its_format() {
