@@ -187,9 +187,15 @@ void show_page(caret_at caret) {
     }
 }
 
-void apply_page_format() {
+void apply_page_format(editor_text text) {
     crlf = page_format::line_end_bytes(page_line_end[current_page]);
-    if (editor) editor->set_page_format(page_encoding[current_page], crlf);
+    if (editor) {
+        if (text == editor_text::replaced_next &&
+            editor->encoding() != page_encoding[current_page]) {
+            editor->set_text_bytes({});
+        }
+        editor->set_page_format(page_encoding[current_page], crlf);
+    }
     check_page_format_entries();
 }
 
