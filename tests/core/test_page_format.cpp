@@ -147,7 +147,11 @@ void test_page_format::character_start_and_count() {
 
     // The widget steps over the noncharacters U+FFFF, U+FFFE and U+10FFFF byte by byte, though
     // they are valid UTF-8; a byte-order mark is one step.
-    const QByteArray odd("\xef\xbf\xbf" "\xef\xbf\xbe" "\xf4\x8f\xbf\xbf" "\xef\xbb\xbf");
+    const QByteArray odd(
+        "\xef\xbf\xbf"
+        "\xef\xbf\xbe"
+        "\xf4\x8f\xbf\xbf"
+        "\xef\xbb\xbf");
     QCOMPARE(page_format::utf8_character_count(odd), qsizetype(11));
     QCOMPARE(page_format::utf8_character_start(odd.constData(), odd.size(), 1), qsizetype(1));
     QCOMPARE(page_format::utf8_character_start(odd.constData(), odd.size(), 12), qsizetype(10));

@@ -321,7 +321,7 @@ void test_page_encodings::caret_steps_match_the_widget() {
     static const char* const pieces[] = {
         "a",        "<",        "\xc3\xa9",     "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe9",
         "\x80",     "\xbf",     "\xef\xbf\xbf", "\xef\xbf\xbe", "\xf4\x8f\xbf\xbf", "\xed\xa0\x80",
-        "\xe0\x80", "\xf5\x80", "\xc0\xaf",     "\xef\xbb\xbf", "\xf0\x90\x80",    "\xc3",
+        "\xe0\x80", "\xf5\x80", "\xc0\xaf",     "\xef\xbb\xbf", "\xf0\x90\x80",     "\xc3",
     };
     const quint32 seed = qEnvironmentVariableIsSet("ELVARIN_UTF8_SEED")
                              ? quint32(qEnvironmentVariableIntValue("ELVARIN_UTF8_SEED"))
@@ -399,7 +399,8 @@ void test_page_encodings::input_methods_see_characters() {
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("\u20ac"));
     QApplication::sendEvent(editor(), &commit);
-    QCOMPARE(editor()->text_bytes(), QByteArray("<p>\xc3\xa9\xe6\x97\xa5\xe2\x82\xac</p>\r\n<p>x</p>"));
+    QCOMPARE(editor()->text_bytes(),
+             QByteArray("<p>\xc3\xa9\xe6\x97\xa5\xe2\x82\xac</p>\r\n<p>x</p>"));
     // The caret's line, counted in the characters handed to the input method.
     QCOMPARE(static_cast<QWidget*>(editor())->inputMethodQuery(Qt::ImSurroundingText).toString(),
              QStringLiteral("<p>\u00e9\u65e5\u20ac</p>"));
