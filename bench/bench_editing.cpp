@@ -189,6 +189,40 @@ void keystrokes_by_encoding(page_editor* editor) {
     apply_page_format();
 }
 
+// Back and Next between two 10 MB pages, each time until repainted: between pages of the
+// same encoding, and between a UTF-8 page and an 8-bit one.
+void page_switch_by_encoding(main_window& window) {
+    section("Back and Next between two 10 MB pages");
+    const auto eight = page_format::encoding::eight_bit;
+    const auto utf8 = page_format::encoding::utf8;
+    double figures[2] = {};
+    for (const bool mixed : {false, true}) {
+        page_count = 2;
+        for (int page = 1; page <= 2; ++page) {
+            page_encoding[page] = mixed && page == 2 ? utf8 : eight;
+            page_text[page] = text_rope(make_accented_page(10 * mb, page_encoding[page]));
+            page_caret[page] = 0;
+            undo_depth[page] = 1;
+        }
+        current_page = 1;
+        show_page();
+        run_queued();
+        bool forward = true;
+        figures[mixed] = median_us(11, [&] {
+            (forward ? window.next_button() : window.back_button())->click();
+            window.editor()->viewport()->repaint();
+            forward = !forward;
+        });
+    }
+    report("Back or Next, a 10 MB UTF-8 and a 10 MB 8-bit page", figures[1],
+           "the same between two 8-bit pages", figures[0], 2.0);
+    page_count = 1;
+    current_page = 1;
+    page_encoding[1] = eight;
+    page_text[1] = text_rope();
+    show_page();
+}
+
 void bold(page_editor* editor) {
     section("Bold over a selection: wrap_tag_pair and its caret keystrokes");
     double floor = 0;
@@ -299,7 +333,10 @@ double typing_floor_us() {
 void run_editing(main_window& window) {
     page_editor* editor = window.editor();
     if (wanted("typing")) keystrokes(editor);
-    if (wanted("utf8")) keystrokes_by_encoding(editor);
+    if (wanted("utf8")) {
+        keystrokes_by_encoding(editor);
+        page_switch_by_encoding(window);
+    }
     if (wanted("bold")) bold(editor);
     if (wanted("undo")) undo(editor);
     if (wanted("hide")) hide_and_restore(editor);
