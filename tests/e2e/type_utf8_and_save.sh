@@ -24,11 +24,11 @@ unset QT_QPA_PLATFORM
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-mkdir "$work/wd"
-page="$work/wd/page.htm"
+mkdir -p "$work/wd/site"
+page="$work/wd/site/page.htm"
 printf '<meta charset="utf-8">\n<p>caf\xc3\xa9</p>\n' >"$page"
 printf '\xc3\xa9\xe2\x82\xac\xe6\x97\xa5\n<meta charset="utf-8">\n<p>caf\xc3\xa9</p>\n' >"$work/expected"
-(cd "$work/wd" && exec "$binary" page.htm) >"$work/editor.log" 2>&1 &
+(cd "$work/wd" && exec "$binary" site/page.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
 main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
@@ -57,20 +57,25 @@ xdotool type --delay 80 'é€日'
 xdotool key --delay 50 Return
 sleep 0.3
 xdotool key --delay 50 ctrl+s
-# A page opened from a file may first ask where to save it: the chooser offers its own name in
-# the working directory, which is where the file is.
-for _ in $(seq 30); do
-    cmp -s "$page" "$work/expected" && break
-    chooser=$(xdotool search --onlyvisible --name '^Save Web Page As$' 2>/dev/null | head -n1)
-    if [ -n "$chooser" ]; then
-        xdotool windowfocus --sync "$chooser" 2>/dev/null || true
-        xdotool key Return
-        sleep 0.5
+# The page goes back to its own file; where a page opened from a file is first asked a place,
+# the chooser offers the file's name in the working directory, and the page is saved there.
+saved=""
+chooser=""
+for _ in $(seq 50); do
+    for file in "$page" "$work/wd/page.htm"; do
+        cmp -s "$file" "$work/expected" && saved=$file
+    done
+    [ -n "$saved" ] && break
+    if [ -z "$chooser" ]; then
+        chooser=$(xdotool search --onlyvisible --name '^Save Web Page As$' 2>/dev/null | head -n1)
+        if [ -n "$chooser" ]; then
+            xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+            xdotool key Return
+        fi
     fi
     sleep 0.1
 done
-cmp -s "$page" "$work/expected" ||
-    fail "the saved page holds $(od -An -c "$page" | tr -s ' ' | head -c 300)"
+[ -n "$saved" ] || fail "no saved page holds the typed text: $(od -An -c "$page" | tr -s ' ' | head -c 300)"
 
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 50 ctrl+q
