@@ -27,6 +27,8 @@ bool open_into_current_page(const QString& path) {
 void start_new_file(const QString& path) {
     const int page = current_page;
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    reset_page_format(page);  // a file that is not there yet starts as a new page
+    apply_page_format();
     editor->set_text_bytes({});
     page_text[page] = editor->text();
     page_name[page] = name;

@@ -105,6 +105,7 @@ class test_page_encodings : public QObject {
     void clipboard_holds_characters();
     void find_compares_utf8_letters_data();
     void find_compares_utf8_letters();
+    void find_again_looks_for_the_characters_on_every_page();
     void printing_a_utf8_page_prints_its_characters();
 
   private:
@@ -533,6 +534,28 @@ void test_page_encodings::find_compares_utf8_letters() {
         find_replace::replace_all(text, find, find.isEmpty() ? QByteArray() : QByteArray("#"), 1,
                                   match_case, find_replace::largest_page, encoding::utf8);
     QCOMPARE(run.count, qsizetype(found.size()));
+}
+
+void test_page_encodings::find_again_looks_for_the_characters_on_every_page() {
+    test_support::message_recorder messages;
+    load("x\xc3\xa9y");
+    test_support::when_shown(QStringLiteral("find_dialog"), [](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("\u00e9"));
+        click(dialog, "Command1");
+        click(dialog, "Command4");
+    });
+    trigger("find");
+    QCOMPARE(editor()->selection_start(), qsizetype(1));
+    QCOMPARE(editor()->selection_length(), qsizetype(2));
+    // F3 on an 8-bit page looks for the same letter in its 8-bit form.
+    test_support::when_shown(QStringLiteral("new_page_name"),
+                             [](QWidget* dialog) { click(dialog, "Command2"); });
+    trigger("newpage");
+    editor()->set_text_bytes("ab\xe9");
+    trigger("findnext");
+    QCOMPARE(editor()->selection_start(), qsizetype(2));
+    QCOMPARE(editor()->selection_length(), qsizetype(1));
+    QVERIFY(messages.boxes.isEmpty());
 }
 
 void test_page_encodings::printing_a_utf8_page_prints_its_characters() {
