@@ -190,11 +190,9 @@ void show_page(caret_at caret) {
 void apply_page_format(editor_text text) {
     crlf = page_format::line_end_bytes(page_line_end[current_page]);
     if (editor) {
-        if (text == editor_text::replaced_next &&
-            editor->encoding() != page_encoding[current_page]) {
-            editor->set_text_bytes({});
-        }
-        editor->set_page_format(page_encoding[current_page], crlf);
+        editor->set_page_format(page_encoding[current_page], crlf,
+                                text == editor_text::kept ? page_editor::format_for::shown_text
+                                                          : page_editor::format_for::next_text);
     }
     check_page_format_entries();
 }

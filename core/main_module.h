@@ -158,10 +158,10 @@ text_rope page_text_now(int page);
 void mark_saved(int page, const QString& file, const text_rope& text);
 // Shows the current page's encoding and line end: the editor's display, what Enter and typed
 // characters put into it, crlf, and the checked entries of the Edit menu. Runs wherever
-// another page (or a new text for the page) comes into the editor, just before the text: the
-// editor is emptied first when the encoding changes, since the widget goes over every line of
-// its text when it changes encoding (a quarter of a second on 100 MB). With kept, the editor
-// keeps its text (the Edit menu's switch).
+// another page (or a new text for the page) comes into the editor, just before the text, which
+// the editor then shows in this format (the widget goes over every line of a text whose
+// encoding changes: a quarter of a second on 100 MB). With kept, the text shown takes the
+// format at once (the Edit menu's switch).
 enum class editor_text { replaced_next, kept };
 void apply_page_format(editor_text text = editor_text::replaced_next);
 // The Edit menu's encoding and line-end entries checked as the current page has them.

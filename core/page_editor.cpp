@@ -374,6 +374,7 @@ void page_editor::set_text(const text_rope& text) {
         // of memory), the rope holds what the widget holds.
         rope_ = text_length() == text.size() ? text : text_rope(text_bytes());
     }
+    show_page_format();
     SendScintilla(sci::SCI_SETEMPTYSELECTION, 0L);
     SendScintilla(sci::SCI_SCROLLCARET);
 }
@@ -402,7 +403,6 @@ void page_editor::show_document(void* document, bool fresh) {
     // The shown document is kept with its text; the oldest kept ones go once there are too
     // many or they hold too much.
     void* shown = reinterpret_cast<void*>(SendScintilla(sci::SCI_GETDOCPOINTER));
-    const long code_page = SendScintilla(sci::SCI_GETCODEPAGE);
     SendScintilla(sci::SCI_ADDREFDOCUMENT, 0UL, shown);
     kept_.push_back({rope_, shown});
     SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, document);
@@ -415,7 +415,7 @@ void page_editor::show_document(void* document, bool fresh) {
         kept_.erase(kept_.begin());
     }
     if (fresh) {
-        configure_document(code_page);
+        configure_document(code_page());
     } else if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_HTML) {
         set_html_lexer();  // a text made while tags were hidden, shown with its tags' colours
     }
@@ -646,19 +646,30 @@ void page_editor::show_caret() {
     SendScintilla(sci::SCI_SCROLLCARET);
 }
 
-void page_editor::set_page_format(page_format::encoding encoding, const QByteArray& line_end) {
+void page_editor::set_page_format(page_format::encoding encoding, const QByteArray& line_end,
+                                  format_for text) {
+    encoding_ = encoding;
     line_end_ = line_end;
-    SendScintilla(sci::SCI_SETEOLMODE, line_end == "\n"   ? long(sci::SC_EOL_LF)
-                                       : line_end == "\r" ? long(sci::SC_EOL_CR)
-                                                          : long(sci::SC_EOL_CRLF));
-    if (encoding == encoding_) return;
+    if (text == format_for::shown_text) show_page_format();
+}
+
+void page_editor::show_page_format() {
+    SendScintilla(sci::SCI_SETEOLMODE, line_end_ == "\n"   ? long(sci::SC_EOL_LF)
+                                       : line_end_ == "\r" ? long(sci::SC_EOL_CR)
+                                                            : long(sci::SC_EOL_CRLF));
+    // A document's encoding is its own, and the widget goes over every line of it when it
+    // changes: only a document that was shown in the other encoding pays for it.
+    if (SendScintilla(sci::SCI_GETCODEPAGE) == code_page()) return;
     const qsizetype anchor = SendScintilla(sci::SCI_GETANCHOR);
     const qsizetype caret = SendScintilla(sci::SCI_GETCURRENTPOS);
-    encoding_ = encoding;
-    setUtf8(encoding == page_format::encoding::utf8);
+    setUtf8(encoding_ == page_format::encoding::utf8);
     // A caret that stood inside a character now read as UTF-8 goes to the character's start.
     SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(character_start(anchor)),
                   static_cast<long>(character_start(caret)));
+}
+
+long page_editor::code_page() const {
+    return encoding_ == page_format::encoding::utf8 ? long(sci::SC_CP_UTF8) : 0L;
 }
 
 void page_editor::type_text(const QByteArray& text) {

@@ -67,7 +67,11 @@ class page_editor : public QsciScintilla {
     // How the text is shown and how typed characters and Enter enter it. Changes no byte. In
     // a UTF-8 page the caret, Backspace and Delete step over whole characters; a byte that
     // forms no valid sequence is shown and stepped over on its own.
-    void set_page_format(page_format::encoding encoding, const QByteArray& line_end);
+    // With next_text the shown text keeps its display until the next set_text, which shows the
+    // new text in this format (a page brought in takes its format first, for nothing).
+    enum class format_for { shown_text, next_text };
+    void set_page_format(page_format::encoding encoding, const QByteArray& line_end,
+                         format_for text = format_for::shown_text);
     page_format::encoding encoding() const { return encoding_; }
     const QByteArray& line_end() const { return line_end_; }
 
@@ -136,6 +140,10 @@ class page_editor : public QsciScintilla {
     // Puts length bytes of text from position from into the widget at position at.
     void insert_pieces(const text_rope& text, qsizetype from, qsizetype length, qsizetype at);
 
+    // The shown document in the editor's encoding and line end.
+    void show_page_format();
+    // The widget's code page for the editor's encoding.
+    long code_page() const;
     // The start of the character that position lies in (position itself in an 8-bit page).
     qsizetype character_start(qsizetype position) const;
 
