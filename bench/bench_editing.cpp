@@ -166,27 +166,46 @@ QByteArray make_accented_page(qsizetype size, page_format::encoding encoding) {
     return page;
 }
 
-void keystrokes_by_encoding(page_editor* editor) {
+// The two pages are measured by turns, three rounds, and each keeps its best round: the
+// machine's noise falls on both alike.
+void keystrokes_by_encoding(main_window& window) {
     section("Typing into a 10 MB page: UTF-8 against 8-bit");
-    double figures[2][2] = {};  // [utf8][painted]
-    for (const auto encoding : {page_format::encoding::eight_bit, page_format::encoding::utf8}) {
-        page_encoding[current_page] = encoding;
-        apply_page_format();
-        load(editor, make_accented_page(10 * mb, encoding));
-        for (int i = 0; i < max_undo_depth + 5; ++i) type_e_acute(editor);
-        const bool utf8 = encoding == page_format::encoding::utf8;
-        figures[utf8][0] = median_us(41, [&] { type_e_acute(editor); });
-        figures[utf8][1] = median_us(21, [&] {
-            type_e_acute(editor);
+    page_editor* editor = window.editor();
+    const auto eight = page_format::encoding::eight_bit;
+    const auto utf8 = page_format::encoding::utf8;
+    page_count = 2;
+    for (int page = 1; page <= 2; ++page) {
+        page_encoding[page] = page == 2 ? utf8 : eight;
+        page_text[page] = text_rope(make_accented_page(10 * mb, page_encoding[page]));
+        page_caret[page] = page_text[page].size() / 2;
+        undo_depth[page] = 1;
+    }
+    double figures[2][2] = {{1e18, 1e18}, {1e18, 1e18}};  // [utf8][painted]
+    for (int round = 0; round < 3; ++round) {
+        for (int page = 1; page <= 2; ++page) {
+            current_page = page;
+            show_page();
+            editor->show_caret();
             editor->viewport()->repaint();
-        });
+            run_queued();
+            for (int i = 0; i < max_undo_depth + 5; ++i) type_e_acute(editor);
+            const bool is_utf8 = page == 2;
+            figures[is_utf8][0] =
+                std::min(figures[is_utf8][0], median_us(41, [&] { type_e_acute(editor); }));
+            figures[is_utf8][1] = std::min(figures[is_utf8][1], median_us(21, [&] {
+                                               type_e_acute(editor);
+                                               editor->viewport()->repaint();
+                                           }));
+        }
     }
     report("typed \u00e9, 10 MB UTF-8 page", figures[1][0], "the same on a 10 MB 8-bit page",
            figures[0][0], 2.0);
     report("typed \u00e9 + repaint, 10 MB UTF-8 page", figures[1][1],
            "the same on a 10 MB 8-bit page", figures[0][1], 2.0);
-    page_encoding[current_page] = page_format::encoding::eight_bit;
-    apply_page_format();
+    page_count = 1;
+    current_page = 1;
+    page_text[1] = text_rope();
+    show_page();
 }
 
 // Back and Next between two 10 MB pages, each time until repainted: between pages of the
@@ -334,7 +353,7 @@ void run_editing(main_window& window) {
     page_editor* editor = window.editor();
     if (wanted("typing")) keystrokes(editor);
     if (wanted("utf8")) {
-        keystrokes_by_encoding(editor);
+        keystrokes_by_encoding(window);
         page_switch_by_encoding(window);
     }
     if (wanted("bold")) bold(editor);

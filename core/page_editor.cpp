@@ -888,12 +888,15 @@ QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
     const auto caret = static_cast<unsigned long>(SendScintilla(sci::SCI_GETCURRENTPOS));
     const auto anchor = static_cast<unsigned long>(SendScintilla(sci::SCI_GETANCHOR));
     const long line = SendScintilla(sci::SCI_LINEFROMPOSITION, caret);
-    const long line_start =
+    long line_start =
         std::max<long>(SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
                        static_cast<long>(caret) - reach);
-    const long line_end =
+    long line_end =
         std::min<long>(SendScintilla(sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)),
                        static_cast<long>(caret) + reach);
+    // A stretch cut from a longer line begins and ends at whole characters.
+    line_start = long(character_start(line_start));
+    line_end = long(character_start(line_end));
     const auto line_bytes = [&](long from, long to) {
         if (to <= from) return QString();
         const char* data = reinterpret_cast<const char*>(
@@ -905,12 +908,11 @@ QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
         if (encoding_ != page_format::encoding::utf8) return position - line_start;
         return long(line_bytes(line_start, position).size());
     };
-    const long in_line = in_line_at(static_cast<long>(caret));
     switch (query) {
         case Qt::ImSurroundingText:
             return line_bytes(line_start, line_end);
         case Qt::ImCursorPosition:
-            return QVariant::fromValue<int>(in_line);
+            return QVariant::fromValue<int>(in_line_at(static_cast<long>(caret)));
         case Qt::ImAnchorPosition:
             return QVariant::fromValue<int>(
                 in_line_at(std::clamp<long>(static_cast<long>(anchor), line_start, line_end)));
