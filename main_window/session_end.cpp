@@ -126,6 +126,10 @@ QString recovered_line(const recovery::recovered_page& page) {
 void take_back(const recovery::recovered_page& page) {
     if (!untouched_start_page()) page_management::append_untitled_page();
     const int n = current_page;
+    // The recovery file keeps the bytes alone: the page's encoding and line end are read
+    // from them again, as when a file is opened.
+    detect_page_format(n, page.text);
+    apply_page_format();
     editor->set_text_bytes(page.text);
     page_text[n] = editor->text();
     page_caret[n] = 0;
