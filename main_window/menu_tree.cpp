@@ -340,7 +340,7 @@ void build(QMenuBar* bar, QObject* context) {
                 action->setCheckable(true);
                 radio_group->addAction(action);
                 QObject::connect(action, &QAction::triggered, context,
-                                 [name] { run_command(name); });
+                                 [name] { commands::run(name); });
                 break;
             case entry_kind::insert:
             case entry_kind::wrap:

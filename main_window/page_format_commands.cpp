@@ -23,15 +23,18 @@ void set_line_end(page_format::line_end end) {
 }  // namespace
 
 void register_commands(QWidget* main_window) {
-    (void)main_window;
     using page_format::encoding;
     using page_format::line_end;
-    commands::register_handler(QStringLiteral("eightbit"),
+    commands::register_handler(QStringLiteral("eightbit"), main_window,
                                [] { set_encoding(encoding::eight_bit); });
-    commands::register_handler(QStringLiteral("utf8"), [] { set_encoding(encoding::utf8); });
-    commands::register_handler(QStringLiteral("crlfends"), [] { set_line_end(line_end::cr_lf); });
-    commands::register_handler(QStringLiteral("lfends"), [] { set_line_end(line_end::lf); });
-    commands::register_handler(QStringLiteral("crends"), [] { set_line_end(line_end::cr); });
+    commands::register_handler(QStringLiteral("utf8"), main_window,
+                               [] { set_encoding(encoding::utf8); });
+    commands::register_handler(QStringLiteral("crlfends"), main_window,
+                               [] { set_line_end(line_end::cr_lf); });
+    commands::register_handler(QStringLiteral("lfends"), main_window,
+                               [] { set_line_end(line_end::lf); });
+    commands::register_handler(QStringLiteral("crends"), main_window,
+                               [] { set_line_end(line_end::cr); });
 }
 
 }  // namespace page_format_commands
