@@ -76,11 +76,17 @@ bool strict() {
     return strict_mode;
 }
 
-void register_action(QAction* action) { actions().insert(action->objectName(), action); }
+void register_action(QAction* action) {
+    actions().insert(action->objectName(), action);
+}
 
-void forget_actions() { actions().clear(); }
+void forget_actions() {
+    actions().clear();
+}
 
-QAction* action(const QString& name) { return actions().value(name).data(); }
+QAction* action(const QString& name) {
+    return actions().value(name).data();
+}
 
 void set_enabled(const QString& name, bool enabled) {
     if (QAction* entry = action(name)) entry->setEnabled(enabled);

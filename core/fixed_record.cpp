@@ -16,6 +16,8 @@ QByteArray record(const QByteArray& file, qsizetype size, qsizetype n) {
     return file.mid((n - 1) * size, size);
 }
 
-qsizetype record_count(const QByteArray& file, qsizetype size) { return file.size() / size; }
+qsizetype record_count(const QByteArray& file, qsizetype size) {
+    return file.size() / size;
+}
 
 }  // namespace fixed_record

@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "core/dialog_support.h"
 #include "core/commands.h"
+#include "core/dialog_support.h"
 #include "core/page_editor.h"
 #include "core/text_codec.h"
 

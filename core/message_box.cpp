@@ -39,6 +39,8 @@ void inform(const QString& text, const QString& title) {
     show_message(text, title, QMessageBox::Ok, QMessageBox::Information);
 }
 
-void set_responder(responder answer) { current_responder() = std::move(answer); }
+void set_responder(responder answer) {
+    current_responder() = std::move(answer);
+}
 
 }  // namespace message_box

@@ -656,7 +656,7 @@ void page_editor::set_page_format(page_format::encoding encoding, const QByteArr
 void page_editor::show_page_format() {
     SendScintilla(sci::SCI_SETEOLMODE, line_end_ == "\n"   ? long(sci::SC_EOL_LF)
                                        : line_end_ == "\r" ? long(sci::SC_EOL_CR)
-                                                            : long(sci::SC_EOL_CRLF));
+                                                           : long(sci::SC_EOL_CRLF));
     // A document's encoding is its own, and the widget goes over every line of it when it
     // changes: only a document that was shown in the other encoding pays for it.
     if (SendScintilla(sci::SCI_GETCODEPAGE) == code_page()) return;

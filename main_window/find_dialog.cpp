@@ -158,9 +158,9 @@ void find_dialog::replace_this_word() {
 
 void find_dialog::replace_all() {
     using namespace main_module;
-    const find_replace::replace_all_result run = find_replace::replace_all(
-        editor->text_view(), find_text(), replacement_text(), search_from, match_case(),
-        find_replace::largest_page, editor->encoding());
+    const find_replace::replace_all_result run =
+        find_replace::replace_all(editor->text_view(), find_text(), replacement_text(), search_from,
+                                  match_case(), find_replace::largest_page, editor->encoding());
     if (run.result != find_replace::outcome::done) {
         message_box::warn(refusal(run.result), QStringLiteral("Find"));
         return;

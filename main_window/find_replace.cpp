@@ -109,8 +109,8 @@ qsizetype search_step(const QByteArray& text, const QByteArray& find, qsizetype 
     if (encoding == page_format::encoding::utf8) start = next_character(text, start);
     if (find.isEmpty()) return start < text.size() ? start + 1 : 0;
     if (start + find.size() > text.size()) return 0;
-    const qsizetype at = match_case ? text.indexOf(find, start)
-                                    : find_ignoring_case(text, find, start, encoding);
+    const qsizetype at =
+        match_case ? text.indexOf(find, start) : find_ignoring_case(text, find, start, encoding);
     return at < 0 ? 0 : at + 1;
 }
 

@@ -13,12 +13,12 @@ class QObject;
 namespace menu_tree {
 
 enum class entry_kind {
-    menu,       // a menu or submenu (a menu with an empty parent sits on the bar)
-    command,    // runs the handler registered under its name (on the bar: acts at once)
-    insert,     // fixed texts through insert_tag_pair
-    wrap,       // fixed texts through wrap_tag_pair
-    radio,      // a command shown checked or not; radio entries that follow each other in one
-                // menu are one group, of which one is checked
+    menu,     // a menu or submenu (a menu with an empty parent sits on the bar)
+    command,  // runs the handler registered under its name (on the bar: acts at once)
+    insert,   // fixed texts through insert_tag_pair
+    wrap,     // fixed texts through wrap_tag_pair
+    radio,    // a command shown checked or not; radio entries that follow each other in one
+              // menu are one group, of which one is checked
     separator,
 };
 

@@ -13,7 +13,7 @@ using namespace main_module;
 class test_tag_engine : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void insertion_data();
     void insertion();
     void two_insertions_before_the_keystrokes_run();
@@ -37,15 +37,15 @@ void test_tag_engine::insertion_data() {
                                    << QByteArray("</B>") << QByteArray("ab<B></B>c") << 5;
     QTest::newRow("wrap selection") << QByteArray("xyz") << 0 << 3 << true << QByteArray("<I>")
                                     << QByteArray("</I>") << QByteArray("<I>xyz</I>") << 6;
-    QTest::newRow("insert drops selection") << QByteArray("xyz") << 0 << 3 << false
-                                            << QByteArray("<I>") << QByteArray("</I>")
-                                            << QByteArray("<I></I>") << 3;
+    QTest::newRow("insert drops selection")
+        << QByteArray("xyz") << 0 << 3 << false << QByteArray("<I>") << QByteArray("</I>")
+        << QByteArray("<I></I>") << 3;
     QTest::newRow("attribute replaces selection")
         << QByteArray("a word b") << 2 << 4 << false << QByteArray("ALIGN=top") << QByteArray()
         << QByteArray("a ALIGN=top b") << 11;
-    QTest::newRow("single tag before selection") << QByteArray("end") << 0 << 3 << true
-                                                 << QByteArray("<BR>") << QByteArray()
-                                                 << QByteArray("<BR>end") << 7;
+    QTest::newRow("single tag before selection")
+        << QByteArray("end") << 0 << 3 << true << QByteArray("<BR>") << QByteArray()
+        << QByteArray("<BR>end") << 7;
     QTest::newRow("both empty, insert removes selection")
         << QByteArray("abc") << 1 << 1 << false << QByteArray() << QByteArray() << QByteArray("ac")
         << 1;
@@ -53,7 +53,8 @@ void test_tag_engine::insertion_data() {
         << QByteArray("abc") << 1 << 1 << true << QByteArray() << QByteArray() << QByteArray("abc")
         << 2;
     // A line break in close_tag costs two keystrokes but one step: one step is left over.
-    const QByteArray template_open = "<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n\r\n";
+    const QByteArray template_open =
+        "<HTML>\r\n<HEAD>\r\n<TITLE></TITLE>\r\n</HEAD>\r\n<BODY>\r\n\r\n";
     const QByteArray template_close = "</BODY>\r\n</HTML>";
     QTest::newRow("crlf in close_tag, nothing selected")
         << QByteArray() << 0 << 0 << true << template_open << template_close

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-
 #include <cstdint>
 #include <cstdio>
 
@@ -15,7 +14,8 @@ int main(int argc, char** argv) {
     // Read every seed before the target shuts itself into its sandbox.
     QList<QByteArray> seeds;
     for (int i = 1; i < argc; ++i) {
-        QDirIterator files(QString::fromLocal8Bit(argv[i]), QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(QString::fromLocal8Bit(argv[i]), QDir::Files,
+                           QDirIterator::Subdirectories);
         while (files.hasNext()) {
             QFile file(files.next());
             if (!file.open(QIODevice::ReadOnly)) return 2;
@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     }
     LLVMFuzzerInitialize(&argc, &argv);
     for (const QByteArray& seed : seeds) {
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()));
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(seed.constData()),
+                               size_t(seed.size()));
     }
     std::printf("%lld seeds ran\n", static_cast<long long>(seeds.size()));
     return 0;

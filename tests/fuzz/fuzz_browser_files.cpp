@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::put_file(QStringLiteral("zk~allbrowsers.zk"), rest.mid(split));
     fuzz_support::put_file(QStringLiteral("zk~browser.zk"), rest.left(split));
     browser_files::load_from(fuzz_support::sandbox());
-    fuzz_support::require(browser_count >= 0 && browser_count <= max_browsers, "browser_count in 0..20");
+    fuzz_support::require(browser_count >= 0 && browser_count <= max_browsers,
+                          "browser_count in 0..20");
     fuzz_support::require(browser_count == std::min<qsizetype>(rest.mid(split).size() / 130, 20),
                           "whole records counted");
     for (int i = 1; i <= browser_count; ++i) {

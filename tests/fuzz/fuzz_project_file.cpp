@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     editor->set_text_bytes("before the load");
     fuzz_support::put_file(QStringLiteral("site.zkj"), input);
     const page_table_state before = page_table_state::take();
-    const bool loaded = project_file::load_project(fuzz_support::sandbox() + QStringLiteral("/site.zkj"));
+    const bool loaded =
+        project_file::load_project(fuzz_support::sandbox() + QStringLiteral("/site.zkj"));
     fuzz_support::require(page_count >= 1 && page_count <= max_pages, "page_count in 1..100");
     fuzz_support::require(current_page >= 1 && current_page <= page_count, "current_page in range");
     if (loaded) {

@@ -53,7 +53,9 @@ void initialise() {
     reset_state();
 }
 
-QString sandbox() { return sandbox_path(); }
+QString sandbox() {
+    return sandbox_path();
+}
 
 void remove_sandbox() {
     if (sandbox_path().isEmpty()) return;
@@ -64,7 +66,8 @@ void remove_sandbox() {
 
 void put_file(const QString& name, const QByteArray& bytes) {
     QFile file(QDir(sandbox()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
         std::abort();
     }
 }

@@ -186,12 +186,14 @@ const QList<tag_command>& tag_commands() {
 class test_editing_model : public QObject {
     Q_OBJECT
 
-private Q_SLOTS:
+  private Q_SLOTS:
     void initTestCase();
     void random_sessions_agree_with_the_model();
 };
 
-void test_editing_model::initTestCase() { QVERIFY(QDir::setCurrent(test_support::make_temp_dir())); }
+void test_editing_model::initTestCase() {
+    QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+}
 
 void test_editing_model::random_sessions_agree_with_the_model() {
     using namespace main_module;
@@ -211,14 +213,16 @@ void test_editing_model::random_sessions_agree_with_the_model() {
     QString last;
 
     const auto check = [&](int step) {
-        const QString where = QStringLiteral("seed %1, step %2, after %3").arg(seed).arg(step).arg(last);
+        const QString where =
+            QStringLiteral("seed %1, step %2, after %3").arg(seed).arg(step).arg(last);
         const auto fail = [&](const char* what) {
-            QTest::qFail(qPrintable(where + QStringLiteral(": ") + QLatin1String(what)), __FILE__, __LINE__);
+            QTest::qFail(qPrintable(where + QStringLiteral(": ") + QLatin1String(what)), __FILE__,
+                         __LINE__);
             return false;
         };
         if (editor->text_bytes() != model.text) {
-            qWarning() << "editor" << editor->text_bytes() << "model" << model.text
-                       << "depth" << undo_depth[current_page] << model.page().depth;
+            qWarning() << "editor" << editor->text_bytes() << "model" << model.text << "depth"
+                       << undo_depth[current_page] << model.page().depth;
             return fail("editor text");
         }
         if (editor->text().bytes() != model.text) return fail("editor's shared text");
@@ -226,7 +230,8 @@ void test_editing_model::random_sessions_agree_with_the_model() {
         if (editor->selection_length() != model.length) return fail("selection");
         if (page_count != model.count) return fail("page count");
         if (current_page != model.current) return fail("current page");
-        if (commands::is_enabled(QStringLiteral("undo")) != model.undo_enabled) return fail("undo state");
+        if (commands::is_enabled(QStringLiteral("undo")) != model.undo_enabled)
+            return fail("undo state");
         for (int p = 1; p <= page_count; ++p) {
             const model_page& m = model.page_slots[p];
             if (QByteArray(page_text[p]) != m.text) return fail("page text");
@@ -234,7 +239,8 @@ void test_editing_model::random_sessions_agree_with_the_model() {
             if (page_name[p] != m.name) return fail("page name");
             if (undo_depth[p] != m.depth) return fail("undo depth");
             for (int level = 2; level <= m.depth; ++level) {
-                if (QByteArray(undo_text[level][p]) != m.level_text[level]) return fail("undo level text");
+                if (QByteArray(undo_text[level][p]) != m.level_text[level])
+                    return fail("undo level text");
                 if (undo_caret[level][p] != m.level_caret[level]) return fail("undo level caret");
             }
         }
@@ -268,7 +274,8 @@ void test_editing_model::random_sessions_agree_with_the_model() {
             go_left ? model.left() : model.right();
         } else if (choice < 65) {
             const qsizetype from = random.bounded(int(model.text.size() + 1));
-            const qsizetype length = random.bounded(int(std::min<qsizetype>(model.text.size() - from, 6) + 1));
+            const qsizetype length =
+                random.bounded(int(std::min<qsizetype>(model.text.size() - from, 6) + 1));
             last = QStringLiteral("selecting %1+%2").arg(from).arg(length);
             editor->select_range(from, length);
             model.start = from;

@@ -20,7 +20,7 @@ namespace test_support {
 // Records every message box and answers it: with the queued answers first, then with
 // default_answer (Yes where Yes is offered, otherwise OK).
 class message_recorder {
-public:
+  public:
     message_recorder();
     ~message_recorder();
     QList<message_box::request> boxes;

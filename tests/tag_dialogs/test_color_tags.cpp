@@ -70,7 +70,7 @@ class test_color_tags : public QObject {
     void invalid_code_is_refused();
     void modes_and_sliders();
 
-private:
+  private:
     std::unique_ptr<page_editor> editor_;
     std::unique_ptr<QWidget> owner_;
 };

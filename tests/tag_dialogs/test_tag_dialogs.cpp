@@ -80,7 +80,7 @@ class test_tag_dialogs : public QObject {
     void image_target_controls_follow_the_check_box();
     void image_and_marquee_insert_their_text();
 
-private:
+  private:
     void select(const QByteArray& text, qsizetype start, qsizetype length) {
         editor_->set_text_bytes(text);
         editor_->select_range(start, length);
