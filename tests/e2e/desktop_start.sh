@@ -4,10 +4,9 @@
 # started in; started from a shell without it, the files go into the shell's folder.
 set -u
 binary="$1"
-work=$(mktemp -d)
-editor=""
-trap '[ -n "$editor" ] && kill "$editor" 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/x_session.sh"
+make_work
 
 # Starts the editor in folder $1 with the further arguments, waits until file $2 exists, ends it.
 start_until() {

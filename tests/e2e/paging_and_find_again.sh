@@ -7,39 +7,9 @@
 # and Enter, where a typed Z and Ctrl+S make the first page's file.
 set -u
 binary="$1"
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "SKIP: Xvfb or xdotool is not installed"
-    exit 77
-fi
-work=$(mktemp -d)
-editor=""
-xvfb=""
-trap '[ -n "$editor" ] && kill "$editor" 2>/dev/null; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb could not start: $(cat "$work/xvfb.log")"
-    exit 77
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
-
-fail() { echo "FAIL: $*"; exit 1; }
-
-# Waits for a visible window whose title is exactly $1 and prints its id (empty if none).
-window_named() {
-    local id=""
-    for _ in $(seq 50); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$id" ] && break
-        sleep 0.1
-    done
-    echo "$id"
-}
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/x_session.sh"
+start_x_session
 
 # Saves the current page with Ctrl+S, until file $1 is there. A page whose file was named but
 # typed in since may ask where to save it, offering its name: Return saves it there.
@@ -63,24 +33,8 @@ mkdir "$work/wd"
 (cd "$work/wd" && ELVARIN_CHECK_EDITOR=1 exec "$binary" a.htm b.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
-main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
-[ -n "$main" ] || fail "the main window never appeared"
-splash=""
-for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --class 'elvarin' 2>/dev/null); do
-        [ "$id" = "$main" ] && continue
-        splash=$id
-    done
-    [ -n "$splash" ] && break
-    sleep 0.1
-done
-[ -n "$splash" ] || fail "the splash never appeared"
-eval "$(xdotool getwindowgeometry --shell "$splash")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --class elvarin 2>/dev/null | grep -qx "$splash" || break
-    sleep 0.1
-done
+wait_main_window
+click_splash_away
 
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 80 ctrl+Next

@@ -6,27 +6,12 @@
 # removed. Started under nohup, SIGHUP leaves it running. Runs in a real X server.
 set -u
 binary=$(realpath "$1")
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "SKIP: Xvfb or xdotool is not installed"
-    exit 77
-fi
-work=$(mktemp -d)
-editor=""
-trap 'kill "$editor" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb could not start: $(cat "$work/xvfb.log")"
-    exit 77
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/x_session.sh"
+start_x_session
 state="$work/state/elvarin"
 
+# Here a failure shows the editor's log too.
 fail() { echo "FAIL: $*"; cat "$work/editor.log"; exit 1; }
 
 # As from a terminal: a script's background command would otherwise ignore SIGINT. Arguments
@@ -39,12 +24,7 @@ start_editor() {
 
 # Waits for a visible window with this exact title and leaves its id in $found.
 find_window() {
-    found=""
-    for _ in $(seq 100); do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-        [ -n "$found" ] && break
-        sleep 0.1
-    done
+    found=$(window_named "$1" 100)
     [ -n "$found" ] || fail "the window \"$1\" never appeared"
 }
 
@@ -58,31 +38,12 @@ wait_window() {
 main_window_ready() {
     find_window 'Elvarin HTML Editor'
     main=$found
-    local splash=""
-    for _ in $(seq 100); do
-        for id in $(xdotool search --onlyvisible --class 'elvarin' 2>/dev/null); do
-            [ "$id" = "$main" ] && continue
-            splash=$id
-        done
-        [ -n "$splash" ] && break
-        sleep 0.1
-    done
-    [ -n "$splash" ] || fail "the splash never appeared"
-    eval "$(xdotool getwindowgeometry --shell "$splash")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --class elvarin 2>/dev/null | grep -qx "$splash" || break
-        sleep 0.1
-    done
+    click_splash_away
     xdotool windowfocus --sync "$main" 2>/dev/null || true
 }
 
 wait_ended() {
-    for _ in $(seq 100); do
-        kill -0 "$editor" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$editor" 2>/dev/null && fail "the editor is still running after $1"
+    editor_ended || fail "the editor is still running after $1"
     wait "$editor"
     local status=$?
     [ "$status" -eq 0 ] || fail "the editor ended with status $status after $1: $(cat "$work/editor.log")"

@@ -4,25 +4,9 @@
 # of the saved file.
 set -u
 binary="$1"
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "SKIP: Xvfb or xdotool is not installed"
-    exit 77
-fi
-work=$(mktemp -d)
-trap 'kill "$editor" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
-    echo "SKIP: Xvfb could not start: $(cat "$work/xvfb.log")"
-    exit 77
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM
-
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/x_session.sh"
+start_x_session
 
 mkdir -p "$work/wd/site"
 page="$work/wd/site/page.htm"
@@ -31,26 +15,8 @@ printf '\xc3\xa9\xe2\x82\xac\xe6\x97\xa5\n<meta charset="utf-8">\n<p>caf\xc3\xa9
 (cd "$work/wd" && exec "$binary" site/page.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
-main=$(xdotool search --sync --onlyvisible --name '^Elvarin HTML Editor$' | head -n1)
-[ -n "$main" ] || fail "the main window never appeared"
-
-# The splash is the small borderless window on top: click its middle.
-splash=""
-for _ in $(seq 100); do
-    for id in $(xdotool search --onlyvisible --class 'elvarin' 2>/dev/null); do
-        [ "$id" = "$main" ] && continue
-        splash=$id
-    done
-    [ -n "$splash" ] && break
-    sleep 0.1
-done
-[ -n "$splash" ] || fail "the splash never appeared"
-eval "$(xdotool getwindowgeometry --shell "$splash")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --class elvarin 2>/dev/null | grep -qx "$splash" || break
-    sleep 0.1
-done
+wait_main_window
+click_splash_away
 
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool type --delay 80 'é€日'
@@ -79,16 +45,9 @@ done
 
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 50 ctrl+q
-for _ in $(seq 50); do
-    question=$(xdotool search --onlyvisible --name '^Exit Elvarin$' 2>/dev/null | head -n1)
-    [ -n "$question" ] && break
-    sleep 0.1
-done
+question=$(window_named 'Exit Elvarin')
 [ -n "$question" ] || fail "the exit question never appeared"
 xdotool windowfocus --sync "$question" 2>/dev/null || true
 xdotool key Return
-for _ in $(seq 100); do
-    kill -0 "$editor" 2>/dev/null || break
-    sleep 0.1
-done
+editor_ended
 echo "PASS: typed é€日 into a UTF-8 page and saved it as UTF-8"
