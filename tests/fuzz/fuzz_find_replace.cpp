@@ -7,52 +7,7 @@
 
 #include "fuzz_support.h"
 #include "main_window/find_replace.h"
-
-namespace {
-
-char folded(char c, bool match_case) {
-    const auto u = static_cast<unsigned char>(c);
-    if (match_case) return c;
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) return char(u + 32);
-    return c;
-}
-
-qsizetype search_as_described(const QByteArray& text, const QByteArray& find, qsizetype from,
-                              bool match_case) {
-    for (qsizetype p = std::max<qsizetype>(from, 1); p <= text.size(); ++p) {
-        if (p - 1 + find.size() > text.size()) return 0;
-        bool same = true;
-        for (qsizetype i = 0; i < find.size() && same; ++i) {
-            same = folded(text[p - 1 + i], match_case) == folded(find[i], match_case);
-        }
-        if (same) return p;
-    }
-    return 0;
-}
-
-// The described loop, stopped after rounds replacements (endless is then true).
-find_replace::replace_all_result replace_all_as_described(QByteArray text, const QByteArray& find,
-                                                          const QByteArray& replacement,
-                                                          qsizetype from, bool match_case,
-                                                          qsizetype rounds, bool* endless) {
-    find_replace::replace_all_result run;
-    *endless = true;
-    for (qsizetype round = 0; round < rounds; ++round) {
-        const qsizetype found_at = search_as_described(text, find, from, match_case);
-        if (found_at == 0) {
-            *endless = false;
-            break;
-        }
-        text = text.left(found_at - 1) + replacement + text.mid(found_at - 1 + find.size());
-        run.caret = found_at - 1 + replacement.size();
-        from = found_at + 1;
-        ++run.count;
-    }
-    run.text = text;
-    return run;
-}
-
-}  // namespace
+#include "support/find_replace_as_described.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_support::initialise();
@@ -73,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::require(find_replace::lower_case(page).size() == page.size(),
                           "lower case keeps the length");
     fuzz_support::require(find_replace::search_step(page, find, from, match_case) ==
-                              search_as_described(page, find, from, match_case),
+                              find_replace_as_described::search(page, find, from, match_case),
                           "the search step finds the first occurrence");
 
     // A run that ends makes at most one replacement per character of the page, and one more.
     bool endless = false;
-    const find_replace::replace_all_result expected = replace_all_as_described(
+    const find_replace::replace_all_result expected = find_replace_as_described::replace_all(
         page, find, replacement, from, match_case, page.size() + 2, &endless);
     const find_replace::replace_all_result run =
         find_replace::replace_all(page, find, replacement, from, match_case);

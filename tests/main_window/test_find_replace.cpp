@@ -16,55 +16,12 @@
 #include "main_window/find_replace.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
+#include "support/find_replace_as_described.h"
 #include "support/test_support.h"
 
 using namespace main_module;
 
 namespace {
-
-char folded(char c, bool match_case) {
-    const auto u = static_cast<unsigned char>(c);
-    if (match_case) return c;
-    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) return char(u + 32);
-    return c;
-}
-
-// The search step as described: the first position p at or after from (1-based) where the
-// find text starts at a character of the text.
-qsizetype search_as_described(const QByteArray& text, const QByteArray& find, qsizetype from,
-                              bool match_case) {
-    for (qsizetype p = from; p <= text.size(); ++p) {
-        if (p - 1 + find.size() > text.size()) return 0;
-        bool same = true;
-        for (qsizetype i = 0; i < find.size() && same; ++i) {
-            same = folded(text[p - 1 + i], match_case) == folded(find[i], match_case);
-        }
-        if (same) return p;
-    }
-    return 0;
-}
-
-// Replace All as described, one replacement after the other; stops after cap rounds.
-find_replace::replace_all_result replace_all_as_described(QByteArray text, const QByteArray& find,
-                                                          const QByteArray& replacement,
-                                                          qsizetype search_from, bool match_case,
-                                                          int cap, bool* capped) {
-    find_replace::replace_all_result run;
-    *capped = true;
-    for (int round = 0; round < cap; ++round) {
-        const qsizetype found_at = search_as_described(text, find, search_from, match_case);
-        if (found_at == 0) {
-            *capped = false;
-            break;
-        }
-        text = text.left(found_at - 1) + replacement + text.mid(found_at - 1 + find.size());
-        run.caret = found_at - 1 + replacement.size();
-        search_from = found_at + 1;
-        ++run.count;
-    }
-    run.text = text;
-    return run;
-}
 
 QByteArray random_text(QRandomGenerator& random, int longest) {
     static const char alphabet[] = {'a', 'A', 'b', '\xe9', '\xc9'};
@@ -316,7 +273,7 @@ void test_find_replace::ending_rule() {
     QFETCH(find_replace::outcome, result);
     QCOMPARE(find_replace::replace_all(text, find, replacement, 1, match_case).result, result);
     bool capped = false;
-    replace_all_as_described(text, find, replacement, 1, match_case, 100, &capped);
+    find_replace_as_described::replace_all(text, find, replacement, 1, match_case, 100, &capped);
     QCOMPARE(capped, result != find_replace::outcome::done);
 }
 
@@ -331,8 +288,8 @@ void test_find_replace::replace_all_matches_the_described_loop() {
         const bool match_case = random.bounded(2) == 1;
         bool capped = false;
         // A run that ends on its own makes at most one replacement per character.
-        const find_replace::replace_all_result expected =
-            replace_all_as_described(text, find, replacement, from, match_case, 60, &capped);
+        const find_replace::replace_all_result expected = find_replace_as_described::replace_all(
+            text, find, replacement, from, match_case, 60, &capped);
         const find_replace::replace_all_result run =
             find_replace::replace_all(text, find, replacement, from, match_case);
         const QByteArray what = "text '" + text + "' find '" + find + "' replacement '" +
