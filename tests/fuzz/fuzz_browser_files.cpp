@@ -8,11 +8,6 @@
 #include "core/main_module.h"
 #include "fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialise();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -9,11 +9,6 @@
 #include "main_window/find_replace.h"
 #include "support/find_replace_as_described.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialise();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     const bool match_case = data[0] & 1;

@@ -26,11 +26,6 @@ QByteArray blanked_as_described(QByteArray text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialise();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
     if (size < 2) return 0;

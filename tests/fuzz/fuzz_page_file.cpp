@@ -29,11 +29,6 @@ QByteArray large_content(const QByteArray& content) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialise();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
     if (size == 0) return 0;

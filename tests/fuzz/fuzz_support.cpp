@@ -84,3 +84,10 @@ void reset_state() {
 }
 
 }  // namespace fuzz_support
+
+// A weak definition: a target that needs more before its first input (files in the sandbox)
+// defines LLVMFuzzerInitialize itself, and that one is taken instead.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_support::initialise();
+    return 0;
+}

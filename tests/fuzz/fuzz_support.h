@@ -9,7 +9,8 @@
 
 namespace fuzz_support {
 
-// Makes the application, the editor and the sandbox; call from LLVMFuzzerInitialize.
+// Makes the application, the editor and the sandbox. The LLVMFuzzerInitialize of
+// fuzz_support.cpp calls it; a target with an LLVMFuzzerInitialize of its own calls it first.
 void initialise();
 
 QString sandbox();

@@ -26,11 +26,6 @@ qsizetype after_left_steps(const QByteArray& text, qsizetype position, qsizetype
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz_support::initialise();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
     if (size < 6) return 0;
