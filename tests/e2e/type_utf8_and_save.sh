@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real editor in a real X server: open a UTF-8 page with LF line ends from the command
-# line, type "é€日" and Enter through real key events, save with Ctrl+S, and check the bytes
+# line, type "aé€日" and Enter through real key events, save with Ctrl+S, and check the bytes
 # of the saved file.
 set -u
 binary="$1"
@@ -11,7 +11,7 @@ start_x_session
 mkdir -p "$work/wd/site"
 page="$work/wd/site/page.htm"
 printf '<meta charset="utf-8">\n<p>caf\xc3\xa9</p>\n' >"$page"
-printf '\xc3\xa9\xe2\x82\xac\xe6\x97\xa5\n<meta charset="utf-8">\n<p>caf\xc3\xa9</p>\n' >"$work/expected"
+printf 'a\xc3\xa9\xe2\x82\xac\xe6\x97\xa5\n<meta charset="utf-8">\n<p>caf\xc3\xa9</p>\n' >"$work/expected"
 (cd "$work/wd" && exec "$binary" site/page.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
@@ -19,7 +19,20 @@ wait_main_window
 click_splash_away
 
 xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool type --delay 80 'é€日'
+# Keys go to the window that has the focus when they arrive: wait until it is the editor's.
+for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] && break
+    sleep 0.1
+done
+[ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] || fail "the editor never got the focus"
+sleep 0.2
+# One character a command: xdotool maps each onto a spare key for the moment of its press. A
+# key mapped so is sometimes lost when it is the very first key the X client gets (about one
+# run in twelve under load), so an ordinary key goes first.
+for character in a é € 日; do
+    xdotool type --delay 80 "$character"
+    sleep 0.2
+done
 xdotool key --delay 50 Return
 sleep 0.3
 xdotool key --delay 50 ctrl+s
