@@ -443,10 +443,7 @@ void test_file_helpers::names_map_bytes_losslessly() {
 }
 
 void test_file_helpers::random_names_map_bytes_losslessly() {
-    const quint32 seed = qEnvironmentVariableIsSet("ELVARIN_NAME_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ELVARIN_NAME_SEED"))
-                             : QRandomGenerator::global()->generate();
-    qInfo("seed %u (replay with ELVARIN_NAME_SEED=%u)", seed, seed);
+    const quint32 seed = test_support::random_seed("ELVARIN_NAME_SEED");
     QRandomGenerator random(seed);
     for (int round = 0; round < 20000; ++round) {
         QByteArray bytes(random.bounded(1, 12), Qt::Uninitialized);

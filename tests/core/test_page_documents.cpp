@@ -17,14 +17,6 @@ namespace {
 
 using sci = QsciScintillaBase;
 
-quint32 seed_from(const char* variable) {
-    const quint32 seed = qEnvironmentVariableIsSet(variable)
-                             ? quint32(qEnvironmentVariableIntValue(variable))
-                             : QRandomGenerator::global()->generate();
-    qInfo("%s=%u", variable, seed);
-    return seed;
-}
-
 void* shown_document(const page_editor& editor) {
     return reinterpret_cast<void*>(editor.SendScintilla(sci::SCI_GETDOCPOINTER));
 }
@@ -71,7 +63,7 @@ void test_page_documents::every_path_shows_exactly_the_text_data() {
 void test_page_documents::every_path_shows_exactly_the_text() {
     QFETCH(qsizetype, largest_in_place);
     page_editor::set_largest_change_in_place(largest_in_place);
-    const quint32 seed = seed_from("ELVARIN_DOCUMENT_SEED");
+    const quint32 seed = test_support::random_seed("ELVARIN_DOCUMENT_SEED");
     QRandomGenerator random(seed);
     auto editor = test_support::make_editor();
     const long notice_mask = editor->SendScintilla(sci::SCI_GETMODEVENTMASK);

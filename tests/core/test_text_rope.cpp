@@ -108,14 +108,6 @@ void test_text_rope::keeps_its_text_when_borrowed_bytes_change() {
 
 namespace {
 
-quint32 seed_from(const char* variable) {
-    const quint32 seed = qEnvironmentVariableIsSet(variable)
-                             ? quint32(qEnvironmentVariableIntValue(variable))
-                             : QRandomGenerator::global()->generate();
-    qInfo("%s=%u", variable, seed);
-    return seed;
-}
-
 text_rope::common_ends plain_common_ends(const QByteArray& a, const QByteArray& b) {
     const qsizetype shorter = std::min(a.size(), b.size());
     text_rope::common_ends ends;
@@ -133,7 +125,7 @@ text_rope::common_ends plain_common_ends(const QByteArray& a, const QByteArray& 
 // and unrelated texts: the shared ends are exactly those a byte-by-byte comparison finds.
 // ELVARIN_ROPE_SEED=<n> replays a run.
 void test_text_rope::common_ends_match_a_plain_comparison() {
-    const quint32 seed = seed_from("ELVARIN_ROPE_SEED");
+    const quint32 seed = test_support::random_seed("ELVARIN_ROPE_SEED");
     QRandomGenerator random(seed);
     QByteArray base(300000, '\0');
     for (char& c : base) c = char('a' + random.bounded(3));

@@ -332,14 +332,10 @@ void test_real_input::drag_out_is_a_copy() {
 }
 
 void test_real_input::random_input() {
-    quint32 seed = QRandomGenerator::global()->generate();
-    if (qEnvironmentVariableIsSet("ELVARIN_INPUT_SEED")) {
-        seed = quint32(qEnvironmentVariable("ELVARIN_INPUT_SEED").toULong());
-    }
+    const quint32 seed = test_support::random_seed("ELVARIN_INPUT_SEED");
     const int rounds = qEnvironmentVariableIsSet("ELVARIN_INPUT_ROUNDS")
                            ? std::max(1, qEnvironmentVariableIntValue("ELVARIN_INPUT_ROUNDS"))
                            : 3;
-    qInfo("random input: seed %u (replay with ELVARIN_INPUT_SEED=%u)", seed, seed);
     QRandomGenerator random(seed);
 
     // Every key of the main block and the keypad, and the editing and caret keys.

@@ -321,10 +321,7 @@ void test_find_replace::replace_all_on_a_large_page() {
 // Find Next reads the page in place: it finds exactly what a search of the lower-cased page
 // for the lower-cased text finds. ELVARIN_FIND_SEED=<n> replays a run.
 void test_find_replace::search_step_matches_a_lower_cased_search() {
-    const quint32 seed = qEnvironmentVariableIsSet("ELVARIN_FIND_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ELVARIN_FIND_SEED"))
-                             : QRandomGenerator::global()->generate();
-    qInfo("ELVARIN_FIND_SEED=%u", seed);
+    const quint32 seed = test_support::random_seed("ELVARIN_FIND_SEED");
     QRandomGenerator random(seed);
     static const char letters[] = "aAbB\xc0\xe0\xd7\xf7\xdf\xff\xde\xfe";
     const auto random_text = [&](int size) {

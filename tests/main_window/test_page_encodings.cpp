@@ -324,10 +324,7 @@ void test_page_encodings::caret_steps_match_the_widget() {
         "\x80",     "\xbf",     "\xef\xbf\xbf", "\xef\xbf\xbe", "\xf4\x8f\xbf\xbf", "\xed\xa0\x80",
         "\xe0\x80", "\xf5\x80", "\xc0\xaf",     "\xef\xbb\xbf", "\xf0\x90\x80",     "\xc3",
     };
-    const quint32 seed = qEnvironmentVariableIsSet("ELVARIN_UTF8_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("ELVARIN_UTF8_SEED"))
-                             : QRandomGenerator::global()->generate();
-    qInfo("ELVARIN_UTF8_SEED=%u", seed);
+    const quint32 seed = test_support::random_seed("ELVARIN_UTF8_SEED");
     QRandomGenerator random(seed);
     trigger("utf8");
     for (int round = 0; round < 40; ++round) {
