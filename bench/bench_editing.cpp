@@ -21,9 +21,8 @@ namespace bench {
 
 void load(page_editor* editor, const QByteArray& page, qsizetype caret) {
     editor->set_text_bytes(page);
-    main_module::page_text[main_module::current_page] = editor->text();
-    main_module::undo_depth[main_module::current_page] = 1;
-    main_module::set_undo_enabled(false);
+    main_module::pages().current().page_text = editor->text();
+    main_module::pages().page(main_module::pages().current_page()).history.clear();
     editor->set_selection_start(caret);
     editor->show_caret();
     editor->viewport()->repaint();
@@ -173,18 +172,18 @@ void keystrokes_by_encoding(main_window& window) {
     page_editor* editor = window.editor();
     const auto eight = page_format::encoding::eight_bit;
     const auto utf8 = page_format::encoding::utf8;
-    page_count = 2;
+    pages().resize(2);
     for (int page = 1; page <= 2; ++page) {
-        page_encoding[page] = page == 2 ? utf8 : eight;
-        page_text[page] = text_rope(make_accented_page(10 * mb, page_encoding[page]));
-        page_caret[page] = page_text[page].size() / 2;
-        undo_depth[page] = 1;
+        pages().page(page).page_encoding = page == 2 ? utf8 : eight;
+        pages().page(page).page_text =
+            text_rope(make_accented_page(10 * mb, pages().page(page).page_encoding));
+        pages().page(page).page_caret = pages().page(page).page_text.size() / 2;
+        pages().page(page).history.clear();
     }
     double figures[2][2] = {{1e18, 1e18}, {1e18, 1e18}};  // [utf8][painted]
     for (int round = 0; round < 3; ++round) {
         for (int page = 1; page <= 2; ++page) {
-            current_page = page;
-            show_page();
+            pages().switch_to_page(page, shown_text::drop);
             editor->show_caret();
             editor->viewport()->repaint();
             run_queued();
@@ -202,9 +201,9 @@ void keystrokes_by_encoding(main_window& window) {
            figures[0][0], 2.0);
     report("typed \u00e9 + repaint, 10 MB UTF-8 page", figures[1][1],
            "the same on a 10 MB 8-bit page", figures[0][1], 2.0);
-    page_count = 1;
-    current_page = 1;
-    page_text[1] = text_rope();
+    pages().resize(1);
+    pages().switch_to_page(1, shown_text::drop);
+    pages().page(1).page_text = text_rope();
     show_page();
 }
 
@@ -216,15 +215,15 @@ void page_switch_by_encoding(main_window& window) {
     const auto utf8 = page_format::encoding::utf8;
     double figures[2] = {};
     for (const bool mixed : {false, true}) {
-        page_count = 2;
+        pages().resize(2);
         for (int page = 1; page <= 2; ++page) {
-            page_encoding[page] = mixed && page == 2 ? utf8 : eight;
-            page_text[page] = text_rope(make_accented_page(10 * mb, page_encoding[page]));
-            page_caret[page] = 0;
-            undo_depth[page] = 1;
+            pages().page(page).page_encoding = mixed && page == 2 ? utf8 : eight;
+            pages().page(page).page_text =
+                text_rope(make_accented_page(10 * mb, pages().page(page).page_encoding));
+            pages().page(page).page_caret = 0;
+            pages().page(page).history.clear();
         }
-        current_page = 1;
-        show_page();
+        pages().switch_to_page(1, shown_text::drop);
         run_queued();
         bool forward = true;
         figures[mixed] = median_us(11, [&] {
@@ -235,10 +234,10 @@ void page_switch_by_encoding(main_window& window) {
     }
     report("Back or Next, a 10 MB UTF-8 and a 10 MB 8-bit page", figures[1],
            "the same between two 8-bit pages", figures[0], 2.0);
-    page_count = 1;
-    current_page = 1;
-    page_encoding[1] = eight;
-    page_text[1] = text_rope();
+    pages().resize(1);
+    pages().switch_to_page(1, shown_text::drop);
+    pages().page(1).page_encoding = eight;
+    pages().page(1).page_text = text_rope();
     show_page();
 }
 

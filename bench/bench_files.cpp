@@ -84,7 +84,7 @@ void page_open_and_save(main_window& window) {
     const QString saved = directory + QStringLiteral("/saved.htm");
     const QString plain = directory + QStringLiteral("/plain.htm");
     const double save = median_us(9, [&] {
-        page_file_path[current_page] = saved;
+        pages().current().page_file_path = saved;
         page_files::save_command(&window);
     });
     if (file_io::read_whole(saved) != page) std::puts("the saved file differs from the page!");
@@ -106,7 +106,7 @@ void page_open_and_save(main_window& window) {
     ::link(QFile::encodeName(linked).constData(),
            QFile::encodeName(directory + QStringLiteral("/second-name.htm")).constData());
     const double in_place = median_us(9, [&] {
-        page_file_path[current_page] = linked;
+        pages().current().page_file_path = linked;
         page_files::save_command(&window);
     });
     if (file_io::read_whole(linked) != page) std::puts("the page saved in place differs!");
@@ -147,8 +147,8 @@ void project_open() {
 void run_files(main_window& window) {
     if (wanted("files")) page_open_and_save(window);
     if (wanted("project")) project_open();
-    main_module::page_count = 1;
-    main_module::current_page = 1;
+    main_module::pages().resize(1);
+    main_module::pages().switch_to_page(1, main_module::shown_text::drop);
     window.editor()->set_text_bytes({});
 }
 

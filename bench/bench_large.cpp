@@ -86,19 +86,19 @@ void hundred_megabytes(main_window& window) {
 
     // A second, small page to switch to and back.
     store_page();
-    page_count = 2;
-    page_text[2] = make_page(1024);
-    page_name[2] = QStringLiteral("small");
-    page_temp_path[2] = default_temp_path();
-    undo_depth[2] = 1;
-    page_caret[2] = 0;
+    pages().resize(2);
+    pages().page(2).page_text = make_page(1024);
+    pages().page(2).page_name = QStringLiteral("small");
+    pages().page(2).page_temp_path = default_temp_path();
+    pages().page(2).history.clear();
+    pages().page(2).page_caret = 0;
     const double next = painted_us(editor->viewport(), [&] { window.next_button()->click(); });
     report_within("Next from it to a 1 KB page", next, "typed character, 1 KB", floor, answer_us);
     const double back = painted_us(editor->viewport(), [&] { window.back_button()->click(); });
     report_within("Back to the 100 MB page", back, "typed character, 1 KB", floor, answer_us);
     report_within("  longest event after it", longest_busy_us(), "typed character, 1 KB", floor,
                   answer_us);
-    page_count = 1;
+    pages().resize(1);
 
     editor->set_selection_start(editor->text_length());
     editor->show_caret();

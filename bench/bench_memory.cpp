@@ -47,7 +47,8 @@ void run_memory_child(const QString& page_path) {
     };
     type_twenty();
     const double typed = double(resident_bytes());
-    if (main_module::undo_depth[main_module::current_page] != main_module::max_undo_depth) {
+    if (main_module::pages().page(main_module::pages().current_page()).history.undo_depth() !=
+        main_module::max_undo_depth) {
         std::puts("the history is not full!");
     }
     // The widget's buffers grow their gap by a sixth of the page once typing fills it: the
@@ -56,8 +57,7 @@ void run_memory_child(const QString& page_path) {
     // memory taken from the allocator (pages it already holds hide small growth from the
     // resident size).
     using namespace main_module;
-    for (auto& level : undo_text) level[current_page].clear();
-    undo_depth[current_page] = 1;
+    pages().current().history.clear();
     page_files::open_into_current_page(page_path);
     editor->set_selection_start(editor->text_length() / 2);
     editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
@@ -73,10 +73,9 @@ void run_memory_child(const QString& page_path) {
 
     // Twenty whole-page changes: Replace All of a word the page holds 100,000 times, back and
     // forth, each taking an undo level of the whole page before it.
-    for (auto& level : undo_text) level[current_page].clear();
-    undo_depth[current_page] = 1;
+    pages().current().history.clear();
     editor->set_text_bytes(make_page_with_word(10 * 1024 * 1024, "needle", 100000));
-    page_text[current_page] = editor->text();
+    pages().current().page_text = editor->text();
     editor->viewport()->repaint();
     run_queued();
     malloc_trim(0);

@@ -30,7 +30,7 @@ void preview_page(QWidget* owner, const std::function<void()>& before_start) {
     }
 
     // Never over the file of an open page, which may be named like the preview copy.
-    const QString preview_file = page_files::preview_copy_of(current_page);
+    const QString preview_file = page_files::preview_copy_of(pages().current_page());
     if (editor && !preview_file.isEmpty()) {
         file_io::write_result written;
         {

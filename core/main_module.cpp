@@ -2,7 +2,6 @@
 
 #include <QDir>
 
-#include "core/commands.h"
 #include "core/dialog_support.h"
 #include "core/page_editor.h"
 #include "core/text_codec.h"
@@ -11,10 +10,7 @@ namespace main_module {
 namespace {
 
 caption_hook page_caption_hook;
-bool undo_available = false;
-bool redo_available = false;
 QString working_directory_path = QDir::currentPath();
-history_hook history_state_hook;
 
 template <typename Array>
 void clear_array(Array& array) {
@@ -47,27 +43,9 @@ QString default_temp_path() {
 void initialise() {
     working_directory_path = QDir::currentPath();
     discard_kept_dialogs();
-    set_undo_enabled(false);
-    set_redo_enabled(false);
     splash_shown = false;
-    page_count = 1;
-    current_page = 1;
-    clear_array(page_text);
-    clear_array(page_caret);
-    clear_array(page_name);
-    clear_array(page_temp_path);
-    clear_array(page_file_path);
-    clear_array(page_saved_text);
-    clear_array(undo_depth);
-    clear_array(page_encoding);
-    clear_array(page_line_end);
-    for (auto& level : undo_text) clear_array(level);
-    for (auto& level : undo_caret) clear_array(level);
-    for (auto& states : redo_states) states.clear();
-    page_name[1] = QStringLiteral("Untitled");
-    undo_depth[1] = 1;
     crlf = QByteArrayLiteral("\r\n");
-    page_temp_path[1] = default_temp_path();
+    pages().reset();
 
     open_tag.clear();
     close_tag.clear();
@@ -113,17 +91,18 @@ void initialise() {
 }
 
 QString page_caption(int page, caption_form form) {
+    const QString& page_name = pages().page(page).page_name;
     const QString number = QStringLiteral("Web Page") + text_codec::number_with_blank(page);
     switch (form) {
         case caption_form::new_page:
-            return number + QStringLiteral("-") + page_name[page];
+            return number + QStringLiteral("-") + page_name;
         case caption_form::activation:
-            if (page_name[page].isEmpty()) return number + QStringLiteral(" - Untitled");
+            if (page_name.isEmpty()) return number + QStringLiteral(" - Untitled");
             break;
         case caption_form::show_page:
             break;
     }
-    return number + QStringLiteral(" - ") + page_name[page];
+    return number + QStringLiteral(" - ") + page_name;
 }
 
 void set_page_caption_hook(caption_hook hook) {
@@ -135,88 +114,70 @@ void show_page_caption(const QString& caption) {
 }
 
 bool undo_enabled() {
-    return undo_available;
-}
-
-void set_undo_enabled(bool enabled) {
-    undo_available = enabled;
-    if (history_state_hook) history_state_hook(undo_available, redo_available);
+    return pages().current().history.can_undo();
 }
 
 bool redo_enabled() {
-    return redo_available;
-}
-
-void set_redo_enabled(bool enabled) {
-    redo_available = enabled;
-    if (history_state_hook) history_state_hook(undo_available, redo_available);
-}
-
-void set_history_hook(history_hook hook) {
-    history_state_hook = std::move(hook);
-    if (history_state_hook) history_state_hook(undo_available, redo_available);
+    return pages().current().history.can_redo();
 }
 
 text_rope page_text_now(int page) {
-    if (page != current_page || !editor) return page_text[page];
+    if (page != pages().current_page() || !editor) return pages().page(page).page_text;
     return tags_hidden ? text_rope(text_with_tags) : editor->text();
 }
 
 bool page_unsaved(int page) {
     const text_rope text = page_text_now(page);
-    if (page_file_path[page].isEmpty()) return !text.isEmpty();
-    return !(text == page_saved_text[page]);
+    const web_page& shown = pages().page(page);
+    if (shown.page_file_path.isEmpty()) return !text.isEmpty();
+    return !(text == shown.page_saved_text);
 }
 
 void mark_saved(int page, const QString& file, const text_rope& text) {
-    page_file_path[page] = file;
-    page_saved_text[page] = text;
+    web_page& saved = pages().page(page);
+    saved.page_file_path = file;
+    saved.page_saved_text = text;
 }
 
 void store_page() {
-    page_text[current_page] = editor->text();
-    page_caret[current_page] = editor->selection_start();
+    if (!editor) return;
+    web_page& page = pages().current();
+    page.page_text = editor->text();
+    page.page_caret = editor->selection_start();
 }
 
 void show_page(caret_at caret) {
-    show_page_caption(page_caption(current_page));
+    const web_page& page = pages().current();
+    show_page_caption(page_caption(pages().current_page()));
     apply_page_format();
-    editor->set_text(page_text[current_page]);
-    if (caret == caret_at::stored && page_caret[current_page] != no_caret) {
-        editor->set_selection_start(page_caret[current_page]);
+    if (!editor) return;
+    editor->set_text(page.page_text);
+    if (caret == caret_at::stored && page.page_caret != no_caret) {
+        editor->set_selection_start(page.page_caret);
     }
 }
 
 void apply_page_format(editor_text text) {
-    crlf = page_format::line_end_bytes(page_line_end[current_page]);
+    const web_page& page = pages().current();
+    crlf = page_format::line_end_bytes(page.page_line_end);
     if (editor) {
-        editor->set_page_format(page_encoding[current_page], crlf,
+        editor->set_page_format(page.page_encoding, crlf,
                                 text == editor_text::kept ? page_editor::format_for::shown_text
                                                           : page_editor::format_for::next_text);
     }
-    check_page_format_entries();
-}
-
-void check_page_format_entries() {
-    using page_format::encoding;
-    using page_format::line_end;
-    const encoding shown = page_encoding[current_page];
-    const line_end ends = page_line_end[current_page];
-    commands::set_checked(QStringLiteral("eightbit"), shown == encoding::eight_bit);
-    commands::set_checked(QStringLiteral("utf8"), shown == encoding::utf8);
-    commands::set_checked(QStringLiteral("crlfends"), ends == line_end::cr_lf);
-    commands::set_checked(QStringLiteral("lfends"), ends == line_end::lf);
-    commands::set_checked(QStringLiteral("crends"), ends == line_end::cr);
+    pages().notify_page_state();
 }
 
 void reset_page_format(int page) {
-    page_encoding[page] = page_format::encoding::eight_bit;
-    page_line_end[page] = page_format::line_end::cr_lf;
+    web_page& reset = pages().page(page);
+    reset.page_encoding = page_format::encoding::eight_bit;
+    reset.page_line_end = page_format::line_end::cr_lf;
 }
 
 void detect_page_format(int page, const QByteArray& text) {
-    page_encoding[page] = page_format::detect_encoding(text);
-    page_line_end[page] = page_format::detect_line_end(text);
+    web_page& detected = pages().page(page);
+    detected.page_encoding = page_format::detect_encoding(text);
+    detected.page_line_end = page_format::detect_line_end(text);
 }
 
 }  // namespace main_module

@@ -1,8 +1,8 @@
 #pragma once
 
 // The editor's shared state: one set of variables that lives for the whole run and that every
-// window reads and writes directly. Arrays are 1-based like the page numbers the user sees
-// (slot 0 is never used).
+// window reads and writes directly; the pages are the project's (core/project.h). Arrays are
+// 1-based like the numbers the user sees (slot 0 is never used).
 
 #include <QByteArray>
 #include <QString>
@@ -11,50 +11,18 @@
 #include <vector>
 
 #include "core/page_format.h"
+#include "core/project.h"
 #include "core/text_rope.h"
 
 class page_editor;
 
 namespace main_module {
 
-inline constexpr int max_pages = 100;
-inline constexpr int max_undo_depth = 20;  // levels 1..20 of a page's history
 inline constexpr int max_browsers = 20;
 inline constexpr int max_frame_parts = 100;
-inline constexpr qsizetype no_caret = -1;  // page_caret after New: the slot holds no position
-
-template <typename T>
-using page_array = std::array<T, max_pages + 1>;
 
 // --- project and pages -------------------------------------------------------------------
-inline int page_count = 1;
-inline int current_page = 1;
-
-// Page texts and undo levels are ropes: a copy shares the text instead of duplicating it,
-// so storing the page and taking a snapshot cost the same on any page.
-inline page_array<text_rope> page_text;
-inline page_array<qsizetype> page_caret{};
-inline page_array<QString> page_name;
-inline page_array<QString> page_temp_path;
-// The page's own file: the one it was loaded from or last saved to; empty when it has none.
-inline page_array<QString> page_file_path;
-// The text as it was last loaded into the page or saved from it; empty for a page without a
-// file, which counts as saved exactly while it holds no text.
-inline page_array<text_rope> page_saved_text;
-inline page_array<int> undo_depth{};
-// How the page's bytes are shown and how typed text and line ends enter it. Found when a file
-// is loaded into the page; a new page is 8-bit with CR LF line ends.
-inline page_array<page_format::encoding> page_encoding{};
-inline page_array<page_format::line_end> page_line_end{};
-inline std::array<page_array<text_rope>, max_undo_depth + 1> undo_text;  // [level][page]
-inline std::array<page_array<qsizetype>, max_undo_depth + 1> undo_caret{};
-// Redo: the states Undo stepped back from, the latest last, until the page's next change.
-// Never more than the levels Undo went down, so at most 19 per page.
-struct redo_state {
-    text_rope text;
-    qsizetype caret = 0;
-};
-inline page_array<std::vector<redo_state>> redo_states;
+// The pages, page_count and current_page are kept by the project (core/project.h): pages().
 
 // --- pending tag pair and shared texts ---------------------------------------------------
 inline QByteArray open_tag;
@@ -139,12 +107,10 @@ QString default_temp_path();
 // start_up::start_session in the main window's library).
 void initialise();
 
-// The editor's text and caret into the current page's slot.
+// The editor's text and caret into the current page.
 void store_page();
-// The current page's slot into the editor, and the page button caption. The caret goes to the
-// page's stored position, or stays at the start (a project load leaves the stored positions
-// alone and shows its first page from the start).
-enum class caret_at { stored, start };
+// The current page into the editor, and the page button caption (see caret_at). Every page
+// switch runs it through project::switch_to_page.
 void show_page(caret_at caret = caret_at::stored);
 
 // Whether the page's text differs from what was last loaded into it or saved from it (for a
@@ -157,18 +123,16 @@ text_rope page_text_now(int page);
 // The page now has file as its own file, holding text.
 void mark_saved(int page, const QString& file, const text_rope& text);
 // Shows the current page's encoding and line end: the editor's display, what Enter and typed
-// characters put into it, crlf, and the checked entries of the Edit menu. Runs wherever
+// characters put into it, crlf, and (through page_state_changed) the Edit menu. Runs wherever
 // another page (or a new text for the page) comes into the editor, just before the text, which
 // the editor then shows in this format (the widget goes over every line of a text whose
 // encoding changes: a quarter of a second on 100 MB). With kept, the text shown takes the
 // format at once (the Edit menu's switch).
 enum class editor_text { replaced_next, kept };
 void apply_page_format(editor_text text = editor_text::replaced_next);
-// The Edit menu's encoding and line-end entries checked as the current page has them.
-void check_page_format_entries();
-// A page slot that starts empty: 8-bit, CR LF.
+// A page that starts empty: 8-bit, CR LF.
 void reset_page_format(int page);
-// A page slot that takes the text of a file: its encoding and line end, as detected.
+// A page that takes the text of a file: its encoding and line end, as detected.
 void detect_page_format(int page, const QByteArray& text);
 
 // The page button's caption for page in the form of its writer: show_page, the page list and
@@ -183,14 +147,9 @@ using caption_hook = std::function<void(const QString& caption)>;
 void set_page_caption_hook(caption_hook hook);
 void show_page_caption(const QString& caption);
 
-// Whether the Undo and Redo commands are available. The undo history sets them; the main
-// window mirrors them in its Undo and Redo entries through the hook it installs (run at once
-// with the current states, and after every change of either).
+// Whether the Undo and Redo commands are available: the current page has something to undo,
+// or something to redo.
 bool undo_enabled();
-void set_undo_enabled(bool enabled);
 bool redo_enabled();
-void set_redo_enabled(bool enabled);
-using history_hook = std::function<void(bool undo, bool redo)>;
-void set_history_hook(history_hook hook);
 
 }  // namespace main_module

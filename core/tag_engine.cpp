@@ -52,14 +52,14 @@ void send_close_tag_keys() {
 }  // namespace
 
 void insert_tag_pair() {
-    undo_history::push_undo(current_page);
+    undo_history::push_undo(pages().current_page());
     editor->replace_selection(open_tag + close_tag);
     undo_history::store_change();
     send_close_tag_keys();
 }
 
 void wrap_tag_pair() {
-    undo_history::push_undo(current_page);
+    undo_history::push_undo(pages().current_page());
     editor->replace_selection(open_tag + editor->selected_bytes() + close_tag);
     undo_history::store_change();
     send_close_tag_keys();

@@ -37,11 +37,11 @@ QString to_qstring(const QByteArray& text, page_format::encoding encoding) {
 }
 
 QByteArray from_qstring(const QString& text) {
-    return from_qstring(text, main_module::page_encoding[main_module::current_page]);
+    return from_qstring(text, main_module::pages().current().page_encoding);
 }
 
 QString to_qstring(const QByteArray& text) {
-    return to_qstring(text, main_module::page_encoding[main_module::current_page]);
+    return to_qstring(text, main_module::pages().current().page_encoding);
 }
 
 QString number_with_blank(long long number) {

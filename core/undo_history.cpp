@@ -1,6 +1,5 @@
 #include "core/undo_history.h"
 
-#include "core/commands.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 
@@ -8,105 +7,76 @@ namespace undo_history {
 
 using namespace main_module;
 
-namespace {
-
-// A new top level for page holding text and caret; at the limit the oldest level goes.
-void push_level(int page, const text_rope& text, qsizetype caret) {
-    if (undo_depth[page] < max_undo_depth) {
-        ++undo_depth[page];
-    } else {
-        for (int level = 1; level < max_undo_depth; ++level) {
-            undo_text[level][page] = std::move(undo_text[level + 1][page]);
-            undo_caret[level][page] = undo_caret[level + 1][page];
-        }
-    }
-    undo_text[undo_depth[page]][page] = text;
-    undo_caret[undo_depth[page]][page] = caret;
-}
-
-}  // namespace
-
 // While tags are hidden the editor shows blanked text that is thrown away when they come
-// back: no snapshot and no page slot may keep it.
+// back: no snapshot and no page may keep it.
 void push_undo(int page) {
     if (tags_hidden) return;
-    forget_redo(page);
-    set_undo_enabled(true);
+    web_page& changed = pages().page(page);
+    changed.history.forget_redo();
     const text_rope text = editor->text();
-    push_level(page, text, editor->selection_start());
-    page_text[page] = text;
+    changed.history.push_level(text, editor->selection_start());
+    changed.page_text = text;
 }
 
 void snapshot_before_replacing(int page) {
-    if (tags_hidden || undo_depth[page] < 1) return;
-    const bool current = page == current_page;
-    const text_rope text = current ? editor->text() : page_text[page];
-    if (text == undo_text[undo_depth[page]][page]) return;
-    push_level(page, text, current ? editor->selection_start() : page_caret[page]);
-    if (current) set_undo_enabled(true);
+    if (tags_hidden) return;
+    web_page& replaced = pages().page(page);
+    const bool current = page == pages().current_page();
+    const text_rope text = current ? editor->text() : replaced.page_text;
+    if (text == replaced.history.undo_text(replaced.history.undo_depth())) return;
+    replaced.history.push_level(text, current ? editor->selection_start() : replaced.page_caret);
 }
 
 void store_change() {
     if (!tags_hidden) store_page();
 }
 
+namespace {
+
+void show_state(web_page& page, const page_history::redo_state& state) {
+    editor->set_text(state.text);
+    editor->set_selection_start(state.caret);
+    // The view follows the caret to the change, where the next keystroke lands.
+    editor->show_caret();
+    page.page_text = state.text;
+    page.page_caret = state.caret;
+}
+
+}  // namespace
+
 // The blanked text of hidden mode is no state to go back from: Undo waits for the tags.
 void undo() {
+    web_page& page = pages().current();
     if (tags_hidden) return;
-    const int page = current_page;
-    if (undo_depth[page] > 1) {
-        const int depth = undo_depth[page];
-        redo_states[page].push_back({editor->text(), editor->selection_start()});
-        set_redo_enabled(true);
-        editor->set_text(undo_text[depth][page]);
-        editor->set_selection_start(undo_caret[depth][page]);
-        // The view follows the caret to the change, where the next keystroke lands.
-        editor->show_caret();
-        page_text[page] = undo_text[depth][page];
-        page_caret[page] = undo_caret[depth][page];
-        --undo_depth[page];
+    if (!page.history.can_undo()) {
+        pages().notify_page_state();  // an Undo entry left enabled by New is disabled now
+        return;
     }
-    if (undo_depth[page] == 1) set_undo_enabled(false);
+    show_state(page, page.history.step_back({editor->text(), editor->selection_start()}));
 }
 
 void redo() {
-    const int page = current_page;
-    if (tags_hidden || redo_states[page].empty()) return;
-    const redo_state state = std::move(redo_states[page].back());
-    redo_states[page].pop_back();
-    editor->set_text(state.text);
-    editor->set_selection_start(state.caret);
-    editor->show_caret();
-    page_text[page] = state.text;
-    page_caret[page] = state.caret;
-    // The level Undo restored from is still in place: it is the state before this one.
-    ++undo_depth[page];
-    set_undo_enabled(true);
-    set_redo_enabled(!redo_states[page].empty());
+    web_page& page = pages().current();
+    if (tags_hidden || !page.history.can_redo()) return;
+    show_state(page, page.history.step_forward());
 }
 
 void forget_redo(int page) {
-    redo_states[page].clear();
-    set_redo_enabled(!redo_states[current_page].empty());
+    pages().page(page).history.forget_redo();
 }
 
 void key_hook_character() {
-    push_undo(current_page);
+    push_undo(pages().current_page());
 }
 
 void key_hook_delete() {
-    push_undo(current_page);
+    push_undo(pages().current_page());
 }
 
 // A key that changed nothing leaves the page as it was: whether it is saved follows from its
 // text alone.
 void key_hook_release() {
     store_change();
-}
-
-void update_undo_command() {
-    set_undo_enabled(undo_depth[current_page] > 1);
-    set_redo_enabled(!redo_states[current_page].empty());
 }
 
 }  // namespace undo_history

@@ -1,7 +1,7 @@
 #pragma once
 
-// Each page's short history of earlier editor states: up to 20 levels over a base level that
-// is never brought back. A snapshot is taken before every change.
+// The editor's side of each page's history (core/page_history.h): a snapshot is taken before
+// every change.
 
 namespace undo_history {
 
@@ -30,9 +30,5 @@ void forget_redo(int page);
 void key_hook_character();  // a key that produces a character, before the editor applies it
 void key_hook_delete();     // the Delete key, before the editor applies it
 void key_hook_release();    // every key release
-
-// Enables the Undo command exactly when the current page has something to undo, and the
-// Redo command when it has something to redo.
-void update_undo_command();
 
 }  // namespace undo_history

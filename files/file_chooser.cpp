@@ -269,10 +269,10 @@ class chooser_window : public modal_dialog {
     // A page with its own file is offered that file, in its directory; any other page its
     // name, in the chooser's own directory.
     void offer_page_file() {
-        const int page = main_module::current_page;
-        const QString& own = main_module::page_file_path[page];
+        const int page = main_module::pages().current_page();
+        const QString& own = main_module::pages().page(page).page_file_path;
         if (own.isEmpty()) {
-            name_->setText(offered_page_file_name(main_module::page_name[page]));
+            name_->setText(offered_page_file_name(main_module::pages().page(page).page_name));
             return;
         }
         const QFileInfo file(own);

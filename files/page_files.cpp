@@ -25,15 +25,15 @@ bool open_into_current_page(const QString& path) {
 }
 
 void start_new_file(const QString& path) {
-    const int page = current_page;
+    const int page = pages().current_page();
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     reset_page_format(page);  // a file that is not there yet starts as a new page
     apply_page_format();
     editor->set_text_bytes({});
-    page_text[page] = editor->text();
-    page_name[page] = name;
+    pages().page(page).page_text = editor->text();
+    pages().page(page).page_name = name;
     show_page_caption(page_caption(page));
-    page_temp_path[page] = preview_path(path, name);
+    pages().page(page).page_temp_path = preview_path(path, name);
     // Its own file from the start; saved while it stays as empty as the file is not there.
     mark_saved(page, path, text_rope());
     undo_history::forget_redo(page);
@@ -53,23 +53,23 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
         busy_pointer busy;
         content = file_io::read_whole(path, reason);
         if (content) {
-            undo_history::snapshot_before_replacing(current_page);
-            detect_page_format(current_page, *content);
+            undo_history::snapshot_before_replacing(pages().current_page());
+            detect_page_format(pages().current_page(), *content);
             apply_page_format();
             editor->set_text_bytes(*content);
         }
     }
     if (!content) return false;
 
-    const int page = current_page;
+    const int page = pages().current_page();
     undo_history::forget_redo(page);
-    page_text[page] = editor->text();  // the same text, shared
-    page_name[page] = file_name;
+    pages().page(page).page_text = editor->text();  // the same text, shared
+    pages().page(page).page_name = file_name;
     show_page_caption(page_caption(page));
     delete_preview_copy(page, path);
-    page_temp_path[page] = preview_path(path, file_name);
+    pages().page(page).page_temp_path = preview_path(path, file_name);
     // The file is the page's own from now on, and the page holds what it holds.
-    mark_saved(page, path, page_text[page]);
+    mark_saved(page, path, pages().page(page).page_text);
     return true;
 }
 
@@ -84,7 +84,7 @@ QString load_error_detail(const QString& path, const QString& reason) {
 }
 
 bool save_current_page_as(const QString& path, const QString& name) {
-    const int page = current_page;
+    const int page = pages().current_page();
     const text_rope text = editor->text();
     delete_preview_copy(page);
     file_io::write_result written;
@@ -98,8 +98,8 @@ bool save_current_page_as(const QString& path, const QString& name) {
     }
     mark_saved(page, path, text);
     recovery::page_saved();
-    page_name[page] = name;
-    page_temp_path[page] = preview_path(path, name);
+    pages().page(page).page_name = name;
+    pages().page(page).page_temp_path = preview_path(path, name);
     recent_files::remember(recent_files::kind::web_pages, path);
     return true;
 }
@@ -118,13 +118,13 @@ void open_command(QWidget* owner) {
 }
 
 void save_command(QWidget* owner) {
-    const int page = current_page;
-    if (page_file_path[page].isEmpty()) {
+    const int page = pages().current_page();
+    if (pages().page(page).page_file_path.isEmpty()) {
         save_as_command(owner);
         return;
     }
     // A page with its own file goes straight back to it, changed or not.
-    const QString path = page_file_path[page];
+    const QString path = pages().page(page).page_file_path;
     const text_rope text = editor->text();
     const file_io::write_result written = write_page_file(path, text.bytes());
     if (!written) {
@@ -139,7 +139,7 @@ file_chooser::ending save_as_command(QWidget* owner) {
     return file_chooser::show(
         file_chooser::kind::saveas_dialog, owner,
         [](const QString& path, const QString& name) {
-            if (!may_replace(current_page, path)) return file_chooser::ok_outcome::stay;
+            if (!may_replace(pages().current_page(), path)) return file_chooser::ok_outcome::stay;
             // A failed write leaves the chooser open, to choose another place or Cancel.
             if (!save_current_page_as(path, name)) return file_chooser::ok_outcome::stay;
             save_cancelled = 0;
@@ -166,7 +166,7 @@ QString preview_path(const QString& path, const QString& name) {
 bool may_replace(int page, const QString& path) {
     // A folder in the way is no file to replace: the save tells why it cannot go there.
     if (!file_io::exists(path) || file_io::is_directory(path) ||
-        file_io::same_file(path, page_file_path[page])) {
+        file_io::same_file(path, pages().page(page).page_file_path)) {
         return true;
     }
     return message_box::ask(QStringLiteral("%1 already exists. Do you want to replace it?")
@@ -175,14 +175,14 @@ bool may_replace(int page, const QString& path) {
 }
 
 bool is_file_of_open_page(const QString& path) {
-    for (int page = 1; page <= page_count; ++page) {
-        if (file_io::same_file(path, page_file_path[page])) return true;
+    for (int page = 1; page <= pages().page_count(); ++page) {
+        if (file_io::same_file(path, pages().page(page).page_file_path)) return true;
     }
     return false;
 }
 
 QString preview_copy_of(int page) {
-    const QString& path = page_temp_path[page];
+    const QString& path = pages().page(page).page_temp_path;
     if (path.isEmpty() || !is_file_of_open_page(path)) return path;
     // Beside it, under the first free name of zk~htmtemp2.htm, zk~htmtemp3.htm ...
     const QString stem = path.left(path.lastIndexOf(QLatin1Char('/')) + 1);

@@ -68,7 +68,7 @@ QComboBox* make_list(std::span<const printer_codes::list_entry> entries, std::op
 // The PDF file to print to, chosen by the user; empty when the user cancelled.
 QString ask_pdf_path(QWidget* owner) {
     using namespace main_module;
-    const QString page_file = page_file_path[current_page];
+    const QString page_file = pages().current().page_file_path;
     const QString folder =
         page_file.isEmpty() ? working_directory() : QFileInfo(page_file).absolutePath();
     QFileDialog chooser(owner, QStringLiteral("Print to PDF File"), folder,

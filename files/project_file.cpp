@@ -103,14 +103,15 @@ std::optional<QByteArray> path_field(const QString& page_path, const QString& pr
 
 std::optional<QByteArray> project_bytes(const QString& project_directory, int* too_long_page) {
     QByteArray bytes;
-    bytes.reserve(qsizetype(page_count) * record_size);
-    for (int page = 1; page <= page_count; ++page) {
-        const std::optional<QByteArray> path = path_field(page_file_path[page], project_directory);
+    bytes.reserve(qsizetype(pages().page_count()) * record_size);
+    for (int page = 1; page <= pages().page_count(); ++page) {
+        const std::optional<QByteArray> path =
+            path_field(pages().page(page).page_file_path, project_directory);
         if (!path) {
             if (too_long_page) *too_long_page = page;
             return std::nullopt;
         }
-        bytes += name_field(page_name[page]);
+        bytes += name_field(pages().page(page).page_name);
         bytes += *path;
     }
     return bytes;
@@ -165,8 +166,8 @@ bool load_project(const QString& path, QString* detail) {
 
     // Every page is read before the page table changes.
     const QString project_directory = QFileInfo(path).absolutePath();
-    std::vector<loaded_page> pages;
-    pages.reserve(size_t(count));
+    std::vector<loaded_page> loaded;
+    loaded.reserve(size_t(count));
     for (qsizetype n = 1; n <= count; ++n) {
         std::optional<loaded_page> page =
             read_page(fixed_record::record(*bytes, record_size, n), project_directory, detail);
@@ -177,9 +178,9 @@ bool load_project(const QString& path, QString* detail) {
             }
             return false;
         }
-        pages.push_back(std::move(*page));
+        loaded.push_back(std::move(*page));
     }
-    for (const loaded_page& page : pages) {
+    for (const loaded_page& page : loaded) {
         if (page.missing && !file_io::exists(page.path)) {
             const file_io::write_result made = file_io::write_from_scratch(page.path, {});
             if (!made) {
@@ -190,24 +191,21 @@ bool load_project(const QString& path, QString* detail) {
     }
 
     // What the replaced pages held stays one Undo away.
-    for (int n = 1; n <= std::min(page_count, int(count)); ++n)
+    for (int n = 1; n <= std::min(pages().page_count(), int(count)); ++n)
         undo_history::snapshot_before_replacing(n);
-    page_count = int(count);
-    for (int n = 1; n <= page_count; ++n) {
-        loaded_page& page = pages[size_t(n - 1)];
-        page_name[n] = page.name;
-        page_temp_path[n] = page.temp_path;
+    // The pages kept keep their histories; pages beyond them start afresh.
+    pages().resize(int(count));
+    for (int n = 1; n <= pages().page_count(); ++n) {
+        loaded_page& page = loaded[size_t(n - 1)];
+        web_page& taken = pages().page(n);
+        taken.page_name = page.name;
+        taken.page_temp_path = page.temp_path;
         detect_page_format(n, page.text);  // an empty text gives a new page's format
-        page_text[n] = std::move(page.text);
-        mark_saved(n, page.path, page_text[n]);
+        taken.page_text = std::move(page.text);
+        mark_saved(n, page.path, taken.page_text);
         undo_history::forget_redo(n);
-        // A slot never used before gets the base level every page has; histories stay.
-        if (undo_depth[n] < 1) undo_depth[n] = 1;
     }
-    current_page = 1;
-    set_redo_enabled(false);  // page 1 has nothing to redo
-    show_page(caret_at::start);
-    undo_history::update_undo_command();
+    pages().switch_to_page(1, shown_text::drop, caret_at::start);
     return true;
 }
 
@@ -248,19 +246,16 @@ bool open_project_file(const QString& path) {
 void save_project_as_command(QWidget* owner) {
     store_page();
     bool told = false;
-    for (int page = 1; page <= page_count; ++page) {
+    for (int page = 1; page <= pages().page_count(); ++page) {
         // A page goes into the project by its own file, as that file holds it.
-        if (!page_file_path[page].isEmpty() && !page_unsaved(page)) continue;
+        if (!pages().page(page).page_file_path.isEmpty() && !page_unsaved(page)) continue;
         if (!told) {
             message_box::inform(
                 QStringLiteral("You will have to save the individual web pages "
                                "before saving the project file."));
             told = true;
         }
-        current_page = page;
-        apply_page_format();
-        editor->set_text(page_text[page]);
-        show_page_caption(page_caption(page));
+        pages().switch_to_page(page);
         const file_chooser::ending how = page_files::save_as_command(owner);
         if (save_cancelled == 1) {
             save_cancelled = 0;

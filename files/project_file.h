@@ -21,7 +21,7 @@ inline constexpr int field_width = 50;
 // a character a record cannot carry).
 std::optional<QByteArray> path_field(const QString& page_path, const QString& project_directory);
 
-// The records of pages 1 to page_count for a project file in project_directory; nothing, and
+// The records of the project's pages for a project file in project_directory; nothing, and
 // too_long_page set to the page, when a page's path cannot be held.
 std::optional<QByteArray> project_bytes(const QString& project_directory, int* too_long_page);
 

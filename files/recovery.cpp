@@ -91,14 +91,15 @@ bool keep_unsaved_pages() {
     session& current = this_session();
     QStringList written;
     bool all_kept = true;
-    for (int page = 1; page <= page_count; ++page) {
+    for (int page = 1; page <= pages().page_count(); ++page) {
         if (!page_unsaved(page)) continue;
         if (written.isEmpty() && !make_directory()) return false;
         hold_lock();
         const QString path = file_io::join_path(
             directory(), QStringLiteral("%1-%2%3").arg(current.tag).arg(page).arg(suffix));
         if (file_io::write_from_scratch(
-                path, encode(page_name[page], page_file_path[page], page_text_now(page).bytes()))) {
+                path, encode(pages().page(page).page_name, pages().page(page).page_file_path,
+                             page_text_now(page).bytes()))) {
             written.append(path);
         } else {
             all_kept = false;

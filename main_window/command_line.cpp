@@ -75,9 +75,7 @@ QString as_given(const QStringList& arguments, const QString& name) {
 }
 
 void drop_last_page() {
-    --page_count;
-    current_page = page_count;
-    show_page();
+    pages().erase_page(pages().page_count());
 }
 
 }  // namespace
@@ -171,11 +169,11 @@ QStringList full_paths(const QStringList& files) {
 }
 
 void open_files(const QStringList& files) {
-    QStringList pages;
+    QStringList page_files_given;
     bool project_open = false;
     for (const QString& file : files) {
         if (!is_project_file(file)) {
-            pages.append(file);
+            page_files_given.append(file);
         } else if (project_open) {
             message_box::warn(QStringLiteral("Elvarin opens one project at a time: \"%1\" was "
                                              "not opened.")
@@ -186,35 +184,30 @@ void open_files(const QStringList& files) {
         }
     }
 
-    const int first_page = current_page;
+    const int first_page = pages().current_page();
     bool current_page_taken = project_open;
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (current_page_taken && page_count >= max_pages) {
+    for (qsizetype i = 0; i < page_files_given.size(); ++i) {
+        if (current_page_taken && pages().page_count() >= max_pages) {
             message_box::warn(QStringLiteral("A project holds at most %1 pages: the files from "
                                              "\"%2\" on were not opened.")
                                   .arg(max_pages)
-                                  .arg(pages[i]),
+                                  .arg(page_files_given[i]),
                               QStringLiteral("Cannot Add Page"));
             break;
         }
         if (current_page_taken) page_management::append_untitled_page();
-        const QString path = file_io::absolute_path(pages[i]);
+        const QString path = file_io::absolute_path(page_files_given[i]);
         if (!file_io::exists(path)) {  // a dangling link exists: its target gets the load error
             page_files::start_new_file(path);
             current_page_taken = true;
         } else if (page_files::open_into_current_page(path)) {
             recent_files::remember(recent_files::kind::web_pages, path);
             current_page_taken = true;
-        } else if (current_page != first_page) {
+        } else if (pages().current_page() != first_page) {
             drop_last_page();
         }
     }
-    if (current_page != first_page) {
-        store_page();
-        current_page = first_page;
-        show_page();
-    }
-    undo_history::update_undo_command();
+    if (pages().current_page() != first_page) pages().switch_to_page(first_page);
 }
 
 }  // namespace command_line

@@ -120,7 +120,7 @@ void find_dialog::report_finished() {
     using namespace main_module;
     message_box::warn(QStringLiteral("Finished searching the current page."),
                       QStringLiteral("Done"));
-    editor->set_selection_start(page_caret[current_page]);
+    editor->set_selection_start(pages().current().page_caret);
     last_find_finished = true;
 }
 
@@ -150,7 +150,7 @@ void find_dialog::find_again(QWidget* owner) {
 void find_dialog::replace_this_word() {
     using namespace main_module;
     if (editor->selection_length() == 0) return;
-    undo_history::push_undo(current_page);
+    undo_history::push_undo(pages().current_page());
     editor->replace_selection(replacement_text());
     undo_history::store_change();
     find_box_->setFocus();
@@ -165,7 +165,7 @@ void find_dialog::replace_all() {
         message_box::warn(refusal(run.result), QStringLiteral("Find"));
         return;
     }
-    undo_history::push_undo(current_page);
+    undo_history::push_undo(pages().current_page());
     if (run.count > 0) {
         editor->set_text_bytes(run.text);
         editor->set_selection_start(run.caret);

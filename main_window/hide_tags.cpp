@@ -61,20 +61,21 @@ QByteArray blank_tags(const QByteArray& text) {
 void hide() {
     using namespace main_module;
     set_hidden_mode(true);
-    page_caret[current_page] = editor->selection_start();
+    pages().current().page_caret = editor->selection_start();
     with_tags.text = editor->text();
     with_tags.bytes = with_tags.text.bytes();
     text_with_tags = with_tags.bytes;
-    show_text_at(blank_tags(text_with_tags), page_caret[current_page]);
+    show_text_at(blank_tags(text_with_tags), pages().current().page_caret);
 }
 
 void restore() {
     using namespace main_module;
     set_hidden_mode(false);
-    page_caret[current_page] = editor->selection_start();
+    pages().current().page_caret = editor->selection_start();
     const bool unchanged = text_with_tags.constData() == with_tags.bytes.constData() &&
                            text_with_tags.size() == with_tags.bytes.size();
-    show_text_at(unchanged ? with_tags.text : text_rope(text_with_tags), page_caret[current_page]);
+    show_text_at(unchanged ? with_tags.text : text_rope(text_with_tags),
+                 pages().current().page_caret);
     with_tags = {};
 }
 

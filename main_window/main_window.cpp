@@ -68,7 +68,7 @@ void cut() {
     QApplication::clipboard()->setText(text_codec::to_qstring(editor->selected_bytes()));
     editor->replace_selection({});
     // A change without a snapshot: what Undo stepped back from cannot come back over it.
-    undo_history::forget_redo(main_module::current_page);
+    undo_history::forget_redo(main_module::pages().current_page());
     undo_history::store_change();
 }
 
@@ -136,13 +136,9 @@ main_window::main_window(QWidget* parent)
     setMenuWidget(bars);
     menu_tree::build(first_bar_, this);
     register_commands();
-    main_module::set_history_hook(
-        [undo = QPointer<QAction>(commands::action(QStringLiteral("undo"))),
-         redo = QPointer<QAction>(commands::action(QStringLiteral("redo")))](bool can_undo,
-                                                                             bool can_redo) {
-            if (undo) undo->setEnabled(can_undo);
-            if (redo) redo->setEnabled(can_redo);
-        });
+    connect(&main_module::pages(), &main_module::project::page_state_changed, this,
+            &main_window::update_page_entries);
+    update_page_entries();
     editor_->set_context_actions(
         {commands::action(QStringLiteral("undo")), commands::action(QStringLiteral("redo")),
          commands::action(QStringLiteral("cut")), commands::action(QStringLiteral("copy")),
@@ -234,9 +230,29 @@ void main_window::wrap_menu_bar() {
     }
 }
 
+// The entries that show the current page's state: Undo and Redo, and its encoding and line end.
+void main_window::update_page_entries() {
+    using page_format::encoding;
+    using page_format::line_end;
+    main_module::web_page& page = main_module::pages().current();
+    const auto set = [](const char* name, auto&& apply) {
+        if (QAction* entry = commands::action(QString::fromLatin1(name))) apply(entry);
+    };
+    set("undo", [&](QAction* entry) { entry->setEnabled(page.history.can_undo()); });
+    set("redo", [&](QAction* entry) { entry->setEnabled(page.history.can_redo()); });
+    const auto check = [&](const char* name, bool checked) {
+        set(name, [checked](QAction* entry) { entry->setChecked(checked); });
+    };
+    check("eightbit", page.page_encoding == encoding::eight_bit);
+    check("utf8", page.page_encoding == encoding::utf8);
+    check("crlfends", page.page_line_end == line_end::cr_lf);
+    check("lfends", page.page_line_end == line_end::lf);
+    check("crends", page.page_line_end == line_end::cr);
+}
+
 void main_window::activate() {
     using namespace main_module;
-    show_page_caption(page_caption(current_page, caption_form::activation));
+    show_page_caption(page_caption(pages().current_page(), caption_form::activation));
     if (!splash_shown) {
         // Shown once the window is up, not from inside its show event.
         QMetaObject::invokeMethod(

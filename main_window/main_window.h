@@ -43,6 +43,7 @@ class main_window : public QMainWindow {
 
   private:
     void activate();
+    void update_page_entries();
     void apply_layout();
     void register_commands();
     void wrap_menu_bar();

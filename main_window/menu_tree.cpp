@@ -354,7 +354,6 @@ void build(QMenuBar* bar, QObject* context) {
         commands::register_action(action);
     }
     commands::set_visible(QStringLiteral("restoretags"), false);
-    main_module::check_page_format_entries();
     // Ctrl+Z and Ctrl+Shift+Z are the Undo and Redo keys users expect; the menu still shows
     // Ctrl+U and Ctrl+Y.
     if (QAction* undo = commands::action(QStringLiteral("undo"))) {

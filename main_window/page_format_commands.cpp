@@ -10,13 +10,13 @@ namespace {
 using namespace main_module;
 
 void set_encoding(page_format::encoding encoding) {
-    page_encoding[current_page] = encoding;
+    pages().current().page_encoding = encoding;
     apply_page_format(editor_text::kept);
     editor->show_caret();
 }
 
 void set_line_end(page_format::line_end end) {
-    page_line_end[current_page] = end;
+    pages().current().page_line_end = end;
     apply_page_format(editor_text::kept);
 }
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <optional>
 
 #include "core/commands.h"
 #include "core/dialog_controls.h"
@@ -55,17 +56,16 @@ class page_name_dialog : public modal_dialog {
         const auto [ok, cancel] = controls::ok_cancel(
             this, QStringLiteral("Command1"), QStringLiteral("Command2"), form.ok, form.cancel);
         connect(ok, &QPushButton::clicked, this, [this, form] {
-            page_name[current_page] = form.empty_name && box_->text().isEmpty()
-                                          ? QString::fromLatin1(form.empty_name)
-                                          : box_->text();
-            accepted_ = true;
+            typed_ = form.empty_name && box_->text().isEmpty()
+                         ? QString::fromLatin1(form.empty_name)
+                         : box_->text();
             finish();
         });
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
 
-    // Whether the last showing ended with OK; clears the answer.
-    bool take_accepted() { return std::exchange(accepted_, false); }
+    // The name OK stored at the last showing, nothing after Cancel; clears the answer.
+    std::optional<QString> take_name() { return std::exchange(typed_, std::nullopt); }
 
   protected:
     void activate() override {
@@ -75,7 +75,7 @@ class page_name_dialog : public modal_dialog {
 
   private:
     QLineEdit* box_;
-    bool accepted_ = false;
+    std::optional<QString> typed_;
 };
 
 const page_name_dialog::layout new_page_form{"new_page_name",
@@ -116,10 +116,7 @@ bool page_change_refused() {
 }
 
 void go_to_page(int page) {
-    store_page();
-    current_page = page;
-    show_page();
-    undo_history::update_undo_command();
+    pages().switch_to_page(page);
 }
 
 // view_pages_window: the borderless page list, closed by a double click.
@@ -134,7 +131,7 @@ class page_list_window : public QDialog {
         list_ = new QListWidget(this);
         list_->setObjectName(QStringLiteral("List1"));
         list_->setGeometry(twips::rect(120, 120, 3735, 1815));
-        for (int page = 1; page <= page_count; ++page) list_->addItem(page_caption(page));
+        for (int page = 1; page <= pages().page_count(); ++page) list_->addItem(page_caption(page));
         list_->setCurrentRow(-1);
         list_->clearSelection();
         list_->installEventFilter(this);
@@ -176,39 +173,22 @@ class page_list_window : public QDialog {
         if (!selected.isEmpty()) go_to_page(list_->row(selected.first()) + 1);
         accept();
         editor->setFocus();
-        undo_history::update_undo_command();
     }
 
     QListWidget* list_;
 };
 
-// The steps of Add New Web Page before its name dialog...
-void begin_new_page() {
-    store_page();
-    ++page_count;
-    current_page = page_count;
-    undo_depth[current_page] = 1;
-    undo_history::forget_redo(current_page);
-    page_file_path[current_page].clear();
-    page_saved_text[current_page].clear();
-    reset_page_format(current_page);
-    set_undo_enabled(false);
-}
-
-// ...and after it.
-void empty_new_page() {
-    apply_page_format();
-    editor->set_text_bytes({});
-    page_text[current_page].clear();
-    page_temp_path[current_page] = default_temp_path();
+// A new empty page after the last, shown under name.
+void show_new_page(const QString& name) {
+    const int page = pages().append_page();
+    pages().page(page).page_name = name;
+    pages().switch_to_page(page);
 }
 
 }  // namespace
 
 void append_untitled_page() {
-    begin_new_page();
-    empty_new_page();
-    page_name[current_page] = QStringLiteral("Untitled");
+    show_new_page(QStringLiteral("Untitled"));
 }
 
 void new_page_contents() {
@@ -216,41 +196,46 @@ void new_page_contents() {
                           QStringLiteral("New"))) {
         return;
     }
-    reset_page_format(current_page);
+    web_page& page = pages().current();
+    reset_page_format(pages().current_page());
     apply_page_format();
     editor->set_text_bytes({});
-    page_text[current_page].clear();
-    page_caret[current_page] = no_caret;
-    page_temp_path[current_page] = default_temp_path();
-    undo_depth[current_page] = 1;
-    undo_history::forget_redo(current_page);
+    page.page_text.clear();
+    page.page_caret = no_caret;
+    page.page_temp_path = default_temp_path();
+    page.history.forget_redo();
+    page.history.clear_silently();
     editor->setFocus();
 }
 
+// The name is asked while the page before still shows; the new page comes with it.
 void add_new_page(main_window* window) {
-    if (page_count >= max_pages) {
+    if (pages().page_count() >= max_pages) {
         message_box::warn(QStringLiteral("A project holds at most %1 pages. Delete a page before "
                                          "adding another one.")
                               .arg(max_pages),
                           QStringLiteral("Cannot Add Page"));
         return;
     }
-    begin_new_page();
     new_page_dialog.exec(window);
-    const bool named = new_page_dialog.existing() && new_page_dialog.existing()->take_accepted();
-    empty_new_page();
-    if (!named || page_name[current_page].isEmpty())
-        page_name[current_page] = QStringLiteral("Untitled");
-    show_page_caption(page_caption(current_page, caption_form::new_page));
+    page_name_dialog* dialog = new_page_dialog.existing();
+    const std::optional<QString> name = dialog ? dialog->take_name() : std::nullopt;
+    show_new_page(name && !name->isEmpty() ? *name : QStringLiteral("Untitled"));
+    show_page_caption(page_caption(pages().current_page(), caption_form::new_page));
 }
 
 void rename_current_page(main_window* window) {
     rename_dialog.exec(window);
-    if (page_name_dialog* dialog = rename_dialog.existing()) dialog->take_accepted();
+    page_name_dialog* dialog = rename_dialog.existing();
+    if (const std::optional<QString> name = dialog ? dialog->take_name() : std::nullopt) {
+        pages().current().page_name = *name;
+        // The window's activation wrote the caption as the dialog closed, before the name.
+        show_page_caption(page_caption(pages().current_page(), caption_form::activation));
+    }
 }
 
 void delete_current_page() {
-    if (page_count == 1) {
+    if (pages().page_count() == 1) {
         message_box::warn(QStringLiteral("You must have at least one page to work with!"),
                           QStringLiteral("Cannot Delete Current Page"));
         return;
@@ -259,39 +244,19 @@ void delete_current_page() {
                           QStringLiteral("Delete Current Page"))) {
         return;
     }
-    page_files::delete_preview_copy(current_page);
-    for (int i = current_page; i < page_count; ++i) {
-        page_text[i] = page_text[i + 1];
-        page_caret[i] = page_caret[i + 1];
-        page_name[i] = page_name[i + 1];
-        page_temp_path[i] = page_temp_path[i + 1];
-        page_file_path[i] = page_file_path[i + 1];
-        page_saved_text[i] = page_saved_text[i + 1];
-        undo_depth[i] = undo_depth[i + 1];
-        page_encoding[i] = page_encoding[i + 1];
-        page_line_end[i] = page_line_end[i + 1];
-        for (int level = 1; level <= max_undo_depth; ++level) {
-            undo_text[level][i] = undo_text[level][i + 1];
-            undo_caret[level][i] = undo_caret[level][i + 1];
-        }
-        redo_states[i] = std::move(redo_states[i + 1]);
-    }
-    redo_states[page_count].clear();
-    if (current_page == page_count) --current_page;
-    --page_count;
-    show_page();
-    set_redo_enabled(!redo_states[current_page].empty());
+    page_files::delete_preview_copy(pages().current_page());
+    pages().erase_page(pages().current_page());
 }
 
 void back() {
     if (page_change_refused()) return;
-    if (current_page != 1) go_to_page(current_page - 1);
+    if (pages().current_page() != 1) go_to_page(pages().current_page() - 1);
     editor->setFocus();
 }
 
 void next() {
     if (page_change_refused()) return;
-    if (current_page < page_count) go_to_page(current_page + 1);
+    if (pages().current_page() < pages().page_count()) go_to_page(pages().current_page() + 1);
     editor->setFocus();
 }
 

@@ -47,7 +47,7 @@ void on_end_signal(int) {
 // The files every end deals with: the preview copies go, the browser list is written (a
 // failure is reported where the user is there to read it).
 void put_away_files(bool report) {
-    for (int page = 1; page <= page_count; ++page) page_files::delete_preview_copy(page);
+    for (int page = 1; page <= pages().page_count(); ++page) page_files::delete_preview_copy(page);
     const file_io::write_result written = browser_files::write_list_file();
     if (!written && report) browser_files::report_not_saved(browser_list_path, written.error);
 }
@@ -115,7 +115,8 @@ void hold_session_yes_until_back() {
 
 // The page as the start-up project holds it before anything was done with it.
 bool untouched_start_page() {
-    return page_count == 1 && page_file_path[1].isEmpty() && !page_unsaved(1) && undo_depth[1] <= 1;
+    return pages().page_count() == 1 && pages().page(1).page_file_path.isEmpty() &&
+           !page_unsaved(1) && !pages().page(1).history.can_undo();
 }
 
 QString recovered_line(const recovery::recovered_page& page) {
@@ -125,15 +126,16 @@ QString recovered_line(const recovery::recovered_page& page) {
 
 void take_back(const recovery::recovered_page& page) {
     if (!untouched_start_page()) page_management::append_untitled_page();
-    const int n = current_page;
+    const int n = pages().current_page();
+    web_page& taken = pages().current();
     // The recovery file keeps the bytes alone: the page's encoding and line end are read
     // from them again, as when a file is opened.
     detect_page_format(n, page.text);
     apply_page_format();
     editor->set_text_bytes(page.text);
-    page_text[n] = editor->text();
-    page_caret[n] = 0;
-    page_name[n] = page.name.isEmpty() ? QStringLiteral("Untitled") : page.name;
+    taken.page_text = editor->text();
+    taken.page_caret = 0;
+    taken.page_name = page.name.isEmpty() ? QStringLiteral("Untitled") : page.name;
     // The page keeps its own file; it is saved only while that file holds its very text.
     const std::optional<QByteArray> on_disk =
         page.file.isEmpty() ? std::nullopt : file_io::read_whole(page.file);
@@ -144,7 +146,7 @@ void take_back(const recovery::recovered_page& page) {
 
 QStringList unsaved_pages() {
     QStringList captions;
-    for (int page = 1; page <= page_count; ++page) {
+    for (int page = 1; page <= pages().page_count(); ++page) {
         if (page_unsaved(page)) captions.append(page_caption(page));
     }
     return captions;
@@ -217,10 +219,10 @@ void watch(QWidget* main_window) {
 }
 
 void offer_recovered_pages() {
-    const std::vector<recovery::recovered_page> pages = recovery::left_behind();
-    if (pages.empty()) return;
+    const std::vector<recovery::recovered_page> left = recovery::left_behind();
+    if (left.empty()) return;
     QStringList lines;
-    for (const recovery::recovered_page& page : pages) lines.append(recovered_line(page));
+    for (const recovery::recovered_page& page : left) lines.append(recovered_line(page));
     const bool take = message_box::show_message(
                           QStringLiteral("Elvarin was ended before these pages were saved:\n\n") +
                               lines.join(QLatin1Char('\n')) +
@@ -230,22 +232,19 @@ void offer_recovered_pages() {
                           QMessageBox::Warning, {}, QMessageBox::Yes) == QMessageBox::Yes;
     if (terminating) return;
     if (!take) {
-        recovery::remove(pages);
+        recovery::remove(left);
         return;
     }
-    const int first_page = untouched_start_page() ? 1 : page_count + 1;
+    const int first_page = untouched_start_page() ? 1 : pages().page_count() + 1;
     store_page();
     int taken = 0;
-    for (const recovery::recovered_page& page : pages) {
-        if (!untouched_start_page() && page_count >= max_pages) break;
+    for (const recovery::recovered_page& page : left) {
+        if (!untouched_start_page() && pages().page_count() >= max_pages) break;
         take_back(page);
         ++taken;
     }
-    recovery::adopt(std::vector<recovery::recovered_page>(pages.begin(), pages.begin() + taken));
-    store_page();
-    current_page = std::min(first_page, page_count);
-    show_page();
-    undo_history::update_undo_command();
+    recovery::adopt(std::vector<recovery::recovered_page>(left.begin(), left.begin() + taken));
+    pages().switch_to_page(std::min(first_page, pages().page_count()));
 }
 
 }  // namespace session_end

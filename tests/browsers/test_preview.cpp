@@ -90,7 +90,7 @@ void test_preview::init() {
     editor_ = test_support::make_editor();
     editor_->set_text_bytes(page_bytes);
     browser_files::load_from(test_support::make_temp_dir());
-    page_temp_path[current_page] = test_support::make_temp_dir() + "/zk~htmtemp.htm";
+    pages().current().page_temp_path = test_support::make_temp_dir() + "/zk~htmtemp.htm";
     log_ = test_support::make_temp_dir() + "/log";
     qputenv("L", QFile::encodeName(log_));
 }
@@ -125,7 +125,7 @@ void test_preview::starts_browser_on_preview_file() {
              browser_choice::add_result::added);
     if (preview_directory_exists) QVERIFY(QDir(base).mkpath(preview_directory));
     const QString preview_file = base + "/" + preview_directory + "/zk~htmtemp.htm";
-    page_temp_path[current_page] = preview_file;
+    pages().current().page_temp_path = preview_file;
 
     test_support::message_recorder messages;
     commands::run("preview");
@@ -142,7 +142,7 @@ void test_preview::starts_browser_on_preview_file() {
         QVERIFY2(messages.boxes[0].text.contains(QDir::toNativeSeparators(preview_file)),
                  qPrintable(messages.boxes[0].text));
     }
-    QCOMPARE(page_text[current_page], QByteArray());  // the page table is not touched
+    QCOMPARE(pages().current().page_text, QByteArray());  // the page table is not touched
 }
 
 void test_preview::double_click_in_list_previews() {
@@ -168,8 +168,9 @@ void test_preview::double_click_in_list_previews() {
     QCOMPARE(default_browser_name, QByteArray("browser"));
     QCOMPARE(browser_files::read_default_path(),
              QFile::encodeName(program) + QByteArray(100 - QFile::encodeName(program).size(), ' '));
-    QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(page_temp_path[current_page]) + "\n");
-    QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
+    QTRY_COMPARE(read_file(log_),
+                 "1\n" + QFile::encodeName(pages().current().page_temp_path) + "\n");
+    QCOMPARE(read_file(pages().current().page_temp_path), page_bytes);
 }
 
 void test_preview::no_default_asks_for_browser_data() {
@@ -197,7 +198,7 @@ void test_preview::no_default_asks_for_browser() {
 
     QVERIFY(asked);
     QCOMPARE(browser_cancelled, 0);
-    QVERIFY(!QFileInfo::exists(page_temp_path[current_page]));
+    QVERIFY(!QFileInfo::exists(pages().current().page_temp_path));
     QCOMPARE(browser_count, 0);
     QVERIFY(messages.boxes.isEmpty());
 }
@@ -220,8 +221,9 @@ void test_preview::browser_chosen_at_preview_opens_page() {
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].text,
              QStringLiteral("You have just selected \"browser\" as your new default browser."));
-    QTRY_COMPARE(read_file(log_), "1\n" + QFile::encodeName(page_temp_path[current_page]) + "\n");
-    QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
+    QTRY_COMPARE(read_file(log_),
+                 "1\n" + QFile::encodeName(pages().current().page_temp_path) + "\n");
+    QCOMPARE(read_file(pages().current().page_temp_path), page_bytes);
 }
 
 // In a folder that cannot hold the default browser file, the preview that asked for a browser
@@ -243,7 +245,7 @@ void test_preview::browser_that_cannot_be_stored_is_reported_once() {
     QVERIFY2(messages.boxes[0].text.contains(QDir::toNativeSeparators(browser_file_path)),
              qPrintable(messages.boxes[0].text));
     // The preview ended before its copy is written, so before any browser is started.
-    QVERIFY(!QFileInfo::exists(page_temp_path[current_page]));
+    QVERIFY(!QFileInfo::exists(pages().current().page_temp_path));
     QVERIFY(QFileInfo(program).isExecutable());
 }
 
@@ -264,7 +266,7 @@ void test_preview::program_that_cannot_start() {
     test_support::message_recorder messages;
     QVERIFY(!preview::start_browser(browser_files::read_default_path(), "/tmp/page.htm"));
     commands::run("preview");
-    QCOMPARE(read_file(page_temp_path[current_page]), page_bytes);
+    QCOMPARE(read_file(pages().current().page_temp_path), page_bytes);
     QVERIFY(messages.boxes.isEmpty());
 }
 
@@ -292,11 +294,12 @@ void test_preview::preview_copy_that_is_a_page_file_is_kept() {
     } else {
         write_file(own, "page 1's own file");
     }
-    page_count = 2;
-    page_file_path[1] = own;
-    page_temp_path[1] = copy;
-    page_temp_path[2] = copy;
-    current_page = 2;
+    pages().resize(2);
+    pages().page(1).page_file_path = own;
+    pages().page(1).page_temp_path = copy;
+    pages().page(2).page_temp_path = copy;
+    pages().page(2).page_text = page_bytes;
+    pages().switch_to_page(2, shown_text::drop);
     browser_choice::add_browser("browser", QFile::encodeName(make_stand_in(dir + "/bin")));
 
     commands::run("preview");

@@ -104,7 +104,7 @@ void test_char_tag::button_inserts_its_entity() {
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(), "a " + entity + "bold b");
     QCOMPARE(editor->selection_start(), qsizetype(2 + entity.size() + 4));
-    QCOMPARE(main_module::undo_depth[1], 2);
+    QCOMPARE(main_module::pages().page(1).history.undo_depth(), 2);
 }
 
 void test_char_tag::cancel_leaves_the_editor() {
@@ -119,7 +119,7 @@ void test_char_tag::cancel_leaves_the_editor() {
     });
     QCOMPARE(editor->text_bytes(), QByteArray("abc"));
     QCOMPARE(editor->selection_length(), qsizetype(1));
-    QCOMPARE(main_module::undo_depth[1], 1);
+    QCOMPARE(main_module::pages().page(1).history.undo_depth(), 1);
 }
 
 void test_char_tag::menu_entries_open_their_dialogs_data() {

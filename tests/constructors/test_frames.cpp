@@ -338,7 +338,7 @@ void test_frames::cancel_on_the_last_frame_inserts_nothing() {
     QVERIFY(chose && rows && columns && sources);
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(), QByteArray("page"));
-    QCOMPARE(main_module::undo_depth[1], 1);
+    QCOMPARE(main_module::pages().page(1).history.undo_depth(), 1);
 }
 
 void test_frames::too_many_commas_are_refused() {

@@ -162,7 +162,7 @@ void test_table_tag::inserts_in_front_of_the_selection_and_resets_on_reopening()
         "</TABLE>";
     QCOMPARE(editor->text_bytes(), "ab " + table + "word cd");
     QCOMPARE(editor->selection_start(), qsizetype(3 + table.size() + 4));
-    QCOMPARE(main_module::undo_depth[1], 2);
+    QCOMPARE(main_module::pages().page(1).history.undo_depth(), 2);
 
     bool checked = false;
     test_support::when_shown(QStringLiteral("table_tag"), [&checked](QWidget* dialog) {
@@ -221,7 +221,7 @@ void test_table_tag::message_keeps_the_dialog_and_its_fields() {
     table_constructor::show(&owner);
     QVERIFY(checked);
     QCOMPARE(editor->text_bytes(), QByteArray());
-    QCOMPARE(main_module::undo_depth[1], 1);
+    QCOMPARE(main_module::pages().page(1).history.undo_depth(), 1);
 }
 
 void test_table_tag::typed_width_stays_as_typed_data() {

@@ -142,7 +142,7 @@ void test_page_documents::the_view_follows_the_caret_after_undo() {
     for (int line = 0; line < 5000; ++line)
         page += "<P>line " + QByteArray::number(line) + "</P>\r\n";
     editor->set_text_bytes(page);
-    page_text[current_page] = editor->text();
+    pages().current().page_text = editor->text();
     editor->set_selection_start(page.size() - 3);
     editor->show_caret();
     test_support::type_text(editor.get(), QStringLiteral("x"));

@@ -96,7 +96,7 @@ void test_page_editor::characters_beyond_eight_bits_become_references() {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
     QApplication::sendEvent(editor.get(), &press);
     QCOMPARE(editor->text_bytes(), expected);
-    QCOMPARE(undo_depth[1], 2);
+    QCOMPARE(pages().page(1).history.undo_depth(), 2);
 }
 
 void test_page_editor::typed_latin1_character_is_one_byte() {
@@ -222,7 +222,7 @@ void test_page_editor::ctrl_or_super_with_a_printable_key_inserts_nothing() {
     QCOMPARE(editor->text().bytes(), QByteArray("hello world"));
     QCOMPARE(editor->selection_start(), qsizetype(2));
     QCOMPARE(editor->selection_length(), qsizetype(3));
-    QCOMPARE(undo_depth[1], 2);
+    QCOMPARE(pages().page(1).history.undo_depth(), 2);
 }
 
 // Alt+Shift+arrows, Alt+drag and Ctrl+click leave one plain stream selection, so typing

@@ -182,10 +182,11 @@ void test_page_format::typed_text_per_encoding() {
     QCOMPARE(text_codec::from_qstring(typed), eight_bit);
     QCOMPARE(text_codec::to_qstring(eight_bit), QString::fromLatin1(eight_bit));
     // The one-argument forms follow the current page.
-    main_module::page_encoding[1] = encoding::utf8;
+    main_module::pages().page(1).page_encoding = encoding::utf8;
     QCOMPARE(text_codec::from_qstring(typed), utf8);
     QCOMPARE(text_codec::to_qstring(utf8), typed);
-    main_module::current_page = 2;
+    main_module::pages().resize(2);
+    main_module::pages().switch_to_page(2, main_module::shown_text::drop);
     QCOMPARE(text_codec::from_qstring(typed), eight_bit);
     main_module::initialise();
 }

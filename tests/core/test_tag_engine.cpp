@@ -83,7 +83,7 @@ void test_tag_engine::insertion() {
     open_tag = open;
     close_tag = close;
     wrap ? wrap_tag_pair() : insert_tag_pair();
-    QCOMPARE(undo_depth[1], 2);  // the snapshot is taken in every case
+    QCOMPARE(pages().page(1).history.undo_depth(), 2);  // the snapshot is taken in every case
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(), expected);
     QCOMPARE(editor->selection_start(), qsizetype(caret));
@@ -130,12 +130,12 @@ void test_tag_engine::insertions_store_the_page_as_changed() {
     open_tag = open;
     close_tag = close;
     wrap_tag_pair();
-    QCOMPARE(page_text[1], text);  // before any queued key has run
+    QCOMPARE(pages().page(1).page_text, text);  // before any queued key has run
     QVERIFY(page_unsaved(1));
     test_support::run_queued_events();
-    QCOMPARE(page_text[1], text);
-    QCOMPARE(page_caret[1], caret);
-    QCOMPARE(page_file_path[1], QStringLiteral("/tmp/saved.htm"));
+    QCOMPARE(pages().page(1).page_text, text);
+    QCOMPARE(pages().page(1).page_caret, caret);
+    QCOMPARE(pages().page(1).page_file_path, QStringLiteral("/tmp/saved.htm"));
     QVERIFY(page_unsaved(1));
 }
 

@@ -24,7 +24,7 @@ class test_undo : public QObject {
     void undo_restores_the_snapshot_caret();
     void keys_that_change_nothing_leave_the_page_saved();
     void delete_and_backspace_take_snapshots();
-    void depth_zero_changes_nothing();
+    void base_level_changes_nothing();
     void random_edits_on_a_large_page_undo_exactly();
     void redo_steps_forward_through_the_twenty_levels();
     void redo_at_a_full_history_keeps_the_levels();
@@ -56,14 +56,14 @@ void test_undo::one_character_then_undo() {
 void test_undo::twenty_five_characters_keep_nineteen_undos() {
     const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxy");
     test_support::type_text(editor_.get(), typed);
-    QCOMPARE(undo_depth[1], 20);
+    QCOMPARE(pages().page(1).history.undo_depth(), 20);
     for (int i = 0; i < 19; ++i) {
         QVERIFY2(main_module::undo_enabled(), qPrintable(QString::number(i)));
         undo_history::undo();
     }
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
-    QCOMPARE(page_text[1], QByteArray("abcdef"));
-    QCOMPARE(undo_depth[1], 1);
+    QCOMPARE(pages().page(1).page_text, QByteArray("abcdef"));
+    QCOMPARE(pages().page(1).history.undo_depth(), 1);
     QVERIFY(!main_module::undo_enabled());
     undo_history::undo();  // the base level is never restored
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
@@ -74,14 +74,14 @@ void test_undo::full_history_drops_the_oldest_level() {
         editor_->set_text_bytes(QByteArray::number(i));
         undo_history::push_undo(1);
     }
-    QCOMPARE(undo_depth[1], 20);
-    QCOMPARE(undo_text[1][1], QByteArray());
+    QCOMPARE(pages().page(1).history.undo_depth(), 20);
+    QCOMPARE(pages().page(1).history.undo_text(1), QByteArray());
     editor_->set_text_bytes("new");
     undo_history::push_undo(1);
-    QCOMPARE(undo_depth[1], 20);
-    QCOMPARE(undo_text[1][1], QByteArray("0"));  // the old base level is gone
-    QCOMPARE(undo_text[19][1], QByteArray("18"));
-    QCOMPARE(undo_text[20][1], QByteArray("new"));
+    QCOMPARE(pages().page(1).history.undo_depth(), 20);
+    QCOMPARE(pages().page(1).history.undo_text(1), QByteArray("0"));  // the old base level is gone
+    QCOMPARE(pages().page(1).history.undo_text(19), QByteArray("18"));
+    QCOMPARE(pages().page(1).history.undo_text(20), QByteArray("new"));
 }
 
 void test_undo::undo_restores_the_snapshot_caret() {
@@ -94,7 +94,7 @@ void test_undo::undo_restores_the_snapshot_caret() {
     QCOMPARE(editor_->text_bytes(), QByteArray("hello world"));
     QCOMPARE(editor_->selection_start(), qsizetype(5));
     QCOMPARE(editor_->selection_length(), qsizetype(0));
-    QCOMPARE(page_caret[1], qsizetype(5));
+    QCOMPARE(pages().page(1).page_caret, qsizetype(5));
 }
 
 // Keys that change nothing store the caret and leave the page saved.
@@ -105,12 +105,12 @@ void test_undo::keys_that_change_nothing_leave_the_page_saved() {
                           int(Qt::Key_Control), int(Qt::Key_Shift), int(Qt::Key_Right)}) {
         test_support::press_key(editor_.get(), key);
     }
-    QCOMPARE(undo_depth[1], 1);
+    QCOMPARE(pages().page(1).history.undo_depth(), 1);
     QVERIFY(!main_module::undo_enabled());
-    QCOMPARE(page_file_path[1], QStringLiteral("/tmp/a.htm"));
+    QCOMPARE(pages().page(1).page_file_path, QStringLiteral("/tmp/a.htm"));
     QVERIFY(!page_unsaved(1));
-    QCOMPARE(page_caret[1], qsizetype(1));
-    QCOMPARE(page_text[1], QByteArray("abc"));
+    QCOMPARE(pages().page(1).page_caret, qsizetype(1));
+    QCOMPARE(pages().page(1).page_text, QByteArray("abc"));
 
     // A typed character counts; taking it back again makes the text what was saved.
     test_support::type_text(editor_.get(), QStringLiteral("x"));
@@ -124,29 +124,30 @@ void test_undo::delete_and_backspace_take_snapshots() {
     editor_->set_selection_start(2);
     test_support::press_key(editor_.get(), Qt::Key_Delete);
     QCOMPARE(editor_->text_bytes(), QByteArray("abd"));
-    QCOMPARE(undo_depth[1], 2);
+    QCOMPARE(pages().page(1).history.undo_depth(), 2);
     test_support::press_key(editor_.get(), Qt::Key_Backspace);
     QCOMPARE(editor_->text_bytes(), QByteArray("ad"));
-    QCOMPARE(undo_depth[1], 3);
+    QCOMPARE(pages().page(1).history.undo_depth(), 3);
     undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("abd"));
     undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("abcd"));
 }
 
-void test_undo::depth_zero_changes_nothing() {
-    current_page = page_count = 2;
-    undo_depth[2] = 0;
+// A page that holds only its base level has nothing to undo: Undo leaves the editor alone.
+void test_undo::base_level_changes_nothing() {
+    pages().resize(2);
+    pages().switch_to_page(2, shown_text::drop);
     editor_->set_text_bytes("kept");
-    main_module::set_undo_enabled(true);
-    undo_history::undo();
-    QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
-    QVERIFY(main_module::undo_enabled());
-    undo_history::push_undo(2);  // fills the base level, which Undo never restores
-    QCOMPARE(undo_depth[2], 1);
-    undo_history::undo();
-    QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
     QVERIFY(!main_module::undo_enabled());
+    undo_history::undo();
+    QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
+    QCOMPARE(pages().page(2).history.undo_depth(), 1);
+    undo_history::push_undo(2);
+    undo_history::undo();
+    QVERIFY(!main_module::undo_enabled());
+    undo_history::undo();  // the base level stays where it is
+    QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
 }
 
 // Snapshots share the page's text piece by piece: random typing, Delete and Backspace all over a
@@ -159,7 +160,7 @@ void test_undo::random_edits_on_a_large_page_undo_exactly() {
         reference += "<P>line " + QByteArray::number(reference.size()) + " \xe9\r\n";
     }
     editor_->set_text_bytes(reference);
-    page_text[1] = editor_->text();
+    pages().page(1).page_text = editor_->text();
     std::vector<QByteArray> restorable;  // the texts Undo gives back, newest last
     const auto snapshot = [&] {
         restorable.push_back(reference);
@@ -192,13 +193,13 @@ void test_undo::random_edits_on_a_large_page_undo_exactly() {
         }
         QVERIFY2(editor_->text_bytes() == reference, qPrintable(context));
     }
-    QVERIFY2(page_text[1] == reference, qPrintable(context));
-    QCOMPARE(undo_depth[1], max_undo_depth);
+    QVERIFY2(pages().page(1).page_text == reference, qPrintable(context));
+    QCOMPARE(pages().page(1).history.undo_depth(), max_undo_depth);
     while (!restorable.empty()) {
         QVERIFY2(main_module::undo_enabled(), qPrintable(context));
         undo_history::undo();
         QVERIFY2(editor_->text_bytes() == restorable.back(), qPrintable(context));
-        QVERIFY2(page_text[1] == restorable.back(), qPrintable(context));
+        QVERIFY2(pages().page(1).page_text == restorable.back(), qPrintable(context));
         restorable.pop_back();
     }
     QVERIFY(!main_module::undo_enabled());
@@ -216,14 +217,14 @@ void test_undo::redo_steps_forward_through_the_twenty_levels() {
         undo_history::redo();
         QCOMPARE(editor_->text_bytes(), typed.left(6 + i).toLatin1());
         QCOMPARE(editor_->selection_start(), qsizetype(6 + i));
-        QCOMPARE(page_text[1], typed.left(6 + i).toLatin1());
-        QCOMPARE(undo_depth[1], 1 + i);
+        QCOMPARE(pages().page(1).page_text, typed.left(6 + i).toLatin1());
+        QCOMPARE(pages().page(1).history.undo_depth(), 1 + i);
         QVERIFY(main_module::undo_enabled());
     }
     QVERIFY(!main_module::redo_enabled());
     undo_history::redo();  // nothing more to redo
     QCOMPARE(editor_->text_bytes(), typed.toLatin1());
-    QCOMPARE(undo_depth[1], 20);
+    QCOMPARE(pages().page(1).history.undo_depth(), 20);
     // Undo goes down all 19 levels again.
     for (int i = 0; i < 19; ++i) undo_history::undo();
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
@@ -231,13 +232,13 @@ void test_undo::redo_steps_forward_through_the_twenty_levels() {
 
 void test_undo::redo_at_a_full_history_keeps_the_levels() {
     test_support::type_text(editor_.get(), QStringLiteral("abcdefghijklmnopqrstuvwxy"));
-    QCOMPARE(undo_depth[1], 20);
+    QCOMPARE(pages().page(1).history.undo_depth(), 20);
     undo_history::undo();
     undo_history::undo();
     undo_history::redo();
     undo_history::redo();
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdefghijklmnopqrstuvwxy"));
-    QCOMPARE(undo_depth[1], 20);
+    QCOMPARE(pages().page(1).history.undo_depth(), 20);
     // The next change drops the oldest level as usual, and the 19 Undos reach the same text.
     test_support::type_text(editor_.get(), QStringLiteral("z"));
     for (int i = 0; i < 19; ++i) undo_history::undo();
@@ -274,7 +275,7 @@ void test_undo::a_change_ends_redo() {
     QVERIFY(!main_module::redo_enabled());
     undo_history::redo();
     QCOMPARE(editor_->text_bytes(), after);
-    QVERIFY(redo_states[1].empty());
+    QVERIFY(pages().page(1).history.redo_states().empty());
 }
 
 QTEST_MAIN(test_undo)

@@ -311,7 +311,7 @@ void test_real_input::ctrl_digit_inserts_nothing() {
     type_keys({XK_X});
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("xhello world"));
     QCOMPARE(window_->editor()->text().bytes(), QByteArray("xhello world"));
-    QCOMPARE(page_text[current_page].bytes(), QByteArray("xhello world"));
+    QCOMPARE(pages().current().page_text.bytes(), QByteArray("xhello world"));
 }
 
 // A selection dragged into another program's window is copied there and stays in the editor.
@@ -375,9 +375,9 @@ void test_real_input::random_input() {
     std::shuffle(combinations.begin(), combinations.end(), random);
 
     page_editor* editor = window_->editor();
-    page_count = 2;
-    page_name[2] = QStringLiteral("second");
-    page_text[2] = text_rope(QByteArray("<P>the second page\r\n</P>"));
+    pages().resize(2);
+    pages().page(2).page_name = QStringLiteral("second");
+    pages().page(2).page_text = text_rope(QByteArray("<P>the second page\r\n</P>"));
     editor->set_text_bytes(
         "<HTML>\r\n<BODY>\r\n<P>Some \xe9 text,\nline two\rline three</P>\r\n"
         "</BODY>\r\n</HTML>\r\n");
@@ -419,8 +419,8 @@ void test_real_input::random_input() {
     for (qsizetype next_key = 0; next_key < combinations.size(); ++steps) {
         focus_editor();
         const text_rope before = editor->text();
-        const int page_before = current_page;
-        const int count_before = page_count;
+        const int page_before = pages().current_page();
+        const int count_before = pages().page_count();
         const int releases_before = releases;
         QString step;
         const int kind = random.bounded(100);
@@ -473,7 +473,7 @@ void test_real_input::random_input() {
                                                QStringLiteral("\npasted"));
             commands::action(QStringLiteral("paste"))->trigger();
         } else {
-            const bool back = current_page == 2;
+            const bool back = pages().current_page() == 2;
             step = back ? QStringLiteral("Back") : QStringLiteral("Next");
             QPushButton* button = back ? window_->back_button() : window_->next_button();
             click(button->mapToGlobal(button->rect().center()), 1, 1);
@@ -491,23 +491,23 @@ void test_real_input::random_input() {
                  qPrintable(where + QStringLiteral(": moved out")));
         const QByteArray shown = editor->text_bytes();
         QVERIFY2(editor->text().bytes() == shown, qPrintable(where));
-        if (page_count != count_before) {
-            QVERIFY2(page_text[current_page] == shown,
+        if (pages().page_count() != count_before) {
+            QVERIFY2(pages().current().page_text == shown,
                      qPrintable(where + QStringLiteral(": page shown")));
-        } else if (current_page != page_before) {
-            QVERIFY2(page_text[page_before] == before,
+        } else if (pages().current_page() != page_before) {
+            QVERIFY2(pages().page(page_before).page_text == before,
                      qPrintable(where + QStringLiteral(": page left")));
-            QVERIFY2(page_text[current_page] == shown,
+            QVERIFY2(pages().current().page_text == shown,
                      qPrintable(where + QStringLiteral(": page shown")));
         } else if (releases != releases_before) {
-            QVERIFY2(page_text[current_page] == shown,
+            QVERIFY2(pages().current().page_text == shown,
                      qPrintable(where + QStringLiteral(": page slot")));
         }
-        if (!(editor->text() == before) || current_page != page_before) ++changed;
-        if (page_count < 2) {  // Ctrl+D deleted the second page: the run keeps two
-            page_count = 2;
-            page_name[2] = QStringLiteral("second");
-            page_text[2] = text_rope(QByteArray("again"));
+        if (!(editor->text() == before) || pages().current_page() != page_before) ++changed;
+        if (pages().page_count() < 2) {  // Ctrl+D deleted the second page: the run keeps two
+            pages().resize(2);
+            pages().page(2).page_name = QStringLiteral("second");
+            pages().page(2).page_text = text_rope(QByteArray("again"));
         }
     }
     editor->removeEventFilter(&counter);

@@ -259,9 +259,9 @@ void test_file_chooser::name_offered_on_showing_data() {
 void test_file_chooser::name_offered_on_showing() {
     QFETCH(QString, page_name);
     QFETCH(QString, offered);
-    main_module::page_count = 2;
-    main_module::current_page = 2;
-    main_module::page_name[2] = page_name;
+    main_module::pages().resize(2);
+    main_module::pages().switch_to_page(2, main_module::shown_text::drop);
+    main_module::pages().page(2).page_name = page_name;
 
     // Shown twice: the second showing offers the name again over what was typed.
     QStringList seen;

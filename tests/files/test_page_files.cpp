@@ -96,8 +96,8 @@ void test_page_files::save_as_and_open_keep_every_byte() {
     text += "\r\nCR LF\r\nLF\nCR\rend\r\n\r\n";
     editor_->set_text_bytes(text);
     QVERIFY(QDir(dir_).mkdir(QStringLiteral("old")));
-    page_temp_path[1] = dir_ + QStringLiteral("/old/zk~htmtemp.htm");
-    write_file(page_temp_path[1], "old preview");
+    pages().page(1).page_temp_path = dir_ + QStringLiteral("/old/zk~htmtemp.htm");
+    write_file(pages().page(1).page_temp_path, "old preview");
     const QString path = dir_ + QStringLiteral("/round.htm");
 
     when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
@@ -108,18 +108,18 @@ void test_page_files::save_as_and_open_keep_every_byte() {
     save_cancelled = 1;
     run("saveas");
     QCOMPARE(read_file(path), text);
-    QCOMPARE(page_file_path[1], path);
-    QCOMPARE(page_name[1], QStringLiteral("round.htm"));
-    QCOMPARE(page_temp_path[1], dir_ + QStringLiteral("/zk~htmtemp.htm"));
+    QCOMPARE(pages().page(1).page_file_path, path);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("round.htm"));
+    QCOMPARE(pages().page(1).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
     QCOMPARE(save_cancelled, 0);
     QVERIFY(!QFile::exists(dir_ + QStringLiteral("/old/zk~htmtemp.htm")));
 
     // Into page 2, whose old preview copy goes.
-    page_count = 2;
-    current_page = 2;
-    page_name[2] = QStringLiteral("Untitled");
-    page_temp_path[2] = dir_ + QStringLiteral("/old/zk~htmtemp.htm");
-    write_file(page_temp_path[2], "old preview");
+    pages().resize(2);
+    pages().switch_to_page(2, shown_text::drop);
+    pages().page(2).page_name = QStringLiteral("Untitled");
+    pages().page(2).page_temp_path = dir_ + QStringLiteral("/old/zk~htmtemp.htm");
+    write_file(pages().page(2).page_temp_path, "old preview");
     editor_->set_text_bytes("something else");
     when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(dir_));
@@ -128,11 +128,11 @@ void test_page_files::save_as_and_open_keep_every_byte() {
     });
     run("open");
     QCOMPARE(editor_->text_bytes(), text);
-    QCOMPARE(page_text[2], text);
-    QCOMPARE(page_name[2], QStringLiteral("round.htm"));
+    QCOMPARE(pages().page(2).page_text, text);
+    QCOMPARE(pages().page(2).page_name, QStringLiteral("round.htm"));
     QCOMPARE(button_->text(), QStringLiteral("Web Page 2 - round.htm"));
-    QCOMPARE(page_temp_path[2], dir_ + QStringLiteral("/zk~htmtemp.htm"));
-    QCOMPARE(page_file_path[2], path);
+    QCOMPARE(pages().page(2).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
+    QCOMPARE(pages().page(2).page_file_path, path);
     QVERIFY(!page_unsaved(2));
     QVERIFY(!QFile::exists(dir_ + QStringLiteral("/old/zk~htmtemp.htm")));
 }
@@ -140,26 +140,26 @@ void test_page_files::save_as_and_open_keep_every_byte() {
 void test_page_files::save_replaces_a_longer_file_whole() {
     const QString path = dir_ + QStringLiteral("/page.htm");
     write_file(path, QByteArray(5000, 'x'));
-    page_file_path[1] = path;
+    pages().page(1).page_file_path = path;
     editor_->set_text_bytes("short\r\n");
     run("save");
     QCOMPARE(read_file(path), QByteArray("short\r\n"));
-    QCOMPARE(page_file_path[1], path);
+    QCOMPARE(pages().page(1).page_file_path, path);
 }
 
 void test_page_files::cancel_in_save_as_changes_nothing() {
-    page_name[1] = QStringLiteral("home");
-    page_file_path[1] = dir_ + QStringLiteral("/home.htm");
-    const QString temp = page_temp_path[1];
+    pages().page(1).page_name = QStringLiteral("home");
+    pages().page(1).page_file_path = dir_ + QStringLiteral("/home.htm");
+    const QString temp = pages().page(1).page_temp_path;
     when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(dir_));
         click(chooser, "Command2");
     });
     run("saveas");
     QCOMPARE(save_cancelled, 1);
-    QCOMPARE(page_name[1], QStringLiteral("home"));
-    QCOMPARE(page_file_path[1], dir_ + QStringLiteral("/home.htm"));
-    QCOMPARE(page_temp_path[1], temp);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("home"));
+    QCOMPARE(pages().page(1).page_file_path, dir_ + QStringLiteral("/home.htm"));
+    QCOMPARE(pages().page(1).page_temp_path, temp);
     QVERIFY(QDir(dir_).entryList(QDir::Files).isEmpty());
 }
 
@@ -175,7 +175,7 @@ void test_page_files::load_error() {
     const QString path = dir_ + QStringLiteral("/gone.htm");
     write_file(path, "text");
     editor_->set_text_bytes("kept");
-    page_file_path[1] = dir_ + QStringLiteral("/saved.htm");
+    pages().page(1).page_file_path = dir_ + QStringLiteral("/saved.htm");
     test_support::message_recorder recorder;
 
     when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
@@ -201,8 +201,8 @@ void test_page_files::load_error() {
     QVERIFY2(recorder.boxes[0].detail.endsWith(QStringLiteral("No such file or directory")),
              qPrintable(recorder.boxes[0].detail));
     QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
-    QCOMPARE(page_name[1], QStringLiteral("Untitled"));
-    QCOMPARE(page_file_path[1], dir_ + QStringLiteral("/saved.htm"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("Untitled"));
+    QCOMPARE(pages().page(1).page_file_path, dir_ + QStringLiteral("/saved.htm"));
 
     // Kept in its directory after a double click; afresh in the working directory after OK.
     QWidget* chooser = file_chooser::existing(file_chooser::kind::open_dialog);
@@ -215,14 +215,14 @@ void test_page_files::open_into_current_page() {
     editor_->set_text_bytes("before");
     QVERIFY(page_files::open_into_current_page(dir_ + QStringLiteral("/empty.htm")));
     QCOMPARE(editor_->text_bytes(), QByteArray());
-    QCOMPARE(page_name[1], QStringLiteral("empty.htm"));
-    QCOMPARE(page_temp_path[1], dir_ + QStringLiteral("/zk~htmtemp.htm"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("empty.htm"));
+    QCOMPARE(pages().page(1).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
 
     test_support::message_recorder recorder;
     QVERIFY(!page_files::open_into_current_page(dir_ + QStringLiteral("/missing.htm")));
     QCOMPARE(recorder.boxes.size(), 1);
     QCOMPARE(recorder.boxes[0].title, QStringLiteral("Error"));
-    QCOMPARE(page_name[1], QStringLiteral("empty.htm"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("empty.htm"));
 }
 
 void test_page_files::save_where_nothing_can_be_written_data() {
@@ -256,8 +256,9 @@ void test_page_files::save_where_nothing_can_be_written() {
     const QByteArray kept_before = read_file(kept);
     const QString target = directory + '/' + name;
     editor_->set_text_bytes("new text");
-    page_name[1] = QStringLiteral("page.htm");
-    page_file_path[1] = through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target;
+    pages().page(1).page_name = QStringLiteral("page.htm");
+    pages().page(1).page_file_path =
+        through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target;
     test_support::message_recorder recorder;
 
     bool open_after_ok = false;
@@ -284,9 +285,10 @@ void test_page_files::save_where_nothing_can_be_written() {
     QVERIFY2(error.text.contains(QLatin1Char('"') + target + QLatin1Char('"')),
              qPrintable(error.text));
     // The page keeps its own file and stays unsaved.
-    QCOMPARE(page_file_path[1], through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target);
+    QCOMPARE(pages().page(1).page_file_path,
+             through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target);
     QVERIFY(page_unsaved(1));
-    QCOMPARE(page_name[1], QStringLiteral("page.htm"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("page.htm"));
     QCOMPARE(read_file(kept), kept_before);
 }
 
@@ -294,7 +296,7 @@ void test_page_files::read_only_page_file_is_not_replaced() {
     const QString path = dir_ + QStringLiteral("/locked.htm");
     write_file(path, "old text");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    page_file_path[1] = path;
+    pages().page(1).page_file_path = path;
     editor_->set_text_bytes("new text");
     test_support::message_recorder recorder;
     run("save");
@@ -304,7 +306,8 @@ void test_page_files::read_only_page_file_is_not_replaced() {
                  recorder.boxes[0].text.contains(QStringLiteral("read-only")),
              qPrintable(recorder.boxes[0].text));
     QCOMPARE(read_file(path), QByteArray("old text"));
-    QCOMPARE(page_file_path[1], path);  // still the page's own file, and the page not saved
+    QCOMPARE(pages().page(1).page_file_path,
+             path);  // still the page's own file, and the page not saved
     QVERIFY(page_unsaved(1));
 }
 
@@ -324,7 +327,7 @@ void test_page_files::save_as_asks_before_replacing_another_file() {
     QFETCH(QMessageBox::StandardButton, answer);
     write_file(dir_ + QStringLiteral("/other.htm"), "someone else's");
     write_file(dir_ + QStringLiteral("/own.htm"), "the page before");
-    page_file_path[1] = dir_ + QStringLiteral("/own.htm");
+    pages().page(1).page_file_path = dir_ + QStringLiteral("/own.htm");
     editor_->set_text_bytes("page text");
     const QString path = dir_ + QLatin1Char('/') + target;
     const bool existed = QFile::exists(path);
@@ -352,7 +355,7 @@ void test_page_files::save_as_asks_before_replacing_another_file() {
     const bool saved = !asks || answer == QMessageBox::Yes;
     QCOMPARE(open_after_no, !saved);  // No returns to the chooser
     QCOMPARE(read_file(path), saved ? QByteArray("page text") : before);
-    QCOMPARE(page_file_path[1], saved ? path : dir_ + QStringLiteral("/own.htm"));
+    QCOMPARE(pages().page(1).page_file_path, saved ? path : dir_ + QStringLiteral("/own.htm"));
 }
 
 void test_page_files::enter_in_the_filter_box_chooses_nothing_data() {
@@ -404,7 +407,7 @@ void test_page_files::too_big_file_is_refused_and_the_page_kept() {
     const QString path = dir_ + QStringLiteral("/huge.htm");
     make_sparse_file(path, size);
     editor_->set_text_bytes("unsaved work");
-    page_name[1] = QStringLiteral("work.htm");
+    pages().page(1).page_name = QStringLiteral("work.htm");
     test_support::message_recorder recorder;
     if (through_chooser) {
         when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
@@ -423,7 +426,7 @@ void test_page_files::too_big_file_is_refused_and_the_page_kept() {
                  recorder.boxes[0].detail.contains(QString::number(size)),
              qPrintable(recorder.boxes[0].detail));
     QCOMPARE(editor_->text_bytes(), QByteArray("unsaved work"));
-    QCOMPARE(page_name[1], QStringLiteral("work.htm"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("work.htm"));
 }
 
 // The real box, without a responder: the detail text is the box's own, behind its button.
@@ -476,7 +479,7 @@ void test_page_files::name_that_is_not_utf8_opens_and_saves_back() {
     QVERIFY(folder_opens);
     QCOMPARE(listed, QStringList{name});
     QCOMPARE(editor_->text_bytes(), QByteArray("latin-1 name"));
-    QCOMPARE(page_name[1], name);
+    QCOMPARE(pages().page(1).page_name, name);
 
     editor_->set_text_bytes("saved back");
     test_support::message_recorder recorder;  // a question to replace it is answered Yes
@@ -488,7 +491,7 @@ void test_page_files::name_that_is_not_utf8_opens_and_saves_back() {
     });
     run("saveas");
     QCOMPARE(offered, name);
-    QCOMPARE(file_io::encode_name(page_file_path[1]), raw);
+    QCOMPARE(file_io::encode_name(pages().page(1).page_file_path), raw);
     char back[16] = {};
     const int again = ::open(raw.constData(), O_RDONLY);
     QVERIFY(again >= 0);
@@ -503,11 +506,11 @@ void test_page_files::name_that_is_not_utf8_opens_and_saves_back() {
 void test_page_files::opening_the_preview_copy_keeps_it() {
     const QString copy = dir_ + QStringLiteral("/zk~htmtemp.htm");
     write_file(copy, "a page of its own");
-    page_temp_path[1] = copy;
+    pages().page(1).page_temp_path = copy;
     QVERIFY(page_files::open_into_current_page(copy));
     QCOMPARE(read_file(copy), QByteArray("a page of its own"));
     QCOMPARE(editor_->text_bytes(), QByteArray("a page of its own"));
-    QCOMPARE(page_temp_path[1], copy);
+    QCOMPARE(pages().page(1).page_temp_path, copy);
 }
 
 QTEST_MAIN(test_page_files)

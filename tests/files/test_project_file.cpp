@@ -63,12 +63,13 @@ struct table_state {
 };
 
 table_state state_now() {
-    table_state state{page_count, current_page, {}, {}, {}, {}, editor->text_bytes()};
-    for (int page = 1; page <= max_pages; ++page) {
-        state.names << page_name[page];
-        state.files << page_file_path[page];
-        state.temps << page_temp_path[page];
-        state.texts << page_text[page];
+    table_state state{pages().page_count(), pages().current_page(), {}, {}, {}, {},
+                      editor->text_bytes()};
+    for (int page = 1; page <= pages().page_count(); ++page) {
+        state.names << pages().page(page).page_name;
+        state.files << pages().page(page).page_file_path;
+        state.temps << pages().page(page).page_temp_path;
+        state.texts << pages().page(page).page_text;
     }
     return state;
 }
@@ -124,19 +125,20 @@ void test_project_file::cleanup() {
 // index.htm, about.htm and links.htm, each with a text of its own; saved in the test's
 // directory or not saved at all.
 void test_project_file::three_pages(bool saved) {
-    page_count = 3;
+    pages().resize(3);
     const char* const names[] = {"index.htm", "about.htm", "links.htm"};
     for (int page = 1; page <= 3; ++page) {
-        page_name[page] = QLatin1String(names[page - 1]);
-        page_text[page] = "<P>page " + QByteArray::number(page) + "</P>\r\n";
-        undo_depth[page] = 1;
+        pages().page(page).page_name = QLatin1String(names[page - 1]);
+        pages().page(page).page_text = "<P>page " + QByteArray::number(page) + "</P>\r\n";
+        pages().page(page).history.clear();
         if (saved) {
-            mark_saved(page, dir_ + '/' + page_name[page], page_text[page]);
-            write_file(page_file_path[page], page_text[page]);
+            mark_saved(page, dir_ + '/' + pages().page(page).page_name,
+                       pages().page(page).page_text);
+            write_file(pages().page(page).page_file_path, pages().page(page).page_text);
         }
     }
-    current_page = 1;
-    editor->set_text_bytes(page_text[1]);
+    pages().switch_to_page(1, shown_text::drop);
+    editor->set_text_bytes(pages().page(1).page_text);
 }
 
 void test_project_file::save_project_in(const QString& directory, const QString& name) {
@@ -166,7 +168,7 @@ void test_project_file::saved_pages_give_the_records_byte_by_byte() {
                         record("about.htm", dir_ + "/about.htm") +
                         record("links.htm", dir_ + "/links.htm"));
     QVERIFY(recorder.boxes.isEmpty());  // nothing needed saving
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().current_page(), 1);
 }
 
 void test_project_file::every_page_unsaved_is_saved_first() {
@@ -176,8 +178,8 @@ void test_project_file::every_page_unsaved_is_saved_first() {
     QStringList offered;
     std::function<void()> expect_page = [&] {
         when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
-            offered << QString::number(current_page) + ' ' + name_box(chooser)->text() + ' ' +
-                           QString::fromLatin1(editor->text_bytes());
+            offered << QString::number(pages().current_page()) + ' ' + name_box(chooser)->text() +
+                           ' ' + QString::fromLatin1(editor->text_bytes());
             QVERIFY(directories(chooser)->set_path(dir_));
             if (offered.size() < 3)
                 expect_page();
@@ -198,11 +200,11 @@ void test_project_file::every_page_unsaved_is_saved_first() {
     QCOMPARE(recorder.boxes[0].title, QStringLiteral("Elvarin"));
     QCOMPARE(recorder.boxes[0].icon, QMessageBox::Information);
     for (int page = 1; page <= 3; ++page) {
-        QCOMPARE(page_file_path[page], dir_ + '/' + page_name[page]);
-        QCOMPARE(read_file(page_file_path[page]), page_text[page]);
+        QCOMPARE(pages().page(page).page_file_path, dir_ + '/' + pages().page(page).page_name);
+        QCOMPARE(read_file(pages().page(page).page_file_path), pages().page(page).page_text);
     }
     QCOMPARE(read_file(dir_ + QStringLiteral("/site.zkj")).size(), 300);
-    QCOMPARE(current_page, 3);
+    QCOMPARE(pages().current_page(), 3);
 }
 
 void test_project_file::cancel_on_the_second_page_ends_the_command() {
@@ -218,11 +220,11 @@ void test_project_file::cancel_on_the_second_page_ends_the_command() {
     run("saveprojectas");
 
     QCOMPARE(guard.shown(), QString());
-    QCOMPARE(page_file_path[1], dir_ + QStringLiteral("/index.htm"));
-    QVERIFY(QFile::exists(page_file_path[1]));
-    QVERIFY(page_file_path[2].isEmpty());
+    QCOMPARE(pages().page(1).page_file_path, dir_ + QStringLiteral("/index.htm"));
+    QVERIFY(QFile::exists(pages().page(1).page_file_path));
+    QVERIFY(pages().page(2).page_file_path.isEmpty());
     QCOMPARE(QDir(dir_).entryList(QDir::Files), QStringList{"index.htm"});
-    QCOMPARE(current_page, 2);
+    QCOMPARE(pages().current_page(), 2);
     QCOMPARE(save_cancelled, 0);
 }
 
@@ -232,11 +234,10 @@ void test_project_file::load_page_by_page() {
     write_file(dir_ + QStringLiteral("/site.zkj"), record("index.htm", dir_ + "/index.htm") +
                                                        record("about.htm", dir_ + "/about.htm") +
                                                        record("links.htm", dir_ + "/links.htm"));
-    page_count = 5;
-    current_page = 4;
-    page_name[5] = QStringLiteral("beyond");
-    page_file_path[2] = QStringLiteral("/earlier/about.htm");
-    page_caret[1] = 5;  // kept by the load, which shows page 1 from its start
+    pages().resize(5);
+    pages().switch_to_page(4, shown_text::drop);
+    pages().page(2).page_file_path = QStringLiteral("/earlier/about.htm");
+    pages().page(1).page_caret = 5;  // kept by the load, which shows page 1 from its start
 
     when_shown(QStringLiteral("project_open_dialog"), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(dir_));
@@ -245,23 +246,22 @@ void test_project_file::load_page_by_page() {
     });
     run("openproject");
 
-    QCOMPARE(page_count, 3);
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().page_count(), 3);
+    QCOMPARE(pages().current_page(), 1);
     QCOMPARE(editor_->text_bytes(), QByteArray("<HTML>\r\nindex\n\r"));
     QCOMPARE(button_->text(), QStringLiteral("Web Page 1 - index.htm"));
     QCOMPARE(editor_->selection_start(), qsizetype(0));
-    QCOMPARE(page_caret[1], qsizetype(5));
-    QCOMPARE(page_text[2], QByteArray("about\0\xff", 7));
-    QCOMPARE(page_text[3], QByteArray());
+    QCOMPARE(pages().page(1).page_caret, qsizetype(5));
+    QCOMPARE(pages().page(2).page_text, QByteArray("about\0\xff", 7));
+    QCOMPARE(pages().page(3).page_text, QByteArray());
     QVERIFY(QFile::exists(dir_ + QStringLiteral("/links.htm")));  // created empty
     QCOMPARE(QFileInfo(dir_ + QStringLiteral("/links.htm")).size(), 0);
     for (int page = 1; page <= 3; ++page) {
-        QCOMPARE(page_temp_path[page], dir_ + QStringLiteral("/zk~htmtemp.htm"));
+        QCOMPARE(pages().page(page).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
         // Each page has its file as its own and holds what the file holds: it is saved.
-        QCOMPARE(page_file_path[page], dir_ + '/' + page_name[page]);
+        QCOMPARE(pages().page(page).page_file_path, dir_ + '/' + pages().page(page).page_name);
         QVERIFY(!page_unsaved(page));
     }
-    QCOMPARE(page_name[5], QStringLiteral("beyond"));
     QVERIFY(file_chooser::existing(file_chooser::kind::project_open_dialog));
 }
 
@@ -316,8 +316,8 @@ void test_project_file::malformed_project_changes_nothing() {
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(100) << 30));
     }
     three_pages(false);
-    current_page = 2;
-    editor->set_text_bytes(page_text[2]);
+    pages().switch_to_page(2, shown_text::drop);
+    editor->set_text_bytes(pages().page(2).page_text);
     const table_state before = state_now();
     test_support::message_recorder recorder;
 
@@ -367,9 +367,9 @@ void test_project_file::long_page_paths() {
     const QString project_in = dir_ + '/' + project_directory;
     QVERIFY(QDir().mkpath(page_directory));
     QVERIFY(QDir().mkpath(project_in));
-    page_name[1] = QStringLiteral("page.htm");
-    page_file_path[1] = page_directory + QStringLiteral("/page.htm");
-    write_file(page_file_path[1], "long way down");
+    pages().page(1).page_name = QStringLiteral("page.htm");
+    pages().page(1).page_file_path = page_directory + QStringLiteral("/page.htm");
+    write_file(pages().page(1).page_file_path, "long way down");
     const QString project = QDir::cleanPath(project_in + QStringLiteral("/p.zkj"));
     test_support::message_recorder recorder;
 
@@ -393,10 +393,10 @@ void test_project_file::long_page_paths() {
     QVERIFY(recorder.boxes.isEmpty());
     QCOMPARE(read_file(project), record("page.htm", QFile::decodeName(path_field)));
 
-    page_text[1].clear();
+    pages().page(1).page_text.clear();
     QVERIFY(project_file::load_project(project));
-    QCOMPARE(page_text[1], QByteArray("long way down"));
-    QCOMPARE(page_temp_path[1], page_directory + QStringLiteral("/zk~htmtemp.htm"));
+    QCOMPARE(pages().page(1).page_text, QByteArray("long way down"));
+    QCOMPARE(pages().page(1).page_temp_path, page_directory + QStringLiteral("/zk~htmtemp.htm"));
 }
 
 void test_project_file::preview_path_of_a_loaded_page_data() {

@@ -82,12 +82,12 @@ void test_recovery::format_round_trip() {
 void test_recovery::keeps_the_unsaved_pages_and_follows_saves() {
     const QString directory = state_ + QStringLiteral("/elvarin");
     QCOMPARE(recovery::directory(), directory);
-    page_count = 3;
-    page_name[2] = page_name[3] = QStringLiteral("Untitled");
+    pages().resize(3);
+    pages().page(2).page_name = pages().page(3).page_name = QStringLiteral("Untitled");
     editor_->set_text_bytes("typed on page one");
-    page_text[2] = "saved page";
-    mark_saved(2, QStringLiteral("/web/two.htm"), page_text[2]);
-    page_text[3] = "page three";
+    pages().page(2).page_text = "saved page";
+    mark_saved(2, QStringLiteral("/web/two.htm"), pages().page(2).page_text);
+    pages().page(3).page_text = "page three";
     QVERIFY(recovery::keep_unsaved_pages());
     const QStringList kept = page_files_in(directory);
     QCOMPARE(kept.size(), 2);

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     fuzz_support::reset_state();
     editor->set_text_bytes("before the load");
-    page_text[1] = editor->text();
+    pages().page(1).page_text = editor->text();
     const QString path = fuzz_support::sandbox() + QStringLiteral("/page.htm");
     const QByteArray name = QFile::encodeName(path);
     QFile::remove(path);
@@ -69,20 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const bool loaded = page_files::load_into_current_page(path, QStringLiteral("page.htm"));
-    fuzz_support::require(page_count == 1 && current_page == 1, "one page");
+    fuzz_support::require(pages().page_count() == 1 && pages().current_page() == 1, "one page");
     if (shape == kind::regular || shape == kind::large || shape == kind::link_to_regular) {
         fuzz_support::require(loaded, "a regular file loads");
         fuzz_support::require(editor->text_bytes() == content, "the editor holds the file's bytes");
-        fuzz_support::require(QByteArray(page_text[1]) == content,
+        fuzz_support::require(QByteArray(pages().page(1).page_text) == content,
                               "the page holds the file's bytes");
-        fuzz_support::require(page_name[1] == QStringLiteral("page.htm"),
+        fuzz_support::require(pages().page(1).page_name == QStringLiteral("page.htm"),
                               "the page takes the name");
     } else {
         fuzz_support::require(!loaded, "only a regular file loads");
         fuzz_support::require(editor->text_bytes() == "before the load", "the editor is untouched");
-        fuzz_support::require(QByteArray(page_text[1]) == "before the load",
+        fuzz_support::require(QByteArray(pages().page(1).page_text) == "before the load",
                               "the page is untouched");
-        fuzz_support::require(page_name[1] == QStringLiteral("Untitled"), "the name is untouched");
+        fuzz_support::require(pages().page(1).page_name == QStringLiteral("Untitled"),
+                              "the name is untouched");
     }
     return 0;
 }

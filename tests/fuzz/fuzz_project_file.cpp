@@ -21,12 +21,13 @@ struct page_table_state {
 
     static page_table_state take() {
         using namespace main_module;
-        page_table_state state{page_count, current_page, {}, {}, {}, {}, editor->text_bytes()};
-        for (int p = 1; p <= max_pages; ++p) {
-            state.texts << QByteArray(page_text[p]);
-            state.names << page_name[p];
-            state.files << page_file_path[p];
-            state.previews << page_temp_path[p];
+        page_table_state state{pages().page_count(), pages().current_page(), {}, {}, {}, {},
+                               editor->text_bytes()};
+        for (int p = 1; p <= pages().page_count(); ++p) {
+            state.texts << QByteArray(pages().page(p).page_text);
+            state.names << pages().page(p).page_name;
+            state.files << pages().page(p).page_file_path;
+            state.previews << pages().page(p).page_temp_path;
         }
         return state;
     }
@@ -64,21 +65,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!sandboxed) return 0;
     const QByteArray& input = *sandboxed;
     fuzz_support::reset_state();
-    page_text[1] = QByteArray("before the load");
+    pages().page(1).page_text = QByteArray("before the load");
     editor->set_text_bytes("before the load");
     fuzz_support::put_file(QStringLiteral("site.zkj"), input);
     const page_table_state before = page_table_state::take();
     const bool loaded =
         project_file::load_project(fuzz_support::sandbox() + QStringLiteral("/site.zkj"));
-    fuzz_support::require(page_count >= 1 && page_count <= max_pages, "page_count in 1..100");
-    fuzz_support::require(current_page >= 1 && current_page <= page_count, "current_page in range");
+    fuzz_support::require(pages().page_count() >= 1 && pages().page_count() <= max_pages,
+                          "pages().page_count() in 1..100");
+    fuzz_support::require(
+        pages().current_page() >= 1 && pages().current_page() <= pages().page_count(),
+        "pages().current_page() in range");
     if (loaded) {
-        fuzz_support::require(input.size() % 100 == 0 && page_count == input.size() / 100,
+        fuzz_support::require(input.size() % 100 == 0 && pages().page_count() == input.size() / 100,
                               "one page per record");
-        fuzz_support::require(editor->text_bytes() == QByteArray(page_text[1]), "page 1 shown");
-        for (int page = 1; page <= page_count; ++page) {
-            fuzz_support::require(page_temp_path[page].startsWith(fuzz_support::sandbox() + '/'),
-                                  "every page file in the sandbox");
+        fuzz_support::require(editor->text_bytes() == QByteArray(pages().page(1).page_text),
+                              "page 1 shown");
+        for (int page = 1; page <= pages().page_count(); ++page) {
+            fuzz_support::require(
+                pages().page(page).page_temp_path.startsWith(fuzz_support::sandbox() + '/'),
+                "every page file in the sandbox");
         }
     } else {
         fuzz_support::require(page_table_state::take() == before, "a refused file changes nothing");

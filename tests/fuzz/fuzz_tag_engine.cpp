@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         editor->selection_start() == after_left_steps(expected, end, close.size()),
         "the caret stepped back over close_tag");
     fuzz_support::require(editor->selection_length() == 0, "no selection");
-    fuzz_support::require(undo_depth[1] == 2 && QByteArray(undo_text[2][1]) == page,
+    fuzz_support::require(pages().page(1).history.undo_depth() == 2 &&
+                              QByteArray(pages().page(1).history.undo_text(2)) == page,
                           "one undo level with the page as it was");
     return 0;
 }

@@ -74,8 +74,8 @@ void test_command_line::cleanup() {
 }
 
 void test_command_line::page_management_back_to(int page) {
-    while (current_page > page) page_management::back();
-    while (current_page < page) page_management::next();
+    while (pages().current_page() > page) page_management::back();
+    while (pages().current_page() < page) page_management::next();
 }
 
 QString test_command_line::write_file(const QString& name, const QByteArray& text) {
@@ -124,18 +124,19 @@ void test_command_line::files_open_as_pages() {
         QCOMPARE(box.text, load_error);
         QCOMPARE(box.title, QStringLiteral("Error"));
     }
-    QCOMPARE(page_count, int(page_names.size()));
-    QCOMPARE(current_page, 1);
-    for (int page = 1; page <= page_count; ++page) {
+    QCOMPARE(pages().page_count(), int(page_names.size()));
+    QCOMPARE(pages().current_page(), 1);
+    for (int page = 1; page <= pages().page_count(); ++page) {
         const QString& name = page_names[page - 1];
-        QCOMPARE(page_name[page], name);
-        QCOMPARE(page_text[page], contents.value(name));
+        QCOMPARE(pages().page(page).page_name, name);
+        QCOMPARE(pages().page(page).page_text, contents.value(name));
         // The file is the page's own, and the page holds what it holds.
         if (contents.contains(name))
-            QCOMPARE(page_file_path[page], QDir(directory_).filePath(name));
+            QCOMPARE(pages().page(page).page_file_path, QDir(directory_).filePath(name));
         QVERIFY(!page_unsaved(page));
         const QString beside_file = QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm"));
-        QCOMPARE(page_temp_path[page], contents.contains(name) ? beside_file : default_temp_path());
+        QCOMPARE(pages().page(page).page_temp_path,
+                 contents.contains(name) ? beside_file : default_temp_path());
     }
     // The first page is shown, and the editor goes on working.
     QCOMPARE(window_->editor()->text_bytes(), contents.value(page_names[0]));
@@ -149,11 +150,11 @@ void test_command_line::pages_stop_at_the_project_limit() {
     const QString file = write_file(QStringLiteral("page.htm"), "<P>");
     test_support::message_recorder messages;
     command_line::open_files(QStringList(max_pages + 2, file));
-    QCOMPARE(page_count, max_pages);
+    QCOMPARE(pages().page_count(), max_pages);
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Cannot Add Page"));
-    QCOMPARE(page_name[max_pages], QStringLiteral("page.htm"));
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().page(max_pages).page_name, QStringLiteral("page.htm"));
+    QCOMPARE(pages().current_page(), 1);
 }
 
 void test_command_line::a_missing_file_is_a_new_page() {
@@ -162,14 +163,15 @@ void test_command_line::a_missing_file_is_a_new_page() {
     test_support::message_recorder messages;
     command_line::open_files({other, path});
     QCOMPARE(messages.boxes.size(), 0);
-    QCOMPARE(page_count, 2);
+    QCOMPARE(pages().page_count(), 2);
     QVERIFY(!QFileInfo::exists(path));  // nothing is made before the user saves
 
     page_management_back_to(2);
-    QCOMPARE(page_name[2], QStringLiteral("new page.htm"));
+    QCOMPARE(pages().page(2).page_name, QStringLiteral("new page.htm"));
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 2 - new page.htm"));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
-    QCOMPARE(page_temp_path[2], QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm")));
+    QCOMPARE(pages().page(2).page_temp_path,
+             QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm")));
     // Save writes to the path named, without asking for a name.
     window_->editor()->set_text_bytes("<P>new</P>\r\n");
     commands::action(QStringLiteral("save"))->trigger();
@@ -195,12 +197,12 @@ void test_command_line::a_project_file_opens_as_a_project() {
     command_line::open_files({extra, project, second});
     QCOMPARE(messages.boxes.size(), 1);  // one project at a time
     QVERIFY(messages.boxes[0].text.contains(QStringLiteral("second.zkj")));
-    QCOMPARE(page_count, 3);
-    QCOMPARE(current_page, 1);
-    QCOMPARE(page_name[1], QStringLiteral("index.htm"));
-    QCOMPARE(page_name[2], QStringLiteral("about.htm"));
-    QCOMPARE(page_name[3], QStringLiteral("extra.htm"));
-    QCOMPARE(page_text[2], QByteArray("<P>about</P>"));
+    QCOMPARE(pages().page_count(), 3);
+    QCOMPARE(pages().current_page(), 1);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("index.htm"));
+    QCOMPARE(pages().page(2).page_name, QStringLiteral("about.htm"));
+    QCOMPARE(pages().page(3).page_name, QStringLiteral("extra.htm"));
+    QCOMPARE(pages().page(2).page_text, QByteArray("<P>about</P>"));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<P>index</P>"));
     QCOMPARE(recent_files::entries(recent_files::kind::projects).value(0), project);
 
@@ -214,8 +216,8 @@ void test_command_line::a_project_file_opens_as_a_project() {
     QCOMPARE(messages.boxes[0].text,
              QStringLiteral("There was an error loading the file. The file may not be an Elvarin "
                             "project file or it may have been corrupted."));
-    QCOMPARE(page_count, 1);
-    QCOMPARE(page_name[1], QStringLiteral("extra.htm"));
+    QCOMPARE(pages().page_count(), 1);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("extra.htm"));
 }
 
 void test_command_line::arguments_data() {
@@ -290,13 +292,13 @@ void test_command_line::odd_files_from_the_command_line() {
     QCOMPARE(messages.boxes[0].text, load_error);
     QVERIFY2(messages.boxes[0].detail.startsWith(huge.fileName() + QStringLiteral("\n\n")),
              qPrintable(messages.boxes[0].detail));
-    QCOMPARE(page_count, 1);
-    QCOMPARE(page_text[1], QByteArray("<P>caf\xe9</P>"));
-    QCOMPARE(file_io::encode_name(page_name[1]), latin);
+    QCOMPARE(pages().page_count(), 1);
+    QCOMPARE(pages().page(1).page_text, QByteArray("<P>caf\xe9</P>"));
+    QCOMPARE(file_io::encode_name(pages().page(1).page_name), latin);
 
-    const QString path = file_io::join_path(directory_, page_name[1]);
+    const QString path = file_io::join_path(directory_, pages().page(1).page_name);
     window_->editor()->set_text_bytes("saved back");
-    QVERIFY(page_files::save_current_page_as(path, page_name[1]));
+    QVERIFY(page_files::save_current_page_as(path, pages().page(1).page_name));
     QCOMPARE(file_io::read_whole(file_io::decode_name(raw)).value_or("<unread>"),
              QByteArray("saved back"));
     ::unlink(raw.constData());

@@ -81,8 +81,8 @@ void test_desktop_keys::type(const QString& text) {
 }
 
 void test_desktop_keys::make_pages(int count) {
-    while (page_count < count) page_management::append_untitled_page();
-    while (current_page > 1) page_management::back();
+    while (pages().page_count() < count) page_management::append_untitled_page();
+    while (pages().current_page() > 1) page_management::back();
 }
 
 void test_desktop_keys::redo_keys_follow_each_page() {
@@ -95,7 +95,7 @@ void test_desktop_keys::redo_keys_follow_each_page() {
 
     make_pages(2);
     key(Qt::Key_PageDown, Qt::ControlModifier);
-    QCOMPARE(current_page, 2);
+    QCOMPARE(pages().current_page(), 2);
     QVERIFY(!redo->isEnabled());  // page 2 has nothing to redo
     type(QStringLiteral("xyz"));
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -103,7 +103,7 @@ void test_desktop_keys::redo_keys_follow_each_page() {
     QCOMPARE(editor->text_bytes(), QByteArray("x"));
 
     key(Qt::Key_PageUp, Qt::ControlModifier);
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().current_page(), 1);
     QVERIFY(redo->isEnabled());
     key(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(editor->text_bytes(), QByteArray("ab"));
@@ -114,7 +114,7 @@ void test_desktop_keys::redo_keys_follow_each_page() {
     key(Qt::Key_PageDown, Qt::ControlModifier);
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(editor->text_bytes(), QByteArray("xy"));
-    QCOMPARE(page_text[2], QByteArray("xy"));
+    QCOMPARE(pages().page(2).page_text, QByteArray("xy"));
     // Typing ends what Redo could bring back; the caret is where it was before the z.
     type(QStringLiteral("!"));
     QVERIFY(!redo->isEnabled());
@@ -133,7 +133,7 @@ void test_desktop_keys::redo_moves_with_its_page_when_a_page_is_deleted() {
     page_management::back();
     test_support::message_recorder messages;  // answers Yes
     page_management::delete_current_page();
-    QCOMPARE(current_page, 2);
+    QCOMPARE(pages().current_page(), 2);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("thre"));
     QVERIFY(commands::is_enabled(QStringLiteral("redo")));
     key(Qt::Key_Y, Qt::ControlModifier);
@@ -169,20 +169,20 @@ void test_desktop_keys::select_all_selects_the_page() {
 void test_desktop_keys::ctrl_page_keys_page_as_back_and_next() {
     make_pages(3);
     key(Qt::Key_PageUp, Qt::ControlModifier);  // on page 1: nothing
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().current_page(), 1);
     key(Qt::Key_PageDown, Qt::ControlModifier);
     key(Qt::Key_PageDown, Qt::ControlModifier);
-    QCOMPARE(current_page, 3);
+    QCOMPARE(pages().current_page(), 3);
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 3 - Untitled"));
     key(Qt::Key_PageDown, Qt::ControlModifier);  // on the last page: nothing
-    QCOMPARE(current_page, 3);
+    QCOMPARE(pages().current_page(), 3);
     key(Qt::Key_PageUp, Qt::ControlModifier);
-    QCOMPARE(current_page, 2);
+    QCOMPARE(pages().current_page(), 2);
     QCOMPARE(QApplication::focusWidget(), window_->editor());
     // PgDn without Ctrl still moves the caret in the page.
     window_->editor()->set_text_bytes("a\r\nb\r\n");
     key(Qt::Key_PageDown);
-    QCOMPARE(current_page, 2);
+    QCOMPARE(pages().current_page(), 2);
 }
 
 void test_desktop_keys::page_list_works_with_arrows_and_enter_data() {
@@ -213,7 +213,7 @@ void test_desktop_keys::page_list_works_with_arrows_and_enter() {
     });
     window_->page_button()->click();
     QVERIFY(shown);
-    QCOMPARE(current_page, page);
+    QCOMPARE(pages().current_page(), page);
     QCOMPARE(window_->page_button()->text(), page_caption(page));
 }
 
@@ -241,7 +241,7 @@ void test_desktop_keys::f3_finds_the_next_match_without_the_dialog() {
     QCOMPARE(messages.boxes[0].text, QStringLiteral("Finished searching the current page."));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Done"));
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
-    QCOMPARE(editor->selection_start(), page_caret[current_page]);
+    QCOMPARE(editor->selection_start(), pages().current().page_caret);
     QVERIFY(test_support::stray_windows({QStringLiteral("Main_Window")}).isEmpty());
     // After the end, the next F3 begins at the top again.
     key(Qt::Key_F3);

@@ -70,7 +70,7 @@ void test_desktop_start::the_desktop_folder_holds_the_editor_files() {
     QCOMPARE(browser_file_path, folder + QStringLiteral("/zk~browser.zk"));
     QVERIFY(QFileInfo::exists(browser_list_path));
     QVERIFY(QFileInfo::exists(browser_file_path));
-    QCOMPARE(page_temp_path[1], folder + QStringLiteral("/zk~htmtemp.htm"));
+    QCOMPARE(pages().page(1).page_temp_path, folder + QStringLiteral("/zk~htmtemp.htm"));
     QCOMPARE(QDir(started_in).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 

@@ -96,7 +96,7 @@ const std::vector<route>& routes() {
         // With every page saved, Save Project As goes straight to its chooser.
         {"saveprojectas",
          {{"project_saveas_dialog"}},
-         [] { main_module::page_file_path[1] = QStringLiteral("/nowhere/page.htm"); }},
+         [] { main_module::pages().page(1).page_file_path = QStringLiteral("/nowhere/page.htm"); }},
         {"print", {{"print_dialog"}}},
         {"changebrowser",
          {{"browser_list", "Command3"}, {"browser_dialog"}},

@@ -34,7 +34,7 @@ struct model_page {
 
 // The editor core as the user sees it, kept with plain arrays and whole texts.
 struct editing_model {
-    // Slots 1..100 (slot 0 unused); page_slots past count keep what deleted pages left in them.
+    // Slots 1..100 (slot 0 unused); a new page starts afresh, whatever a deleted page left.
     QList<model_page> page_slots = QList<model_page>(101);
     int count = 1;
     int current = 1;
@@ -145,9 +145,8 @@ struct editing_model {
     void add(const QString& name) {
         store();
         current = ++count;
-        page().depth = 1;
+        page() = model_page{};
         page().name = name;
-        page().text.clear();
         text.clear();
         start = length = 0;
         undo_enabled = false;
@@ -157,6 +156,7 @@ struct editing_model {
         if (current == count) --current;
         --count;
         show();
+        undo_enabled = page().depth > 1;
     }
 };
 
@@ -222,26 +222,27 @@ void test_editing_model::random_sessions_agree_with_the_model() {
         };
         if (editor->text_bytes() != model.text) {
             qWarning() << "editor" << editor->text_bytes() << "model" << model.text << "depth"
-                       << undo_depth[current_page] << model.page().depth;
+                       << pages().current().history.undo_depth() << model.page().depth;
             return fail("editor text");
         }
         if (editor->text().bytes() != model.text) return fail("editor's shared text");
         if (editor->selection_start() != model.start) return fail("caret");
         if (editor->selection_length() != model.length) return fail("selection");
-        if (page_count != model.count) return fail("page count");
-        if (current_page != model.current) return fail("current page");
+        if (pages().page_count() != model.count) return fail("page count");
+        if (pages().current_page() != model.current) return fail("current page");
         if (commands::is_enabled(QStringLiteral("undo")) != model.undo_enabled)
             return fail("undo state");
-        for (int p = 1; p <= page_count; ++p) {
+        for (int p = 1; p <= pages().page_count(); ++p) {
             const model_page& m = model.page_slots[p];
-            if (QByteArray(page_text[p]) != m.text) return fail("page text");
-            if (page_caret[p] != m.caret) return fail("page caret");
-            if (page_name[p] != m.name) return fail("page name");
-            if (undo_depth[p] != m.depth) return fail("undo depth");
+            if (QByteArray(pages().page(p).page_text) != m.text) return fail("page text");
+            if (pages().page(p).page_caret != m.caret) return fail("page caret");
+            if (pages().page(p).page_name != m.name) return fail("page name");
+            if (pages().page(p).history.undo_depth() != m.depth) return fail("undo depth");
             for (int level = 2; level <= m.depth; ++level) {
-                if (QByteArray(undo_text[level][p]) != m.level_text[level])
+                if (QByteArray(pages().page(p).history.undo_text(level)) != m.level_text[level])
                     return fail("undo level text");
-                if (undo_caret[level][p] != m.level_caret[level]) return fail("undo level caret");
+                if (pages().page(p).history.undo_caret(level) != m.level_caret[level])
+                    return fail("undo level caret");
             }
         }
         return true;
@@ -321,7 +322,7 @@ void test_editing_model::random_sessions_agree_with_the_model() {
         }
         if (qEnvironmentVariableIsSet("ELVARIN_MODEL_TRACE")) {
             qWarning() << step << last << editor->text_bytes() << editor->selection_start()
-                       << undo_depth[current_page] << model.page().depth;
+                       << pages().current().history.undo_depth() << model.page().depth;
         }
         if (!check(step)) return;
     }

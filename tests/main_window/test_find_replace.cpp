@@ -128,7 +128,7 @@ void test_find_replace::find_next() {
     QFETCH(bool, match_case);
     QFETCH(QList<int>, starts);
     editor()->set_text_bytes(text);
-    page_caret[1] = text.size() / 2;  // the caret as last stored
+    pages().page(1).page_caret = text.size() / 2;  // the caret as last stored
     editor()->set_selection_start(text.size());
     test_support::message_recorder messages;
     with_dialog([&](QWidget* dialog) {
@@ -146,7 +146,7 @@ void test_find_replace::find_next() {
     QCOMPARE(messages.boxes[0].text, QStringLiteral("Finished searching the current page."));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Done"));
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
-    QCOMPARE(editor()->selection_start(), page_caret[1]);
+    QCOMPARE(editor()->selection_start(), pages().page(1).page_caret);
     QCOMPARE(editor()->selection_length(), qsizetype(0));
 }
 
@@ -195,7 +195,7 @@ void test_find_replace::replace_all() {
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Done"));
     QCOMPARE(messages.boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(messages.boxes[0].icon, match_case ? QMessageBox::Warning : QMessageBox::Information);
-    QCOMPARE(undo_depth[1], 2);
+    QCOMPARE(pages().page(1).history.undo_depth(), 2);
     commands::action(QStringLiteral("undo"))->trigger();
     QCOMPARE(editor()->text_bytes(), text);
     QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
@@ -208,10 +208,10 @@ void test_find_replace::replace_this_word_replaces_the_selection() {
         fill(dialog, "ignored", "2", false);
         click(dialog, "Command2");
         QCOMPARE(editor()->text_bytes(), QByteArray("one 2"));
-        QCOMPARE(undo_depth[1], 2);
+        QCOMPARE(pages().page(1).history.undo_depth(), 2);
         click(dialog, "Command2");  // nothing selected now: nothing happens
         QCOMPARE(editor()->text_bytes(), QByteArray("one 2"));
-        QCOMPARE(undo_depth[1], 2);
+        QCOMPARE(pages().page(1).history.undo_depth(), 2);
         QVERIFY(dialog->isVisible());
     });
     commands::action(QStringLiteral("undo"))->trigger();
@@ -237,7 +237,7 @@ void test_find_replace::endless_replace_all_is_refused_before_anything_changes()
     }
     QCOMPARE(editor()->text_bytes(), QByteArray("a b"));
     QCOMPARE(editor()->selection_length(), qsizetype(1));
-    QCOMPARE(undo_depth[1], 1);
+    QCOMPARE(pages().page(1).history.undo_depth(), 1);
 }
 
 void test_find_replace::ending_rule_data() {

@@ -151,7 +151,7 @@ void test_hide_tags::hide_and_restore_keep_the_caret_and_switch_the_mode() {
     QCOMPARE(editor()->text_bytes(), QByteArray("   bold     text"));
     QCOMPARE(editor()->selection_start(), qsizetype(4));
     QCOMPARE(editor()->selection_length(), qsizetype(0));
-    QCOMPARE(page_caret[1], qsizetype(4));
+    QCOMPARE(pages().page(1).page_caret, qsizetype(4));
     QCOMPARE(text_with_tags, QByteArray("<B>bold</B> text"));
     QVERIFY(main_module::tags_hidden);
     QVERIFY(!commands::action(QStringLiteral("hidetags"))->isVisible());
@@ -181,14 +181,14 @@ void test_hide_tags::restore_keeps_a_caret_moved_while_hidden() {
     test_support::press_key(editor(), Qt::Key_Right);
     commands::action(QStringLiteral("restoretags"))->trigger();
     QCOMPARE(editor()->selection_start(), qsizetype(5));
-    QCOMPARE(page_caret[1], qsizetype(5));
+    QCOMPARE(pages().page(1).page_caret, qsizetype(5));
     QCOMPARE(editor()->text_bytes(), QByteArray("<B>bold</B> text"));
 }
 
 void test_hide_tags::nothing_done_while_hidden_reaches_history_or_page() {
     test_support::type_text(editor(), QStringLiteral("<i>a</i>"));
-    const int depth = undo_depth[1];
-    page_file_path[1] = QStringLiteral("/saved/page.htm");
+    const int depth = pages().page(1).history.undo_depth();
+    pages().page(1).page_file_path = QStringLiteral("/saved/page.htm");
     commands::action(QStringLiteral("hidetags"))->trigger();
 
     test_support::type_text(editor(), QStringLiteral("zz"));  // locked: nothing typed
@@ -198,9 +198,9 @@ void test_hide_tags::nothing_done_while_hidden_reaches_history_or_page() {
     commands::action(QStringLiteral("bold"))->trigger();  // commands still write
     test_support::run_queued_events();
     QCOMPARE(editor()->text_bytes(), QByteArray("   a    <B></B>"));
-    QCOMPARE(undo_depth[1], depth);
-    QCOMPARE(page_text[1], QByteArray("<i>a</i>"));
-    QCOMPARE(page_file_path[1], QStringLiteral("/saved/page.htm"));
+    QCOMPARE(pages().page(1).history.undo_depth(), depth);
+    QCOMPARE(pages().page(1).page_text, QByteArray("<i>a</i>"));
+    QCOMPARE(pages().page(1).page_file_path, QStringLiteral("/saved/page.htm"));
 
     commands::action(QStringLiteral("restoretags"))->trigger();
     QCOMPARE(editor()->text_bytes(), QByteArray("<i>a</i>"));
@@ -209,9 +209,10 @@ void test_hide_tags::nothing_done_while_hidden_reaches_history_or_page() {
 }
 
 void test_hide_tags::page_changes_and_preview_refused_while_hidden() {
-    page_text[1] = "first";
-    page_name[2] = QStringLiteral("Two");
-    page_count = current_page = 2;
+    pages().resize(2);
+    pages().page(1).page_text = "first";
+    pages().page(2).page_name = QStringLiteral("Two");
+    pages().switch_to_page(2, shown_text::drop);
     editor()->set_text_bytes("<p>second");
     commands::action(QStringLiteral("hidetags"))->trigger();
     bool previewed = false;
@@ -222,7 +223,7 @@ void test_hide_tags::page_changes_and_preview_refused_while_hidden() {
         page_management::back();
         window_->page_button()->click();
         commands::action(QStringLiteral("preview"))->trigger();
-        QCOMPARE(current_page, 2);
+        QCOMPARE(pages().current_page(), 2);
         QVERIFY(!previewed);
         QCOMPARE(messages.boxes.size(), 2);
         QCOMPARE(messages.boxes[0].text,
@@ -231,8 +232,8 @@ void test_hide_tags::page_changes_and_preview_refused_while_hidden() {
     }
     commands::action(QStringLiteral("restoretags"))->trigger();
     page_management::back();
-    QCOMPARE(current_page, 1);
-    QCOMPARE(page_text[2], QByteArray("<p>second"));
+    QCOMPARE(pages().current_page(), 1);
+    QCOMPARE(pages().page(2).page_text, QByteArray("<p>second"));
     QCOMPARE(editor()->text_bytes(), QByteArray("first"));
 }
 
@@ -268,7 +269,7 @@ void test_hide_tags::file_commands_by_shortcut_restore_the_tags_first() {
     QVERIFY(!main_module::tags_hidden);
 
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("saved.htm"));
-    page_file_path[1] = path;
+    pages().page(1).page_file_path = path;
     commands::action(QStringLiteral("hidetags"))->trigger();
     test_support::message_recorder messages;
     commands::action(QStringLiteral("save"))->trigger();  // as Ctrl+S does

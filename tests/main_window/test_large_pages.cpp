@@ -117,7 +117,7 @@ void test_large_pages::undo_after_replace_all_and_typing() {
     QCOMPARE(editor()->text_bytes(), page);
     QCOMPARE(editor()->text().bytes(), page);
     QCOMPARE(editor()->selection_start(), qsizetype(10));
-    QCOMPARE(QByteArray(page_text[current_page]), page);
+    QCOMPARE(QByteArray(pages().current().page_text), page);
 }
 
 void test_large_pages::back_and_next_bring_each_page_back() {
@@ -135,11 +135,11 @@ void test_large_pages::back_and_next_bring_each_page_back() {
     load(second, 99);
     for (int round = 0; round < 3; ++round) {
         window_->back_button()->click();
-        QCOMPARE(current_page, 1);
+        QCOMPARE(pages().current_page(), 1);
         QCOMPARE(editor()->text_bytes(), first_typed);
         QCOMPARE(editor()->selection_start(), qsizetype(12346));
         window_->next_button()->click();
-        QCOMPARE(current_page, 2);
+        QCOMPARE(pages().current_page(), 2);
         QCOMPARE(editor()->text_bytes(), second);
         QCOMPARE(editor()->selection_start(), qsizetype(99));
     }

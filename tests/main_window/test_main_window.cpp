@@ -85,7 +85,7 @@ void test_main_window::starts_with_one_untitled_page() {
     QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
     QVERIFY(QFile::exists(directory_ + QStringLiteral("/zk~allbrowsers.zk")));
     QVERIFY(QFile::exists(directory_ + QStringLiteral("/zk~browser.zk")));
-    QCOMPARE(page_temp_path[1], directory_ + QStringLiteral("/zk~htmtemp.htm"));
+    QCOMPARE(pages().page(1).page_temp_path, directory_ + QStringLiteral("/zk~htmtemp.htm"));
 }
 
 void test_main_window::resize_snaps_width_and_smallest_height() {
@@ -127,12 +127,12 @@ void test_main_window::paste_goes_in_front_of_the_selection() {
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(), QByteArray("xy&#8364;abc"));
     QCOMPARE(editor->selection_start(), qsizetype(12));
-    QCOMPARE(undo_depth[1], 2);
+    QCOMPARE(pages().page(1).history.undo_depth(), 2);
     QVERIFY(commands::is_enabled(QStringLiteral("undo")));
 
     QApplication::clipboard()->clear();
     commands::action(QStringLiteral("paste"))->trigger();  // nothing to paste: still a snapshot
-    QCOMPARE(undo_depth[1], 3);
+    QCOMPARE(pages().page(1).history.undo_depth(), 3);
 }
 
 void test_main_window::cut_and_copy_take_no_snapshot() {
@@ -143,7 +143,7 @@ void test_main_window::cut_and_copy_take_no_snapshot() {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\u00e9two"));
     commands::action(QStringLiteral("cut"))->trigger();
     QCOMPARE(editor->text_bytes(), QByteArray("one "));
-    QCOMPARE(undo_depth[1], 1);
+    QCOMPARE(pages().page(1).history.undo_depth(), 1);
     editor->set_selection_start(0);
     commands::action(QStringLiteral("copy"))->trigger();  // nothing selected: empty clipboard
     QCOMPARE(QApplication::clipboard()->text(), QString());
@@ -190,13 +190,13 @@ void test_main_window::exit_answered_yes_writes_the_browser_list() {
     browser_path[1] = "/usr/bin/firefox";
     browser_name[2] = QByteArray(35, 'n');
     browser_path[2] = "/opt/b";
-    QVERIFY(QFile(page_temp_path[1]).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(pages().page(1).page_temp_path).open(QIODevice::WriteOnly));
     QVERIFY(window_->close());
     QCOMPARE(messages.boxes.size(), 1);
     // Nothing unsaved: the plain question, with the box's own default button.
     QCOMPARE(messages.boxes[0].text, QStringLiteral("Are you sure you want to exit Elvarin?"));
     QCOMPARE(messages.boxes[0].default_button, QMessageBox::NoButton);
-    QVERIFY(!QFile::exists(page_temp_path[1]));
+    QVERIFY(!QFile::exists(pages().page(1).page_temp_path));
     QFile list(directory_ + QStringLiteral("/zk~allbrowsers.zk"));
     QVERIFY(list.open(QIODevice::ReadOnly));
     const QByteArray bytes = list.readAll();
@@ -215,10 +215,10 @@ void test_main_window::exit_keeps_a_page_file_named_like_the_preview_copy() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("page 1's own file");
     file.close();
-    page_count = 2;
-    page_file_path[1] = copy;
-    page_temp_path[1] = copy;
-    page_temp_path[2] = copy;
+    pages().resize(2);
+    pages().page(1).page_file_path = copy;
+    pages().page(1).page_temp_path = copy;
+    pages().page(2).page_temp_path = copy;
     test_support::message_recorder messages;
     QVERIFY(window_->close());
     QVERIFY(QFile::exists(copy));
@@ -249,12 +249,12 @@ void test_main_window::exit_reports_a_browser_list_it_cannot_save() {
 // without one), by their page-button captions; the current page counts with its tags.
 void test_main_window::exit_names_the_unsaved_pages() {
     page_editor* editor = window_->editor();
-    page_count = 3;
-    page_name[2] = QStringLiteral("about.htm");
-    page_name[3] = QStringLiteral("empty");
+    pages().resize(3);
+    pages().page(2).page_name = QStringLiteral("about.htm");
+    pages().page(3).page_name = QStringLiteral("empty");
     editor->set_text_bytes("<B>home</B>");
     mark_saved(1, directory_ + QStringLiteral("/home.htm"), editor->text());
-    page_text[2] = "changed";
+    pages().page(2).page_text = "changed";
     mark_saved(2, directory_ + QStringLiteral("/about.htm"), text_rope("as saved"));
     commands::action(QStringLiteral("hidetags"))->trigger();
     test_support::message_recorder messages;
@@ -265,7 +265,7 @@ void test_main_window::exit_names_the_unsaved_pages() {
     QCOMPARE(messages.boxes[0].default_button, QMessageBox::No);
     commands::action(QStringLiteral("restoretags"))->trigger();
 
-    page_text[3] = "x";
+    pages().page(3).page_text = "x";
     test_support::type_text(editor, QStringLiteral("!"));
     messages.answers << QMessageBox::No;
     QVERIFY(!window_->close());
@@ -354,18 +354,18 @@ void test_main_window::quit_after_an_end_that_may_not_ask() {
     const QDir kept(state + QStringLiteral("/elvarin"));
     session_end::watch(window_.get());
     test_support::type_text(window_->editor(), QStringLiteral("keep me"));
-    QVERIFY(QFile(page_temp_path[1]).open(QIODevice::WriteOnly));
+    QVERIFY(QFile(pages().page(1).page_temp_path).open(QIODevice::WriteOnly));
     browser_count = 1;
     browser_name[1] = "firefox";
     browser_path[1] = "/usr/bin/firefox";
     test_support::message_recorder messages;
     QVERIFY(session_end::ending_from_outside(false));
     QCOMPARE(kept.entryList({QStringLiteral("*.page")}, QDir::Files).size(), 1);
-    QVERIFY(QFile::exists(page_temp_path[1]));
+    QVERIFY(QFile::exists(pages().page(1).page_temp_path));
 
     QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
     QVERIFY(messages.boxes.isEmpty());
-    QVERIFY(!QFile::exists(page_temp_path[1]));
+    QVERIFY(!QFile::exists(pages().page(1).page_temp_path));
     QFile list(directory_ + QStringLiteral("/zk~allbrowsers.zk"));
     QVERIFY(list.open(QIODevice::ReadOnly));
     QCOMPARE(list.readAll().left(7), QByteArray("firefox"));
@@ -408,12 +408,12 @@ void test_main_window::recovered_pages_come_back_unsaved() {
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Recover Pages"));
     QCOMPARE(messages.boxes[0].default_button, QMessageBox::Yes);
     QVERIFY2(messages.boxes[0].text.contains(own), qPrintable(messages.boxes[0].text));
-    QCOMPARE(page_count, 2);
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().page_count(), 2);
+    QCOMPARE(pages().current_page(), 1);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("typed before the end"));
-    QCOMPARE(page_file_path[1], own);
-    QCOMPARE(page_name[1], QStringLiteral("index.htm"));
-    QCOMPARE(QByteArray(page_text[2]), QByteArray("no file"));
+    QCOMPARE(pages().page(1).page_file_path, own);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("index.htm"));
+    QCOMPARE(QByteArray(pages().page(2).page_text), QByteArray("no file"));
     QVERIFY(page_unsaved(1) && page_unsaved(2));
     // Still kept until saved or declined.
     QCOMPARE(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).size(), 2);
@@ -423,7 +423,7 @@ void test_main_window::recovered_pages_come_back_unsaved() {
     keep("9-2-1.page", QString(), "declined");
     messages.answers << QMessageBox::No;
     session_end::offer_recovered_pages();
-    QCOMPARE(page_count, 2);
+    QCOMPARE(pages().page_count(), 2);
     QVERIFY(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).isEmpty());
 }
 
@@ -441,16 +441,16 @@ void test_main_window::about_opens_the_about_box_a_click_closes() {
 void test_main_window::a_second_window_keeps_the_session() {
     window_->editor()->set_text_bytes("kept");
     store_page();
-    page_name[1] = QStringLiteral("Index");
+    pages().page(1).page_name = QStringLiteral("Index");
     splash_shown = true;
     { main_window second; }
-    QCOMPARE(QByteArray(page_text[1]), QByteArray("kept"));
-    QCOMPARE(page_name[1], QStringLiteral("Index"));
+    QCOMPARE(QByteArray(pages().page(1).page_text), QByteArray("kept"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("Index"));
     QVERIFY(splash_shown);
 
     start_up::start_session();
-    QCOMPARE(QByteArray(page_text[1]), QByteArray());
-    QCOMPARE(page_name[1], QStringLiteral("Untitled"));
+    QCOMPARE(QByteArray(pages().page(1).page_text), QByteArray());
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("Untitled"));
 }
 
 // Rename Web Page's dialog and the Open chooser are kept between showings, the chooser by the

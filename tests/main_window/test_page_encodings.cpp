@@ -183,8 +183,8 @@ void test_page_encodings::edit_and_save() {
     QFETCH(page_format::line_end, page_line_end);
     test_support::message_recorder messages;
     load(file);
-    QCOMPARE(main_module::page_encoding[1], page_encoding);
-    QCOMPARE(main_module::page_line_end[1], page_line_end);
+    QCOMPARE(main_module::pages().page(1).page_encoding, page_encoding);
+    QCOMPARE(main_module::pages().page(1).page_line_end, page_line_end);
     QCOMPARE(editor()->encoding(), page_encoding);
     QVERIFY(commands::action(page_encoding == encoding::utf8 ? QStringLiteral("utf8")
                                                              : QStringLiteral("eightbit"))
@@ -267,19 +267,19 @@ void test_page_encodings::edit_and_save() {
     const QString saved = directory_ + QStringLiteral("/saved.htm");
     QVERIFY(page_files::save_current_page_as(saved, QStringLiteral("saved.htm")));
     QCOMPARE(read_file(saved), expected);
-    QCOMPARE(main_module::page_encoding[1], page_encoding);
+    QCOMPARE(main_module::pages().page(1).page_encoding, page_encoding);
 }
 
 void test_page_encodings::switching_changes_no_byte_and_takes_no_undo_level() {
     const QByteArray file("<p>caf\xc3\xa9</p>\n");
     load(file);
     QCOMPARE(editor()->encoding(), encoding::utf8);
-    const int depth = undo_depth[1];
+    const int depth = pages().page(1).history.undo_depth();
     const bool undo_enabled = commands::is_enabled(QStringLiteral("undo"));
 
     trigger("eightbit");
     QCOMPARE(editor()->text_bytes(), file);
-    QCOMPARE(undo_depth[1], depth);
+    QCOMPARE(pages().page(1).history.undo_depth(), depth);
     QCOMPARE(commands::is_enabled(QStringLiteral("undo")), undo_enabled);
     QVERIFY(commands::action(QStringLiteral("eightbit"))->isChecked());
     QVERIFY(!commands::action(QStringLiteral("utf8"))->isChecked());
@@ -412,7 +412,7 @@ void test_page_encodings::each_page_keeps_its_format() {
     test_support::when_shown(QStringLiteral("new_page_name"),
                              [](QWidget* dialog) { click(dialog, "Command2"); });
     trigger("newpage");
-    QCOMPARE(current_page, 2);
+    QCOMPARE(pages().current_page(), 2);
     QCOMPARE(editor()->encoding(), encoding::eight_bit);
     QCOMPARE(crlf, QByteArray("\r\n"));
     test_support::type_text(editor(), QStringLiteral("\u00e9"));
@@ -420,7 +420,7 @@ void test_page_encodings::each_page_keeps_its_format() {
     QCOMPARE(editor()->text_bytes(), QByteArray("\xe9\r\n"));
 
     window_->back_button()->click();
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().current_page(), 1);
     QCOMPARE(editor()->encoding(), encoding::utf8);
     QVERIFY(commands::action(QStringLiteral("lfends"))->isChecked());
     editor()->set_selection_start(0);
@@ -431,9 +431,9 @@ void test_page_encodings::each_page_keeps_its_format() {
     // Deleting page 1 moves page 2, with its format, into its place.
     test_support::message_recorder messages;
     trigger("deletepage");
-    QCOMPARE(page_count, 1);
+    QCOMPARE(pages().page_count(), 1);
     QCOMPARE(editor()->encoding(), encoding::eight_bit);
-    QCOMPARE(page_encoding[1], encoding::eight_bit);
+    QCOMPARE(pages().page(1).page_encoding, encoding::eight_bit);
 
     // New gives the page a new page's format.
     load("<p>\xc3\xa9</p>\r");
@@ -461,11 +461,11 @@ void test_page_encodings::a_project_detects_each_page() {
     // A page slot that held a UTF-8 page before the project came.
     load("\xc3\xa9\n");
     QVERIFY(project_file::load_project(project_path));
-    QCOMPARE(page_text[2].bytes(), QByteArray("caf\xc3\xa9\n"));
-    QCOMPARE(page_encoding[1], encoding::eight_bit);
-    QCOMPARE(page_line_end[1], line_end::cr_lf);
-    QCOMPARE(page_encoding[2], encoding::utf8);
-    QCOMPARE(page_line_end[2], line_end::lf);
+    QCOMPARE(pages().page(2).page_text.bytes(), QByteArray("caf\xc3\xa9\n"));
+    QCOMPARE(pages().page(1).page_encoding, encoding::eight_bit);
+    QCOMPARE(pages().page(1).page_line_end, line_end::cr_lf);
+    QCOMPARE(pages().page(2).page_encoding, encoding::utf8);
+    QCOMPARE(pages().page(2).page_line_end, line_end::lf);
     QCOMPARE(editor()->encoding(), encoding::eight_bit);
     window_->next_button()->click();
     QCOMPARE(editor()->encoding(), encoding::utf8);

@@ -35,6 +35,8 @@ class test_page_management : public QObject {
     void back_and_next_keep_each_page();
     void back_on_first_and_next_on_last_change_nothing();
     void undo_state_follows_the_page();
+    void undo_entry_follows_every_page_switch_data();
+    void undo_entry_follows_every_page_switch();
     void delete_middle_page_moves_the_rest_down();
     void delete_last_page_shows_the_one_before();
     void delete_refused_with_one_page();
@@ -91,47 +93,47 @@ void test_page_management::ctrl_digit_leaves_the_kept_page_as_shown() {
     add_page(QStringLiteral("second"), {});
     window_->back_button()->click();
     test_support::run_queued_events();
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().current_page(), 1);
     QCOMPARE(editor->text_bytes(), QByteArray("Xhello world"));
-    QCOMPARE(page_text[1].bytes(), QByteArray("Xhello world"));
+    QCOMPARE(pages().page(1).page_text.bytes(), QByteArray("Xhello world"));
 }
 
 void test_page_management::add_names_the_page() {
     test_support::type_text(window_->editor(), QStringLiteral("first"));
     add_page(QStringLiteral("  Index "), {});
-    QCOMPARE(page_count, 2);
-    QCOMPARE(current_page, 2);
-    QCOMPARE(page_name[2], QStringLiteral("  Index "));  // as typed, not trimmed
-    QCOMPARE(page_text[1], QByteArray("first"));
+    QCOMPARE(pages().page_count(), 2);
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(pages().page(2).page_name, QStringLiteral("  Index "));  // as typed, not trimmed
+    QCOMPARE(pages().page(1).page_text, QByteArray("first"));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 2-  Index "));
     QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
-    QCOMPARE(page_temp_path[2], default_temp_path());
+    QCOMPARE(pages().page(2).page_temp_path, default_temp_path());
 }
 
 void test_page_management::add_with_cancelled_or_empty_name_gives_untitled() {
-    page_name[2] = QStringLiteral("left over");
     test_support::when_shown(QStringLiteral("new_page_name"), [](QWidget* dialog) {
         dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("typed"));
         dialog->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
     });
     commands::action(QStringLiteral("newpage"))->trigger();
-    QCOMPARE(page_name[2], QStringLiteral("Untitled"));
+    QCOMPARE(pages().page(2).page_name, QStringLiteral("Untitled"));
     test_support::when_shown(QStringLiteral("new_page_name"), [](QWidget* dialog) {
         // The box was emptied at activation.
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(), QString());
         dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
     commands::action(QStringLiteral("newpage"))->trigger();
-    QCOMPARE(page_name[3], QStringLiteral("Untitled"));
+    QCOMPARE(pages().page(3).page_name, QStringLiteral("Untitled"));
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 3-Untitled"));
 }
 
 void test_page_management::add_refuses_a_hundred_and_first_page() {
-    page_count = current_page = 100;
+    pages().resize(100);
+    pages().switch_to_page(100, shown_text::drop);
     test_support::message_recorder messages;
     commands::action(QStringLiteral("newpage"))->trigger();
-    QCOMPARE(page_count, 100);
+    QCOMPARE(pages().page_count(), 100);
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
 }
@@ -149,7 +151,7 @@ void test_page_management::rename() {
     QFETCH(QString, typed);
     QFETCH(bool, ok);
     QFETCH(QString, expected);
-    page_name[1] = QStringLiteral("Home");
+    pages().page(1).page_name = QStringLiteral("Home");
     test_support::when_shown(QStringLiteral("rename_page"), [typed, ok](QWidget* dialog) {
         dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(typed);
         dialog
@@ -157,7 +159,7 @@ void test_page_management::rename() {
             ->click();
     });
     commands::action(QStringLiteral("renamepage"))->trigger();
-    QCOMPARE(page_name[1], expected);
+    QCOMPARE(pages().page(1).page_name, expected);
     // The main window's activation after the dialog rewrites the page button.
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - ") + expected);
 }
@@ -167,7 +169,7 @@ void test_page_management::back_and_next_keep_each_page() {
     window_->editor()->set_selection_start(1);
     add_page(QStringLiteral("Two"), QStringLiteral("second"));
     window_->back_button()->click();
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().current_page(), 1);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("one"));
     QCOMPARE(window_->editor()->selection_start(), qsizetype(1));
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - Untitled"));
@@ -180,8 +182,8 @@ void test_page_management::back_on_first_and_next_on_last_change_nothing() {
     window_->editor()->set_text_bytes("not stored");
     window_->back_button()->click();
     window_->next_button()->click();
-    QCOMPARE(current_page, 1);
-    QCOMPARE(page_text[1], QByteArray());  // not even stored
+    QCOMPARE(pages().current_page(), 1);
+    QCOMPARE(pages().page(1).page_text, QByteArray());  // not even stored
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("not stored"));
 }
 
@@ -197,27 +199,62 @@ void test_page_management::undo_state_follows_the_page() {
     QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
 }
 
+void test_page_management::undo_entry_follows_every_page_switch_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Save Project As, Cancel on page 2's chooser") << "saveprojectas";
+    QTest::newRow("Delete Web Page on the last page") << "deletepage";
+}
+
+// Page 1 has two levels to undo, page 2 none; a command that shows page 1 after page 2, or
+// page 2 after page 1, shows the Undo entry as that page has it.
+void test_page_management::undo_entry_follows_every_page_switch() {
+    QFETCH(QString, how);
+    test_support::message_recorder messages;
+    test_support::type_text(window_->editor(), QStringLiteral("ab"));
+    add_page(QStringLiteral("Two"), {});
+    if (how == QLatin1String("saveprojectas")) {
+        // Page 2 is the one with levels; page 1 goes into the project by its own file.
+        test_support::type_text(window_->editor(), QStringLiteral("cd"));
+        window_->back_button()->click();
+        commands::action(QStringLiteral("undo"))->trigger();
+        commands::action(QStringLiteral("undo"))->trigger();
+        QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
+        mark_saved(1, test_support::make_temp_dir() + QStringLiteral("/one.htm"),
+                   window_->editor()->text());
+        test_support::when_shown(QStringLiteral("saveas_dialog"), [](QWidget* chooser) {
+            QCOMPARE(pages().current_page(), 2);
+            chooser->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        });
+    } else {
+        QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
+        messages.answers << QMessageBox::Yes;
+    }
+    commands::action(how)->trigger();
+    QVERIFY(pages().current().history.can_undo());
+    QVERIFY(commands::is_enabled(QStringLiteral("undo")));
+}
+
 void test_page_management::delete_middle_page_moves_the_rest_down() {
     add_page(QStringLiteral("Two"), QStringLiteral("2"));
     add_page(QStringLiteral("Three"), QStringLiteral("three"));
     window_->editor()->set_selection_start(2);
-    page_file_path[3] = QStringLiteral("/web/three.htm");
-    page_temp_path[3] = QStringLiteral("/web/zk~htmtemp.htm");
+    pages().page(3).page_file_path = QStringLiteral("/web/three.htm");
+    pages().page(3).page_temp_path = QStringLiteral("/web/zk~htmtemp.htm");
     window_->back_button()->click();
-    const int history = undo_depth[3];
+    const int history = pages().page(3).history.undo_depth();
     test_support::message_recorder messages;
     commands::action(QStringLiteral("deletepage"))->trigger();
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].text, QStringLiteral("Are you sure you want to delete this page?"));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Delete Current Page"));
-    QCOMPARE(page_count, 2);
-    QCOMPARE(current_page, 2);
+    QCOMPARE(pages().page_count(), 2);
+    QCOMPARE(pages().current_page(), 2);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("three"));
     QCOMPARE(window_->editor()->selection_start(), qsizetype(2));
-    QCOMPARE(page_name[2], QStringLiteral("Three"));
-    QCOMPARE(page_file_path[2], QStringLiteral("/web/three.htm"));
-    QCOMPARE(page_temp_path[2], QStringLiteral("/web/zk~htmtemp.htm"));
-    QCOMPARE(undo_depth[2], history);
+    QCOMPARE(pages().page(2).page_name, QStringLiteral("Three"));
+    QCOMPARE(pages().page(2).page_file_path, QStringLiteral("/web/three.htm"));
+    QCOMPARE(pages().page(2).page_temp_path, QStringLiteral("/web/zk~htmtemp.htm"));
+    QCOMPARE(pages().page(2).history.undo_depth(), history);
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 2 - Three"));
     commands::action(QStringLiteral("undo"))->trigger();
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("thre"));
@@ -230,13 +267,13 @@ void test_page_management::delete_keeps_a_page_file_named_like_the_preview_copy(
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("page 1's own file");
     file.close();
-    page_file_path[1] = copy;
-    page_temp_path[1] = copy;
+    pages().page(1).page_file_path = copy;
+    pages().page(1).page_temp_path = copy;
     add_page(QStringLiteral("Two"), QStringLiteral("2"));
-    page_temp_path[2] = copy;
+    pages().page(2).page_temp_path = copy;
     test_support::message_recorder messages;
     commands::action(QStringLiteral("deletepage"))->trigger();
-    QCOMPARE(page_count, 1);
+    QCOMPARE(pages().page_count(), 1);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("page 1's own file"));
 }
@@ -247,10 +284,10 @@ void test_page_management::delete_last_page_shows_the_one_before() {
     test_support::message_recorder messages;
     messages.answers << QMessageBox::No;
     commands::action(QStringLiteral("deletepage"))->trigger();
-    QCOMPARE(page_count, 2);  // No changes nothing
+    QCOMPARE(pages().page_count(), 2);  // No changes nothing
     commands::action(QStringLiteral("deletepage"))->trigger();
-    QCOMPARE(page_count, 1);
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().page_count(), 1);
+    QCOMPARE(pages().current_page(), 1);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("first"));
 }
 
@@ -266,18 +303,18 @@ void test_page_management::delete_refused_with_one_page() {
 
 void test_page_management::new_clears_text_and_history_but_keeps_name_and_path() {
     test_support::type_text(window_->editor(), QStringLiteral("abc"));
-    page_name[1] = QStringLiteral("Home");
-    page_file_path[1] = QStringLiteral("/web/home.htm");
+    pages().page(1).page_name = QStringLiteral("Home");
+    pages().page(1).page_file_path = QStringLiteral("/web/home.htm");
     test_support::message_recorder messages;
     commands::action(QStringLiteral("new"))->trigger();
     QCOMPARE(messages.boxes[0].text,
              QStringLiteral("Are you sure you want to clear everything on this page?"));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("New"));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
-    QCOMPARE(page_text[1], QByteArray());
-    QCOMPARE(undo_depth[1], 1);
-    QCOMPARE(page_name[1], QStringLiteral("Home"));
-    QCOMPARE(page_file_path[1], QStringLiteral("/web/home.htm"));
+    QCOMPARE(pages().page(1).page_text, QByteArray());
+    QCOMPARE(pages().page(1).history.undo_depth(), 1);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("Home"));
+    QCOMPARE(pages().page(1).page_file_path, QStringLiteral("/web/home.htm"));
     QVERIFY(commands::is_enabled(QStringLiteral("undo")));  // left as it was
     commands::action(QStringLiteral("undo"))->trigger();    // nothing to undo: just disables
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
@@ -293,7 +330,7 @@ void test_page_management::page_changes_refused_while_tags_are_hidden() {
     test_support::message_recorder messages;
     window_->back_button()->click();
     window_->page_button()->click();
-    QCOMPARE(current_page, 2);
+    QCOMPARE(pages().current_page(), 2);
     QCOMPARE(messages.boxes.size(), 2);
     for (const message_box::request& box : messages.boxes) {
         QCOMPARE(box.text,
@@ -317,9 +354,9 @@ void test_page_management::page_list_double_click() {
     });
     window_->page_button()->click();
     QCOMPARE(listed, (QStringList{"Web Page 1 - Untitled", "Web Page 2 - Two"}));
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().current_page(), 1);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("first"));
-    QCOMPARE(page_text[2], QByteArray("second"));
+    QCOMPARE(pages().page(2).page_text, QByteArray("second"));
     QVERIFY(commands::is_enabled(QStringLiteral("undo")));
 }
 
@@ -347,13 +384,14 @@ void test_page_management::caption_forms() {
     QFETCH(QString, name);
     QFETCH(int, form);
     QFETCH(QString, caption);
-    page_name[page] = name;
+    pages().resize(page);
+    pages().page(page).page_name = name;
     QCOMPARE(page_caption(page, main_module::caption_form(form)), caption);
 }
 
 // The page button shows what the session's writers send it through the main window's hook.
 void test_page_management::activation_names_an_unnamed_page() {
-    page_name[1].clear();
+    pages().page(1).page_name.clear();
     show_page();
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - "));
     window_->show();

@@ -118,10 +118,11 @@ void test_recent_files::choosing_an_entry_opens_the_page() {
     entries[1]->trigger();
     QCOMPARE(messages.boxes.size(), 0);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>\r\n\xe9</B>"));
-    QCOMPARE(page_name[1], QStringLiteral("first.htm"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("first.htm"));
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - first.htm"));
-    QCOMPARE(page_temp_path[1], QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm")));
-    QCOMPARE(page_file_path[1], first);  // as after Open Web Page: the page's own file
+    QCOMPARE(pages().page(1).page_temp_path,
+             QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm")));
+    QCOMPARE(pages().page(1).page_file_path, first);  // as after Open Web Page: the page's own file
     QVERIFY(!page_unsaved(1));
     QCOMPARE(recent_files::entries(recent_files::kind::web_pages), (QStringList{first, second}));
 }
@@ -147,7 +148,7 @@ void test_recent_files::a_page_that_is_gone_leaves_the_list() {
 void test_recent_files::projects_saved_and_opened_are_remembered() {
     const QString page = write_file(QStringLiteral("index.htm"), "<P>index");
     command_line::open_files({page});
-    page_file_path[1] = page;
+    pages().page(1).page_file_path = page;
     const QString project = QDir(directory_).filePath(QStringLiteral("site.zkj"));
     QVERIFY(project_file::write_project(project));
     QCOMPARE(recent_files::entries(recent_files::kind::projects), QStringList{project});
@@ -157,8 +158,8 @@ void test_recent_files::projects_saved_and_opened_are_remembered() {
     test_support::message_recorder messages;
     shown_entries("recentprojects")[0]->trigger();
     QCOMPARE(messages.boxes.size(), 0);
-    QCOMPARE(page_count, 1);
-    QCOMPARE(page_name[1], QStringLiteral("index.htm"));
+    QCOMPARE(pages().page_count(), 1);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("index.htm"));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<P>index"));
 
     // A project file that is gone gets the project load error and leaves the list.

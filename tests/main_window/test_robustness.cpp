@@ -123,14 +123,14 @@ void test_robustness::failed_writes_keep_the_old_file() {
     if (what == QLatin1String("page")) {
         target = dir + QStringLiteral("/page.htm");
         window_->editor()->set_text_bytes(big);
-        page_file_path[1] = target;
+        pages().page(1).page_file_path = target;
         write = [] { commands::run(QStringLiteral("save")); };
     } else if (what == QLatin1String("project")) {
         target = dir + QStringLiteral("/site.zkj");
-        page_count = 3;
+        pages().resize(3);
         for (int p = 1; p <= 3; ++p) {
-            page_name[p] = QStringLiteral("page%1").arg(p);
-            page_file_path[p] = dir + QStringLiteral("/page%1.htm").arg(p);
+            pages().page(p).page_name = QStringLiteral("page%1").arg(p);
+            pages().page(p).page_file_path = dir + QStringLiteral("/page%1.htm").arg(p);
         }
         write = [target] { project_file::write_project(target); };
     } else if (what == QLatin1String("browser list")) {
@@ -151,7 +151,7 @@ void test_robustness::failed_writes_keep_the_old_file() {
         default_browser_path = "/bin/true";
         browser_files::write_default_record();
         target = dir + QStringLiteral("/zk~htmtemp.htm");
-        page_temp_path[1] = target;
+        pages().page(1).page_temp_path = target;
         window_->editor()->set_text_bytes(big);
         write = [] { commands::run(QStringLiteral("preview")); };
     }
@@ -169,7 +169,8 @@ void test_robustness::failed_writes_keep_the_old_file() {
                  qPrintable(messages.boxes[0].text));
     }
     if (what == QLatin1String("page")) {
-        QCOMPARE(page_file_path[1], target);  // still its own file, and still not saved
+        QCOMPARE(pages().page(1).page_file_path,
+                 target);  // still its own file, and still not saved
         QVERIFY(page_unsaved(1));
     }
     // Nothing half-written is left beside it.
@@ -252,7 +253,7 @@ void test_robustness::hostile_names_survive_save_open_and_project() {
     });
     commands::action(QStringLiteral("saveas"))->trigger();
     QCOMPARE(read_file(dir + QLatin1Char('/') + name), bytes);
-    QCOMPARE(page_file_path[1], dir + QLatin1Char('/') + name);
+    QCOMPARE(pages().page(1).page_file_path, dir + QLatin1Char('/') + name);
 
     window_->editor()->set_text_bytes("something else");
     chooser_driver::when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
@@ -262,11 +263,11 @@ void test_robustness::hostile_names_survive_save_open_and_project() {
     });
     commands::action(QStringLiteral("open"))->trigger();
     QCOMPARE(window_->editor()->text_bytes(), bytes);
-    QCOMPARE(page_name[1], name);
+    QCOMPARE(pages().page(1).page_name, name);
 
     QVERIFY(messages.boxes.isEmpty());
     // A project record cannot hold a line break: the project is refused with a message.
-    page_file_path[1] = dir + QLatin1Char('/') + name;
+    pages().page(1).page_file_path = dir + QLatin1Char('/') + name;
     const QString refused = dir + QStringLiteral("/s.zkj");
     QVERIFY(!project_file::write_project(refused));
     QCOMPARE(messages.boxes.size(), 1);
@@ -277,14 +278,14 @@ void test_robustness::hostile_names_survive_save_open_and_project() {
         test_support::make_temp_dir() + QStringLiteral("/a b'\";$(x)`y`\u20ac");
     QVERIFY(QDir().mkpath(plain_dir));
     write_file(plain_dir + QLatin1Char('/') + name, bytes);
-    page_file_path[1] = plain_dir + QLatin1Char('/') + name;
+    pages().page(1).page_file_path = plain_dir + QLatin1Char('/') + name;
     const QString project = plain_dir + QStringLiteral("/s;`x`.zkj");
     QVERIFY(project_file::write_project(project));
-    page_name[1] = QStringLiteral("changed");
+    pages().page(1).page_name = QStringLiteral("changed");
     window_->editor()->set_text_bytes("changed");
     QVERIFY(project_file::load_project(project));
     QCOMPARE(window_->editor()->text_bytes(), bytes);
-    QCOMPARE(page_name[1], name);
+    QCOMPARE(pages().page(1).page_name, name);
     QCOMPARE(messages.boxes.size(), 1);
     // Nothing in the names ran.
     QVERIFY(!QFile::exists(dir + QStringLiteral("/z")));
@@ -301,7 +302,7 @@ void test_robustness::link_at_the_preview_file_is_replaced() {
     write_file(other, "precious");
     const QString preview = dir + QStringLiteral("/zk~htmtemp.htm");
     QVERIFY(QFile::link(other, preview));
-    page_temp_path[1] = preview;
+    pages().page(1).page_temp_path = preview;
     window_->editor()->set_text_bytes("<P>page</P>");
     test_support::message_recorder messages;
     commands::action(QStringLiteral("preview"))->trigger();
@@ -350,7 +351,7 @@ void test_robustness::nul_bytes_survive_every_command() {
     window_->back_button()->click();
     QCOMPARE(editor->text_bytes(), expected);
 
-    page_file_path[1] = path;
+    pages().page(1).page_file_path = path;
     commands::action(QStringLiteral("save"))->trigger();
     QCOMPARE(read_file(path), expected);
     commands::action(QStringLiteral("undo"))->trigger();  // back before Bold

@@ -18,6 +18,7 @@
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "core/undo_history.h"
 #include "files/chooser_lists.h"
 #include "files/file_chooser.h"
 #include "files/page_files.h"
@@ -131,7 +132,7 @@ void test_saved_state::save_after_open_writes_the_own_file() {
     const QString path = dir_ + QStringLiteral("/site/index.html");
     write_file(path, "old\r\n");
     QVERIFY(page_files::open_into_current_page(path));
-    QCOMPARE(page_file_path[1], path);
+    QCOMPARE(pages().page(1).page_file_path, path);
     QVERIFY(!page_unsaved(1));
 
     test_support::type_text(editor, QStringLiteral("new "));
@@ -163,7 +164,7 @@ void test_saved_state::save_after_open_writes_the_own_file() {
     trigger("renamepage");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QApplication::sendEvent(editor, &release);
-    QCOMPARE(page_name[1], QStringLiteral("Home"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("Home"));
     QCOMPARE(editor->text_bytes(), QByteArray("new !old\r\n"));
     QVERIFY(!page_unsaved(1));
     QCOMPARE(QDir(QDir::currentPath()).entryList({QStringLiteral("*.htm*")}, QDir::Files),
@@ -191,11 +192,10 @@ void test_saved_state::changes_count() {
     QFETCH(QByteArray, text);
     page_editor* editor = window_->editor();
     // One level to undo, back to "abc".
-    main_module::set_undo_enabled(true);
-    undo_depth[1] = 2;
-    undo_text[2][1] = "abc";
+    editor->set_text_bytes("abc");
+    undo_history::push_undo(1);
     editor->set_text_bytes("abc def");
-    page_text[1] = editor->text();
+    pages().page(1).page_text = editor->text();
     mark_saved(1, dir_ + QStringLiteral("/site/page.htm"), editor->text());
     editor->select_range(0, 3);
     QApplication::clipboard()->setText(QStringLiteral("xy"));
@@ -231,11 +231,12 @@ void test_saved_state::changes_count() {
         trigger(qPrintable(how));
     }
     QCOMPARE(editor->text_bytes(), text);
-    QCOMPARE(QByteArray(page_text[1]), text);  // the slot, before any queued key has run
+    QCOMPARE(QByteArray(pages().page(1).page_text),
+             text);  // the slot, before any queued key has run
     QVERIFY(page_unsaved(1));
     test_support::run_queued_events();
     QVERIFY(page_unsaved(1));
-    QCOMPARE(page_file_path[1], dir_ + QStringLiteral("/site/page.htm"));
+    QCOMPARE(pages().page(1).page_file_path, dir_ + QStringLiteral("/site/page.htm"));
 }
 
 // Paste from the menu into a page of a loaded project: Save Project As has it saved first, in
@@ -291,9 +292,9 @@ void test_saved_state::save_as_offers_the_own_file() {
     QCOMPARE(directory, dir_ + QStringLiteral("/site"));
     QCOMPARE(name, QStringLiteral("about.htm"));
 
-    page_file_path[1].clear();
-    page_saved_text[1].clear();
-    page_name[1] = QStringLiteral("Home");
+    pages().page(1).page_file_path.clear();
+    pages().page(1).page_saved_text.clear();
+    pages().page(1).page_name = QStringLiteral("Home");
     test_support::when_shown(QStringLiteral("saveas_dialog"), look);
     trigger("save");
     QCOMPARE(name, QStringLiteral("Home.htm"));
@@ -306,10 +307,10 @@ void test_saved_state::load_keeps_the_replaced_text_one_undo_away() {
     const QString path = dir_ + QStringLiteral("/site/other.htm");
     write_file(path, "other");
     QVERIFY(page_files::open_into_current_page(path));
-    const int depth = undo_depth[1];
+    const int depth = pages().page(1).history.undo_depth();
     trigger("undo");
     QCOMPARE(editor->text_bytes(), QByteArray("IMPORTANT"));
-    QCOMPARE(undo_depth[1], depth - 1);
+    QCOMPARE(pages().page(1).history.undo_depth(), depth - 1);
     QVERIFY(page_unsaved(1));  // the file holds "other"
 
     // A page whose text is its top level already takes no snapshot: an empty new page.
@@ -318,7 +319,7 @@ void test_saved_state::load_keeps_the_replaced_text_one_undo_away() {
     });
     trigger("newpage");
     QVERIFY(page_files::open_into_current_page(path));
-    QCOMPARE(undo_depth[2], 1);
+    QCOMPARE(pages().page(2).history.undo_depth(), 1);
 }
 
 void test_saved_state::project_load_keeps_the_replaced_pages_one_undo_away() {
@@ -329,7 +330,7 @@ void test_saved_state::project_load_keeps_the_replaced_pages_one_undo_away() {
     });
     trigger("newpage");
     test_support::type_text(editor, QStringLiteral("page two"));
-    QCOMPARE(page_count, 2);
+    QCOMPARE(pages().page_count(), 2);
     QVERIFY(project_file::load_project(two_page_project(dir_)));
     QCOMPARE(editor->text_bytes(), QByteArray("first"));
     QVERIFY(commands::is_enabled(QStringLiteral("undo")));
@@ -345,14 +346,14 @@ void test_saved_state::project_load_keeps_the_replaced_pages_one_undo_away() {
 void test_saved_state::undo_waits_while_tags_are_hidden() {
     page_editor* editor = window_->editor();
     test_support::type_text(editor, QStringLiteral("<B>x</B>"));
-    const int depth = undo_depth[1];
+    const int depth = pages().page(1).history.undo_depth();
     trigger("hidetags");
     QVERIFY(tags_hidden);
     QVERIFY(commands::action(QStringLiteral("restoretags"))->isVisible());
     const QByteArray blanked = editor->text_bytes();
     trigger("undo");
     QCOMPARE(editor->text_bytes(), blanked);
-    QCOMPARE(undo_depth[1], depth);
+    QCOMPARE(pages().page(1).history.undo_depth(), depth);
     trigger("restoretags");
     QVERIFY(!tags_hidden);
     QVERIFY(!commands::action(QStringLiteral("restoretags"))->isVisible());

@@ -237,7 +237,7 @@ void test_tag_dialogs::cancel_and_close_box_change_nothing() {
 
     select("keep this", 5, 4);
     open_tag = "unchanged";
-    const int depth = undo_depth[current_page];
+    const int depth = pages().current().history.undo_depth();
     when_shown(name, [&](QWidget* dialog) {
         set_text(dialog, "Text1", QStringLiteral("x"));
         if (close_box) {
@@ -251,7 +251,7 @@ void test_tag_dialogs::cancel_and_close_box_change_nothing() {
     QCOMPARE(editor_->text_bytes(), QByteArray("keep this"));
     QCOMPARE(editor_->selection_start(), 5);
     QCOMPARE(editor_->selection_length(), 4);
-    QCOMPARE(undo_depth[current_page], depth);
+    QCOMPARE(pages().current().history.undo_depth(), depth);
     QCOMPARE(open_tag, QByteArray("unchanged"));
 
     // A kept dialog closed by its box starts afresh; after Cancel it keeps its fields.
