@@ -118,7 +118,7 @@ void show_page(caret_at caret = caret_at::stored);
 // holds it, with its tags while they are hidden. Costs nothing while the text is the very
 // version that was loaded or saved; otherwise at most one comparison of the two texts.
 bool page_unsaved(int page);
-// The page's text as the editor or its slot holds it (the current page: with its tags).
+// The page's text as the editor or the page holds it (the current page: with its tags).
 text_rope page_text_now(int page);
 // The page now has file as its own file, holding text.
 void mark_saved(int page, const QString& file, const text_rope& text);

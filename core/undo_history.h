@@ -13,7 +13,7 @@ void push_undo(int page);
 // Undo brings all of it back.
 void snapshot_before_replacing(int page);
 
-// A command has changed the editor's text: the current page's slot takes it (not while tags
+// A command has changed the editor's text: the current page takes it (not while tags
 // are hidden, whose blanked text is thrown away).
 void store_change();
 
