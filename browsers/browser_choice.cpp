@@ -74,20 +74,18 @@ bool refuse_when_full() {
     return true;
 }
 
-file_chooser::ok_outcome browser_dialog_ok(const QString& path, const QString& name) {
-    switch (add_browser(QFile::encodeName(name), QFile::encodeName(path))) {
+add_result browser_dialog_ok(const QString& path, const QString& name) {
+    const add_result result = add_browser(QFile::encodeName(name), QFile::encodeName(path));
+    switch (result) {
         case add_result::added:
             message_box::inform(QStringLiteral("You have just selected \"") + name +
                                     QStringLiteral("\" as your new default browser."),
                                 QStringLiteral("New Default Browser Selected"));
-            browser_cancelled = 0;
             break;
         case add_result::not_saved:
-            browser_cancelled = 0;
             break;
         case add_result::list_full:
             refuse_when_full();
-            browser_cancelled = 1;
             break;
         case add_result::path_too_long:
             message_box::warn(QStringLiteral("The path of \"") + name +
@@ -95,20 +93,31 @@ file_chooser::ok_outcome browser_dialog_ok(const QString& path, const QString& n
                                                  "be kept in the browser list. Please choose a "
                                                  "browser whose path is shorter."),
                               QStringLiteral("Browser Path Too Long"));
-            return file_chooser::ok_outcome::stay;
+            break;
     }
-    return file_chooser::ok_outcome::hide;
+    return result;
 }
 
-void browser_dialog_cancel() {
-    browser_cancelled = 1;
-}
-
-file_chooser::ending show_browser_dialog(QWidget* owner) {
-    return file_chooser::show(
-        file_chooser::kind::browser_dialog, owner,
-        [](const QString& path, const QString& name) { return browser_dialog_ok(path, name); },
-        [] { browser_dialog_cancel(); });
+chooser_end show_browser_dialog(QWidget* owner) {
+    bool refused = false;
+    const file_chooser::ending how =
+        file_chooser::show(file_chooser::kind::browser_dialog, owner,
+                           [&refused](const QString& path, const QString& name) {
+                               const add_result result = browser_dialog_ok(path, name);
+                               if (result == add_result::path_too_long)
+                                   return file_chooser::ok_outcome::stay;
+                               refused = result == add_result::list_full;
+                               return file_chooser::ok_outcome::hide;
+                           });
+    switch (how) {
+        case file_chooser::ending::ok:
+            return refused ? chooser_end::cancelled : chooser_end::chosen;
+        case file_chooser::ending::cancel:
+            return chooser_end::cancelled;
+        case file_chooser::ending::close_box:
+            break;
+    }
+    return chooser_end::closed_by_box;
 }
 
 }  // namespace browser_choice

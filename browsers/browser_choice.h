@@ -32,14 +32,15 @@ void delete_browser(int slot);
 bool refuse_when_full();
 
 // The chooser's OK (and double click) for the picked program's full path and file name: lists
-// it, makes it the default, says so, and leaves browser_cancelled at 0. With 20 browsers
-// listed the chooser closes as if cancelled (browser_cancelled 1); a path too long for its
-// field keeps the chooser open for another choice.
-file_chooser::ok_outcome browser_dialog_ok(const QString& path, const QString& name);
-// The chooser's Cancel.
-void browser_dialog_cancel();
+// it, makes it the default and says so (added, or not_saved). With 20 browsers listed the
+// chooser closes as if cancelled (list_full); a path too long for its field keeps the chooser
+// open for another choice (path_too_long).
+add_result browser_dialog_ok(const QString& path, const QString& name);
 
-// Shows Locate Your Browser modally over owner with the two actions above.
-file_chooser::ending show_browser_dialog(QWidget* owner);
+// How Locate Your Browser ended: a browser chosen (listed and made the default), or none
+// after Cancel or a full list, or none after the close box.
+enum class chooser_end { chosen, cancelled, closed_by_box };
+// Shows Locate Your Browser modally over owner.
+chooser_end show_browser_dialog(QWidget* owner);
 
 }  // namespace browser_choice

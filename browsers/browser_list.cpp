@@ -43,13 +43,10 @@ browser_list::browser_list(QWidget* parent)
 
 void browser_list::show_command(QWidget* owner) {
     if (browser_count == 0) {
-        const file_chooser::ending ending = browser_choice::show_browser_dialog(owner);
-        if (browser_cancelled == 1) {
-            browser_cancelled = 0;
+        // Cancelled, or dismissed by its close box: the user chose nothing and wants no list.
+        if (browser_choice::show_browser_dialog(owner) != browser_choice::chooser_end::chosen) {
             return;
         }
-        // Dismissed by its close box: the user chose nothing and wants no list.
-        if (ending == file_chooser::ending::close_box) return;
     }
     exec_discarded<browser_list>(owner);
 }
@@ -80,8 +77,6 @@ void browser_list::add() {
     if (browser_choice::refuse_when_full()) return;
     // The chooser runs this window's activation step when it closes, which refills the list.
     browser_choice::show_browser_dialog(this);
-    // Nothing here reads the flag; it must not linger for the next command that does.
-    browser_cancelled = 0;
     default_name_->setText(QFile::decodeName(default_browser_name));
 }
 

@@ -19,13 +19,11 @@ namespace preview {
 void preview_page(QWidget* owner, const std::function<void()>& before_start) {
     QByteArray browser = browser_files::read_default_path();
     if (browser_files::program_of(browser).isEmpty()) {
-        browser_choice::show_browser_dialog(owner);
-        if (browser_cancelled == 1) {
-            browser_cancelled = 0;
+        if (browser_choice::show_browser_dialog(owner) != browser_choice::chooser_end::chosen) {
             return;
         }
+        // A default that could not be stored leaves no browser to start.
         browser = browser_files::read_default_path();
-        // The chooser closed by its close box leaves no browser: there is nothing to start.
         if (browser_files::program_of(browser).isEmpty()) return;
     }
 

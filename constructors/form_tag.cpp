@@ -26,8 +26,6 @@ class form_tag : public modal_dialog {
   public:
     explicit form_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("form_tag"), QStringLiteral("Form"), 7200, 2715) {
-        main_module::url_done = 0;
-        main_module::url_cancelled = 0;
         controls::label(this, QStringLiteral("Label1"),
                         QStringLiteral("Send Form Information To: "), QRect(120, 180, 2580, 255));
         address_ = controls::text_box(this, QStringLiteral("Text1"), QRect(2760, 150, 3600, 315));

@@ -195,8 +195,6 @@ class frame_source_dialog : public wizard_dialog {
               branch.rows_first ? QStringLiteral("frame_source1") : QStringLiteral("frame_source2"),
               QStringLiteral("Frame Source File"), 5760, 3600),
           branch_(branch) {
-        main_module::url_done = 0;
-        main_module::url_cancelled = 0;
         controls::label(this, QStringLiteral("Label1"),
                         QStringLiteral("Please enter the source file for each frame (e.g. "
                                        "\"index1.htm\")"),

@@ -59,17 +59,9 @@ void initialise() {
     clear_array(browser_path);
     default_browser_name.clear();
     default_browser_path.clear();
-    browser_cancelled = 0;
     browser_list_read.clear();
 
-    save_cancelled = 0;
     exit_confirmed = false;
-    url_result.clear();
-    url_done = 0;
-    url_cancelled = 0;
-    local_file_result.clear();
-    picked_color.clear();
-    picked_red = picked_green = picked_blue = 0;
 
     last_find_text.clear();
     last_find_match_case = false;

@@ -43,22 +43,12 @@ inline std::array<QByteArray, max_browsers + 1> browser_name;  // fields as stor
 inline std::array<QByteArray, max_browsers + 1> browser_path;
 inline QByteArray default_browser_name;
 inline QByteArray default_browser_path;
-inline int browser_cancelled = 0;
 // The list file's whole records as start-up read them, those beyond the twenty shown included.
 inline QByteArray browser_list_read;
 
-// --- hand-over between dialogs -------------------------------------------------------------
-inline int save_cancelled = 0;
+// --- session end -------------------------------------------------------------------------
 // The user has agreed to end the session: nothing is asked or kept after that.
 inline bool exit_confirmed = false;
-inline QString url_result;
-inline int url_done = 0;
-inline int url_cancelled = 0;
-inline QString local_file_result;
-inline QString picked_color;
-inline int picked_red = 0;
-inline int picked_green = 0;
-inline int picked_blue = 0;
 
 // --- Find Next again (F3) ---------------------------------------------------------------
 // What the last Find Next looked for, as typed: each page searches for it in its own encoding.

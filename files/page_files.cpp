@@ -136,16 +136,16 @@ void save_command(QWidget* owner) {
 }
 
 file_chooser::ending save_as_command(QWidget* owner) {
-    return file_chooser::show(
-        file_chooser::kind::saveas_dialog, owner,
-        [](const QString& path, const QString& name) {
-            if (!may_replace(pages().current_page(), path)) return file_chooser::ok_outcome::stay;
-            // A failed write leaves the chooser open, to choose another place or Cancel.
-            if (!save_current_page_as(path, name)) return file_chooser::ok_outcome::stay;
-            save_cancelled = 0;
-            return file_chooser::ok_outcome::hide;
-        },
-        [] { save_cancelled = 1; });
+    return file_chooser::show(file_chooser::kind::saveas_dialog, owner,
+                              [](const QString& path, const QString& name) {
+                                  if (!may_replace(pages().current_page(), path))
+                                      return file_chooser::ok_outcome::stay;
+                                  // A failed write leaves the chooser open, to choose another place
+                                  // or Cancel.
+                                  if (!save_current_page_as(path, name))
+                                      return file_chooser::ok_outcome::stay;
+                                  return file_chooser::ok_outcome::hide;
+                              });
 }
 
 file_io::write_result write_page_file(const QString& path, const QByteArray& text) {

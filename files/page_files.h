@@ -43,8 +43,7 @@ bool save_current_page_as(const QString& path, const QString& name);
 // The commands.
 void open_command(QWidget* owner);
 void save_command(QWidget* owner);
-// Shows the Save As chooser; save_cancelled tells how it went (1 after Cancel, 0 after a
-// save). The result also tells a close-box closing, which sets no flag.
+// Shows the Save As chooser: ok after a save, cancel or close_box when nothing was saved.
 file_chooser::ending save_as_command(QWidget* owner);
 
 // Writes a page file (or a preview copy) from scratch.

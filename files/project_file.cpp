@@ -256,13 +256,8 @@ void save_project_as_command(QWidget* owner) {
             told = true;
         }
         pages().switch_to_page(page);
-        const file_chooser::ending how = page_files::save_as_command(owner);
-        if (save_cancelled == 1) {
-            save_cancelled = 0;
-            return;
-        }
-        // Closing the chooser by its close box ends the command as Cancel does.
-        if (how == file_chooser::ending::close_box) return;
+        // Cancel, or closing the chooser by its close box, ends the command.
+        if (page_files::save_as_command(owner) != file_chooser::ending::ok) return;
     }
     file_chooser::show(file_chooser::kind::project_saveas_dialog, owner,
                        [](const QString& path, const QString&) {

@@ -268,23 +268,10 @@ class color_picker : public color_dialog {
     explicit color_picker(QWidget* parent)
         : color_dialog(parent, QStringLiteral("color_picker"),
                        QStringLiteral("Choose Your A Color"), 3300, 1440) {
-        set_escape_button(add_ok_cancel(
-            "Command1", "Command2", 1500, 2760,
-            [this] {
-                picked_color = color_code(color_);
-                const rgb sliders = slider_color();
-                picked_red = sliders.red;
-                picked_green = sliders.green;
-                picked_blue = sliders.blue;
-                url_done = 1;
-                url_cancelled = 0;
-                finish();
-            },
-            [this] {
-                url_done = 1;
-                url_cancelled = 1;
-                finish();
-            }));
+        set_escape_button(add_ok_cancel("Command1", "Command2", 1500, 2760, [this] {
+            result_ = picked_color{color_code(color_), slider_color()};
+            finish();
+        }));
         color_ = slider_color();
         paint_swatch(preview_, color_.red, color_.green, color_.blue);
     }
@@ -294,11 +281,13 @@ class color_picker : public color_dialog {
         component(color_, index) = value;
         paint_swatch(preview_, color_.red, color_.green, color_.blue);
         values_[index]->setText(QString::number(value));
-        int* picked[] = {&picked_red, &picked_green, &picked_blue};
-        *picked[index] = value;
     }
 
     rgb color_;
+
+  public:
+    // Set by OK; every showing starts without it.
+    std::optional<picked_color> result_;
 };
 
 kept_dialog<color_picker>& kept_picker() {
@@ -317,30 +306,25 @@ void show_color_tag(QWidget* owner) {
     kept.exec(owner);
 }
 
-void show_color_picker(QWidget* owner) {
+std::optional<picked_color> show_color_picker(QWidget* owner) {
     kept_dialog<color_picker>& kept = kept_picker();
     color_picker& picker = kept.get(owner);
     QWidget* home = picker.parentWidget();
     // Over the calling dialog while it is open, so that it stands in front of it.
     picker.setParent(owner, picker.windowFlags());
+    picker.result_.reset();
     kept.exec(owner);
-    if (color_picker* still = kept.existing()) {
-        still->setParent(home, still->windowFlags());
-    } else {
-        url_done = 1;  // the close box counts as Cancel
-        url_cancelled = 1;
-    }
+    color_picker* still = kept.existing();
+    if (!still) return std::nullopt;  // the close box counts as Cancel
+    still->setParent(home, still->windowFlags());
+    return still->result_;
 }
 
 void pick_into(QLineEdit* field, QFrame* swatch, QWidget* owner) {
-    show_color_picker(owner);
-    url_done = 0;
-    if (url_cancelled == 1) {
-        url_cancelled = 0;
-        return;
-    }
-    field->setText(picked_color);
-    paint_swatch(swatch, picked_red, picked_green, picked_blue);
+    const std::optional<picked_color> picked = show_color_picker(owner);
+    if (!picked) return;
+    field->setText(picked->code);
+    paint_swatch(swatch, picked->color.red, picked->color.green, picked->color.blue);
 }
 
 }  // namespace color_tags

@@ -1,11 +1,12 @@
 #pragma once
 
 // The colour generator (color_tag), which inserts a colour tag pair or a bare colour code, and
-// the colour picker (color_picker), which hands a colour to the "<<" buttons of other dialogs
-// through picked_color, picked_red, picked_green, picked_blue, url_done and url_cancelled.
+// the colour picker (color_picker), which returns a colour to the "<<" buttons of other
+// dialogs.
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "tag_dialogs/tag_dialog.h"
 
@@ -45,8 +46,14 @@ tag_text color_tag_text(mode which, rgb background, rgb font);
 // selected gets the "Invalid Color" message instead, and the command ends there.
 void show_color_tag(QWidget* owner);
 
-// Shows the picker modally over owner. The one picker is kept for every caller.
-void show_color_picker(QWidget* owner);
+// A colour the picker returns: its code and the sliders' colour.
+struct picked_color {
+    QString code;
+    rgb color;
+};
+// Shows the picker modally over owner: the colour after OK, nothing after Cancel or the close
+// box. The one picker is kept for every caller.
+std::optional<picked_color> show_color_picker(QWidget* owner);
 
 // A colour "<<" button: shows the picker over owner; unless it was cancelled, puts the picked
 // code into field and paints swatch in the picked colour.

@@ -81,8 +81,6 @@ class body_tag : public tag_dialog {
                 [this, field, swatch] { color_tags::pick_into(field, swatch, this); }, 285);
         }
         set_escape_button(add_ok_cancel("Command1", "Command2", 2070, 2970, [this] { ok(); }));
-        url_done = 0;
-        url_cancelled = 0;
     }
 
   protected:
@@ -148,8 +146,6 @@ class address_dialog : public tag_dialog {
                 finish();
             });
         if (form.kept) set_escape_button(cancel);
-        url_done = 0;
-        url_cancelled = 0;
     }
 
   protected:

@@ -63,8 +63,6 @@ class hyperlink_tag : public tag_dialog {
                                 fields_[3]->text(), fields_[4]->text()}));
             finish();
         });
-        url_done = 0;
-        url_cancelled = 0;
     }
 
   protected:

@@ -56,8 +56,6 @@ class scrolling_text_dialog : public tag_dialog {
                               delay_->text()}));
             finish();
         });
-        url_done = 0;
-        url_cancelled = 0;
     }
 
   protected:

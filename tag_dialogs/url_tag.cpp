@@ -4,11 +4,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "core/main_module.h"
 #include "files/file_chooser.h"
 #include "tag_dialogs/tag_dialog.h"
-
-using namespace main_module;
 
 namespace url_tag {
 
@@ -107,9 +104,11 @@ class url_builder : public tag_dialog {
             if (i == 0) button->setChecked(true);
         }
         add_ok_cancel(
-            "Command1", "Command2", 6960, 1020, [this] { ok(); }, [this] { cancel(); }, true);
-        local_file_result.clear();
+            "Command1", "Command2", 6960, 1020, [this] { ok(); }, [this] { finish(); }, true);
     }
+
+    // The URL of the boxes once OK has closed the builder; nothing after Cancel.
+    const std::optional<QString>& result() const { return result_; }
 
   protected:
     void activate() override { domain_->setFocus(); }
@@ -120,27 +119,20 @@ class url_builder : public tag_dialog {
         if (option != file_option) return;
         file_chooser::show(
             file_chooser::kind::local_file, this,
-            [](const QString& path, const QString&) {
-                local_file_result = path_to_url(path);
+            [this](const QString& path, const QString&) {
+                picked_file_ = path_to_url(path);
                 return file_chooser::ok_outcome::hide;
             },
-            [] { local_file_result.clear(); });
-        // The chooser has closed: what it returned becomes the file name.
-        file_->setText(local_file_result);
+            [this] { picked_file_.clear(); });
+        // The chooser has closed: what it returned becomes the file name (its close box
+        // leaves the last file picked in this builder).
+        file_->setText(picked_file_);
         run_activation_step(this);
     }
 
     void ok() {
-        url_result = assemble_url(scheme_->text(), domain_->text(), port_->text(), file_->text(),
-                                  target_->text());
-        url_done = 1;
-        url_cancelled = 0;
-        finish();
-    }
-
-    void cancel() {
-        url_done = 1;
-        url_cancelled = 1;
+        result_ = assemble_url(scheme_->text(), domain_->text(), port_->text(), file_->text(),
+                               target_->text());
         finish();
     }
 
@@ -149,28 +141,23 @@ class url_builder : public tag_dialog {
     QLineEdit* port_;
     QLineEdit* file_;
     QLineEdit* target_;
+    QString picked_file_;
+    std::optional<QString> result_;
 };
 
 }  // namespace
 
-void show(QWidget* owner) {
+std::optional<QString> show(QWidget* owner) {
     url_builder builder(owner);
     exec_child(&builder, owner);
-    if (builder.closed_by_box()) {
-        url_done = 1;
-        url_cancelled = 1;
-    }
+    if (builder.closed_by_box()) return std::nullopt;
+    return builder.result();
 }
 
 void fetch_into(QLineEdit* field, QWidget* owner, caller kind) {
-    show(owner);
-    url_done = 0;
-    if (kind == caller::cancel_aware && url_cancelled == 1) {
-        url_cancelled = 0;
-        return;
-    }
-    field->setText(url_result);
-    url_result.clear();
+    const std::optional<QString> url = show(owner);
+    if (!url && kind == caller::cancel_aware) return;
+    field->setText(url.value_or(QString()));
 }
 
 }  // namespace url_tag

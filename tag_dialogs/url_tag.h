@@ -1,25 +1,26 @@
 #pragma once
 
-// url_tag, the URL builder. Shown from a "<<" button of another dialog; it hands its result
-// back through main_module: url_result, url_done and url_cancelled. However it closes, the
-// caller goes on: a close-box closing counts as Cancel.
+// url_tag, the URL builder. Shown from a "<<" button of another dialog, to which it returns
+// the URL built. However it closes, the caller goes on: a close-box closing counts as Cancel.
 
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
 
 namespace url_tag {
 
-// Shows the builder modally over owner (built afresh every time).
-void show(QWidget* owner);
+// Shows the builder modally over owner (built afresh every time): the URL of its boxes after
+// OK, nothing after Cancel or the close box.
+std::optional<QString> show(QWidget* owner);
 
 // How a "<<" button takes the builder's result: a cancel-aware caller keeps its field after
 // Cancel; a copy-always caller copies the (empty) result and so empties its field.
 enum class caller { cancel_aware, copy_always };
 
-// The whole handshake of a "<<" button: shows the builder over owner, then resets url_done
-// and, as the caller kind says, copies url_result into field (and empties url_result).
+// The whole handshake of a "<<" button: shows the builder over owner, then puts the URL into
+// field; after Cancel a cancel-aware caller keeps its field and a copy-always caller empties it.
 void fetch_into(QLineEdit* field, QWidget* owner, caller kind);
 
 // The URL of the builder's boxes: scheme, domain, ":" port, "/" file (no "/" without a

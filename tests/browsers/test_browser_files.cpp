@@ -14,7 +14,7 @@
 
 using namespace main_module;
 
-Q_DECLARE_METATYPE(file_chooser::ok_outcome)
+Q_DECLARE_METATYPE(browser_choice::add_result)
 
 namespace {
 
@@ -159,8 +159,7 @@ void test_browser_files::adding_writes_the_default_and_the_list_only_at_exit() {
     test_support::message_recorder messages;
 
     QCOMPARE(browser_choice::browser_dialog_ok("/opt/nav/netscape", "netscape"),
-             file_chooser::ok_outcome::hide);
-    QCOMPARE(browser_cancelled, 0);
+             browser_choice::add_result::added);
     QCOMPARE(browser_count, 1);
     QCOMPARE(read_file(browser_file_path),
              padded("netscape", 20) + padded("/opt/nav/netscape", 100));
@@ -203,25 +202,23 @@ void test_browser_files::refused_browser_changes_nothing_data() {
     QTest::addColumn<int>("listed");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<file_chooser::ok_outcome>("outcome");
-    QTest::addColumn<int>("cancelled");
+    QTest::addColumn<browser_choice::add_result>("outcome");
 
     // A full list ends the command that showed the chooser; a long path lets the user choose
     // again.
     QTest::newRow("twenty-first browser")
         << 20 << "/usr/bin/firefox"
-        << "Browser List Full" << file_chooser::ok_outcome::hide << 1;
+        << "Browser List Full" << browser_choice::add_result::list_full;
     QTest::newRow("path longer than its field")
         << 1 << "/" + QString(100, 'p') + "/firefox"
-        << "Browser Path Too Long" << file_chooser::ok_outcome::stay << 0;
+        << "Browser Path Too Long" << browser_choice::add_result::path_too_long;
 }
 
 void test_browser_files::refused_browser_changes_nothing() {
     QFETCH(int, listed);
     QFETCH(QString, path);
     QFETCH(QString, title);
-    QFETCH(file_chooser::ok_outcome, outcome);
-    QFETCH(int, cancelled);
+    QFETCH(browser_choice::add_result, outcome);
 
     fresh_directory();
     for (int n = 1; n <= listed; ++n) {
@@ -232,7 +229,6 @@ void test_browser_files::refused_browser_changes_nothing() {
     test_support::message_recorder messages;
 
     QCOMPARE(browser_choice::browser_dialog_ok(path, "firefox"), outcome);
-    QCOMPARE(browser_cancelled, cancelled);
     QCOMPARE(browser_count, listed);
     QCOMPARE(read_file(browser_file_path), default_file);
     QCOMPARE(messages.boxes.size(), 1);
@@ -282,8 +278,7 @@ void test_browser_files::a_default_that_cannot_be_stored_is_reported() {
     if (change == QLatin1String("chooser")) {
         QCOMPARE(browser_choice::browser_dialog_ok(QStringLiteral("/opt/firefox/firefox"),
                                                    QStringLiteral("firefox")),
-                 file_chooser::ok_outcome::hide);
-        QCOMPARE(browser_cancelled, 0);
+                 browser_choice::add_result::not_saved);
         QCOMPARE(browser_count, 3);  // listed for this run all the same
     } else if (change == QLatin1String("select")) {
         browser_choice::make_default(1);

@@ -252,7 +252,6 @@ void test_browser_list::empty_list_asks_for_browser_first() {
     });
     commands::run("changebrowser");
     QVERIFY(asked);
-    QCOMPARE(browser_cancelled, 0);
     // The Web Browsers window was not shown: it would still be open, or have been a stray.
     QCOMPARE(test_support::stray_windows(), QStringList());
 }

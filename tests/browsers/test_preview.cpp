@@ -197,7 +197,6 @@ void test_preview::no_default_asks_for_browser() {
     commands::run("preview");
 
     QVERIFY(asked);
-    QCOMPARE(browser_cancelled, 0);
     QVERIFY(!QFileInfo::exists(pages().current().page_temp_path));
     QCOMPARE(browser_count, 0);
     QVERIFY(messages.boxes.isEmpty());

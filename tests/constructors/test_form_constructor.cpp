@@ -240,7 +240,6 @@ void test_form_constructor::form_dialog_method_caret_and_address_button() {
     when_shown(
         "form_tag",
         [](QWidget* dialog) {
-            QCOMPARE(main_module::url_done, 0);  // the dialog's creation resets the hand-over
             auto* address = child(dialog, "Text1");
             bool built = false, cancelled = false;
             when_shown(
@@ -254,15 +253,12 @@ void test_form_constructor::form_dialog_method_caret_and_address_button() {
             click(dialog, "Command1");
             QVERIFY(built);
             QCOMPARE(address->text(), QStringLiteral("http://example.org/form"));
-            QCOMPARE(main_module::url_result, QString());
-            QCOMPARE(main_module::url_done, 0);
             // A copy-always caller: after Cancel the address box takes the empty result.
             when_shown(
                 "url_tag", [](QWidget* builder) { click(builder, "Command2"); }, &cancelled);
             click(dialog, "Command1");
             QVERIFY(cancelled);
             QCOMPARE(address->text(), QString());
-            QCOMPARE(main_module::url_done, 0);
             address->setText(QStringLiteral("go.cgi"));
             child<QComboBox>(dialog, "Combo1")->setCurrentIndex(1);
             click(dialog, "Command2");

@@ -105,13 +105,11 @@ void test_page_files::save_as_and_open_keep_every_byte() {
         name_box(chooser)->setText(QStringLiteral("round.htm"));
         click(chooser, "Command1");
     });
-    save_cancelled = 1;
-    run("saveas");
+    QCOMPARE(page_files::save_as_command(&owner_), file_chooser::ending::ok);
     QCOMPARE(read_file(path), text);
     QCOMPARE(pages().page(1).page_file_path, path);
     QCOMPARE(pages().page(1).page_name, QStringLiteral("round.htm"));
     QCOMPARE(pages().page(1).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
-    QCOMPARE(save_cancelled, 0);
     QVERIFY(!QFile::exists(dir_ + QStringLiteral("/old/zk~htmtemp.htm")));
 
     // Into page 2, whose old preview copy goes.
@@ -155,8 +153,7 @@ void test_page_files::cancel_in_save_as_changes_nothing() {
         QVERIFY(directories(chooser)->set_path(dir_));
         click(chooser, "Command2");
     });
-    run("saveas");
-    QCOMPARE(save_cancelled, 1);
+    QCOMPARE(page_files::save_as_command(&owner_), file_chooser::ending::cancel);
     QCOMPARE(pages().page(1).page_name, QStringLiteral("home"));
     QCOMPARE(pages().page(1).page_file_path, dir_ + QStringLiteral("/home.htm"));
     QCOMPARE(pages().page(1).page_temp_path, temp);
@@ -270,9 +267,8 @@ void test_page_files::save_where_nothing_can_be_written() {
             open_after_ok = chooser->isVisible();
             click(chooser, "Command2");
         });
-        run("saveas");
+        QCOMPARE(page_files::save_as_command(&owner_), file_chooser::ending::cancel);
         QVERIFY(open_after_ok);
-        QCOMPARE(save_cancelled, 1);
     } else {
         run("save");
     }

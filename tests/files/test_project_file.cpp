@@ -225,7 +225,6 @@ void test_project_file::cancel_on_the_second_page_ends_the_command() {
     QVERIFY(pages().page(2).page_file_path.isEmpty());
     QCOMPARE(QDir(dir_).entryList(QDir::Files), QStringList{"index.htm"});
     QCOMPARE(pages().current_page(), 2);
-    QCOMPARE(save_cancelled, 0);
 }
 
 void test_project_file::load_page_by_page() {

@@ -95,11 +95,7 @@ const std::vector<kept_case>& kept_cases() {
          [](QWidget* d) { QVERIFY(child<QAbstractButton>(d, "Option2")->isChecked()); }},
         {"colour picker", "color_picker",
          [](QWidget* owner) {
-             url_done = 0;
-             url_cancelled = 0;
-             color_tags::show_color_picker(owner);
-             QCOMPARE(url_done, 1);  // as its Cancel leaves them
-             QCOMPARE(url_cancelled, 1);
+             QVERIFY(!color_tags::show_color_picker(owner));  // as its Cancel returns
          },
          [](QWidget* d) { child<QScrollBar>(d, "HScroll1")->setValue(17); },
          [](QWidget* d) { QCOMPARE(child<QScrollBar>(d, "HScroll1")->value(), 17); }},

@@ -186,7 +186,7 @@ void test_url_tag::builder_starts_afresh_and_limits_the_port() {
             click(builder, "Option2");
             click(builder, "Command2");
         });
-        url_tag::show(owner_.get());
+        QVERIFY(!url_tag::show(owner_.get()));  // Cancel returns no URL
     }
 }
 
@@ -204,33 +204,25 @@ void test_url_tag::schemes_and_ok() {
         box(builder, "Text2")->setText(QStringLiteral("me@x.org"));
         click(builder, "Command1");
     });
-    url_done = 0;
-    url_cancelled = 1;
-    url_tag::show(owner_.get());
-    QCOMPARE(url_result, QStringLiteral("mailto:me@x.org"));
-    QCOMPARE(url_done, 1);
-    QCOMPARE(url_cancelled, 0);
+    QCOMPARE(url_tag::show(owner_.get()), std::optional(QStringLiteral("mailto:me@x.org")));
 }
 
 void test_url_tag::handshake_data() {
     QTest::addColumn<bool>("cancel_aware");
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QString>("field_after");
-    QTest::addColumn<int>("cancelled_after");
 
-    QTest::newRow("cancel-aware, OK") << true << QByteArray("Command1") << "http://x" << 0;
+    QTest::newRow("cancel-aware, OK") << true << QByteArray("Command1") << "http://x";
     QTest::newRow("cancel-aware, Cancel keeps the field")
-        << true << QByteArray("Command2") << "old" << 0;
-    QTest::newRow("copy-always, OK") << false << QByteArray("Command1") << "http://x" << 0;
-    QTest::newRow("copy-always, Cancel empties the field")
-        << false << QByteArray("Command2") << "" << 1;
+        << true << QByteArray("Command2") << "old";
+    QTest::newRow("copy-always, OK") << false << QByteArray("Command1") << "http://x";
+    QTest::newRow("copy-always, Cancel empties the field") << false << QByteArray("Command2") << "";
 }
 
 void test_url_tag::handshake() {
     QFETCH(bool, cancel_aware);
     QFETCH(QByteArray, button);
     QFETCH(QString, field_after);
-    QFETCH(int, cancelled_after);
 
     QLineEdit field(QStringLiteral("old"));
     answer_builder(QStringLiteral("x"), button.constData());
@@ -238,16 +230,13 @@ void test_url_tag::handshake() {
         &field, owner_.get(),
         cancel_aware ? url_tag::caller::cancel_aware : url_tag::caller::copy_always);
     QCOMPARE(field.text(), field_after);
-    QCOMPARE(url_done, 0);
-    QCOMPARE(url_cancelled, cancelled_after);
-    QCOMPARE(url_result, QString());
 }
 
 void test_url_tag::cancel_then_ok_from_another_caller() {
     QLineEdit link_field(QStringLiteral("a"));
     answer_builder(QString(), "Command2");
     url_tag::fetch_into(&link_field, owner_.get(), url_tag::caller::copy_always);
-    QCOMPARE(url_cancelled, 1);
+    QCOMPARE(link_field.text(), QString());
 
     QLineEdit image_field(QStringLiteral("b"));
     answer_builder(QStringLiteral("pic.org"), "Command1");
@@ -263,8 +252,6 @@ void test_url_tag::close_box_counts_as_cancel() {
     });
     url_tag::fetch_into(&field, owner_.get(), url_tag::caller::cancel_aware);
     QCOMPARE(field.text(), QStringLiteral("kept"));
-    QCOMPARE(url_done, 0);
-    QCOMPARE(url_cancelled, 0);
 }
 
 void test_url_tag::file_option_through_the_local_file_chooser() {
@@ -305,9 +292,10 @@ void test_url_tag::file_option_through_the_local_file_chooser() {
         QCOMPARE(box(builder, "Text4")->text(), folder.mid(1) + QLatin1Char('/') + picked);
         click(builder, "Command1");
     });
-    url_tag::show(owner_.get());
+    const std::optional<QString> url = url_tag::show(owner_.get());
     QCOMPARE(picked, QStringLiteral("index.htm"));
-    QCOMPARE(url_result, QStringLiteral("file:///") + folder.mid(1) + QLatin1Char('/') + picked);
+    QCOMPARE(url,
+             std::optional(QStringLiteral("file:///") + folder.mid(1) + QLatin1Char('/') + picked));
 
     // A file whose name would break the URL, picked in the chooser, arrives encoded; the same
     // text typed into the file name box stays as typed.
@@ -330,15 +318,15 @@ void test_url_tag::file_option_through_the_local_file_chooser() {
                      QStringLiteral("/my%20file%231.htm"));
         click(builder, "Command1");
     });
-    url_tag::show(owner_.get());
-    QVERIFY(url_result.endsWith(QStringLiteral("/my%20file%231.htm")));
+    QVERIFY(url_tag::show(owner_.get())
+                .value_or(QString())
+                .endsWith(QStringLiteral("/my%20file%231.htm")));
     when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
         click(builder, "Option10");
         box(builder, "Text4")->setText(QStringLiteral("my file#1.htm"));
         click(builder, "Command1");
     });
-    url_tag::show(owner_.get());
-    QCOMPARE(url_result, QStringLiteral("my file#1.htm"));
+    QCOMPARE(url_tag::show(owner_.get()), std::optional(QStringLiteral("my file#1.htm")));
 
     // Cancel in the chooser empties the file name box.
     when_shown(QStringLiteral("url_tag"), [](QWidget* builder) {
@@ -350,7 +338,7 @@ void test_url_tag::file_option_through_the_local_file_chooser() {
         QCOMPARE(box(builder, "Text4")->text(), QString());
         click(builder, "Command2");
     });
-    url_tag::show(owner_.get());
+    QVERIFY(!url_tag::show(owner_.get()));
 }
 
 QTEST_MAIN(test_url_tag)
