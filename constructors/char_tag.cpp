@@ -73,9 +73,7 @@ class char_tag : public modal_dialog {
             button->setFont(caption_font);
             const QByteArray entity(entry.entity);
             connect(button, &QPushButton::clicked, this, [this, entity] {
-                main_module::open_tag = entity;
-                main_module::close_tag.clear();
-                wrap_tag_pair();
+                wrap_tag_pair(entity, {});
                 finish();
             });
         }

@@ -171,9 +171,7 @@ class form_dropdown_list : public modal_dialog {
         }
         fields.default_option = default_option_;
         fields.item_highlighted = highlighted() >= 0;
-        main_module::open_tag = build_select(fields);
-        main_module::close_tag.clear();
-        wrap_tag_pair();
+        wrap_tag_pair(build_select(fields), {});
         finish();
     }
 

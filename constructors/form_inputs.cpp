@@ -202,9 +202,8 @@ class input_dialog : public modal_dialog {
             fields.text[i] = text_codec::from_qstring(boxes_[i]->text());
         }
         fields.checked = check_ && check_->isChecked();
-        main_module::open_tag = build_input(form_.kind, fields);
-        main_module::close_tag.clear();
-        form_.keeps_selection ? wrap_tag_pair() : insert_tag_pair();
+        const QByteArray input = build_input(form_.kind, fields);
+        form_.keeps_selection ? wrap_tag_pair(input, {}) : insert_tag_pair(input, {});
         finish();
     }
 

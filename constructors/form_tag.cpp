@@ -64,11 +64,9 @@ class form_tag : public modal_dialog {
     }
 
     void insert_form() {
-        main_module::open_tag =
-            form_start_tag(text_codec::from_qstring(address_->text()), post_chosen(),
-                           text_codec::from_qstring(enctype_->currentText()));
-        main_module::close_tag = "</FORM>";
-        wrap_tag_pair();
+        wrap_tag_pair(form_start_tag(text_codec::from_qstring(address_->text()), post_chosen(),
+                                     text_codec::from_qstring(enctype_->currentText())),
+                      "</FORM>");
         // One step more, over the line break in front of the end tag.
         tag_engine::send_left_keys(1);
         finish();

@@ -234,9 +234,7 @@ class frame_source_dialog : public wizard_dialog {
         branch_.noresize[first_][second_] =
             fixed_size_->isChecked() ? QStringLiteral(" NORESIZE") : QString();
         if (!advance(branch_, first_, second_)) {
-            main_module::open_tag = build_frameset(branch_);
-            main_module::close_tag.clear();
-            wrap_tag_pair();
+            wrap_tag_pair(build_frameset(branch_), {});
             go_on(wizard_step::done);
             return;
         }

@@ -220,9 +220,7 @@ class list_tag : public modal_dialog {
         for (int row = 0; row < items_->count(); ++row) {
             fields.items.append(text_codec::from_qstring(items_->item(row)->text()));
         }
-        main_module::open_tag = build_list(fields);
-        main_module::close_tag.clear();
-        wrap_tag_pair();
+        wrap_tag_pair(build_list(fields), {});
         finish();
     }
 

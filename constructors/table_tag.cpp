@@ -176,9 +176,7 @@ class table_tag : public modal_dialog {
             case table_problem::none:
                 break;
         }
-        main_module::open_tag = std::move(table.text);
-        main_module::close_tag.clear();
-        wrap_tag_pair();
+        wrap_tag_pair(table.text, {});
         finish();
     }
 

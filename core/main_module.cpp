@@ -47,8 +47,6 @@ void initialise() {
     crlf = QByteArrayLiteral("\r\n");
     pages().reset();
 
-    open_tag.clear();
-    close_tag.clear();
     text_with_tags.clear();
     tags_hidden = false;
 

@@ -24,9 +24,7 @@ inline constexpr int max_frame_parts = 100;
 // --- project and pages -------------------------------------------------------------------
 // The pages, page_count and current_page are kept by the project (core/project.h): pages().
 
-// --- pending tag pair and shared texts ---------------------------------------------------
-inline QByteArray open_tag;
-inline QByteArray close_tag;
+// --- shared texts ------------------------------------------------------------------------
 // The line end of generated texts: CR LF, or the current page's own line end in a page whose
 // lines end in LF or CR (see apply_page_format).
 inline QByteArray crlf;

@@ -44,23 +44,23 @@ qsizetype left_keys_for(const QByteArray& close_tag, page_format::encoding encod
 
 namespace {
 
-void send_close_tag_keys() {
+void send_close_tag_keys(const QByteArray& close_tag) {
     tag_engine::send_left_keys(
         tag_engine::left_keys_for(close_tag, editor->encoding(), editor->line_end()));
 }
 
 }  // namespace
 
-void insert_tag_pair() {
+void insert_tag_pair(const QByteArray& open_tag, const QByteArray& close_tag) {
     undo_history::push_undo(pages().current_page());
     editor->replace_selection(open_tag + close_tag);
     undo_history::store_change();
-    send_close_tag_keys();
+    send_close_tag_keys(close_tag);
 }
 
-void wrap_tag_pair() {
+void wrap_tag_pair(const QByteArray& open_tag, const QByteArray& close_tag) {
     undo_history::push_undo(pages().current_page());
     editor->replace_selection(open_tag + editor->selected_bytes() + close_tag);
     undo_history::store_change();
-    send_close_tag_keys();
+    send_close_tag_keys(close_tag);
 }

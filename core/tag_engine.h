@@ -1,19 +1,18 @@
 #pragma once
 
-// Every command that puts HTML into the page leaves its texts in main_module::open_tag and
-// close_tag and calls one of these. Both take an undo snapshot first and leave the caret in
-// front of close_tag, moved there by left-arrow keystrokes that run after the calling handler
-// (one per character of close_tag; a line end takes two keystrokes but is crossed in one
-// step).
+// Every command that puts HTML into the page hands its two texts, open_tag and close_tag, to one
+// of these. Both take an undo snapshot first and leave the caret in front of close_tag, moved there
+// by left-arrow keystrokes that run after the calling handler (one per character of close_tag; a
+// line end takes two keystrokes but is crossed in one step).
 
 #include <QByteArray>
 
 #include "core/page_format.h"
 
 // Replaces the selection with open_tag + close_tag.
-void insert_tag_pair();
+void insert_tag_pair(const QByteArray& open_tag, const QByteArray& close_tag);
 // Puts open_tag in front of the selection and close_tag behind it.
-void wrap_tag_pair();
+void wrap_tag_pair(const QByteArray& open_tag, const QByteArray& close_tag);
 
 namespace tag_engine {
 

@@ -78,9 +78,7 @@ void copy() {
 }
 
 void paste() {
-    main_module::open_tag = text_codec::from_qstring(QApplication::clipboard()->text());
-    main_module::close_tag.clear();
-    wrap_tag_pair();
+    wrap_tag_pair(text_codec::from_qstring(QApplication::clipboard()->text()), {});
 }
 
 }  // namespace

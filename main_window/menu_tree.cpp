@@ -250,12 +250,10 @@ constexpr entry tree[] = {
 };
 
 void run_fixed_tag(const entry& item) {
-    main_module::open_tag = QByteArray(item.open_tag);
-    main_module::close_tag = QByteArray(item.close_tag);
     if (item.kind == entry_kind::insert) {
-        insert_tag_pair();
+        insert_tag_pair(QByteArray(item.open_tag), QByteArray(item.close_tag));
     } else {
-        wrap_tag_pair();
+        wrap_tag_pair(QByteArray(item.open_tag), QByteArray(item.close_tag));
     }
 }
 
@@ -269,10 +267,8 @@ void run_file_command(const QString& name) {
 // Document > Standard Template, HTML and Document Head: texts built from pieces around crlf.
 void register_document_skeletons(QObject* context) {
     using main_module::crlf;
-    const auto wrap = [](QByteArray open, QByteArray close) {
-        main_module::open_tag = std::move(open);
-        main_module::close_tag = std::move(close);
-        wrap_tag_pair();
+    const auto wrap = [](const QByteArray& open, const QByteArray& close) {
+        wrap_tag_pair(open, close);
     };
     commands::register_handler(QStringLiteral("template"), context, [wrap] {
         wrap("<HTML>" + crlf + "<HEAD>" + crlf + "<TITLE>" + "</TITLE>" + crlf + "</HEAD>" + crlf +

@@ -20,12 +20,10 @@ QString quoted_piece(const QString& prefix, const QString& value) {
 }
 
 void put_into_editor(const tag_text& text) {
-    main_module::open_tag = text.open;
-    main_module::close_tag = text.close;
     if (text.insertion == tag_text::how::insert) {
-        insert_tag_pair();
+        insert_tag_pair(text.open, text.close);
     } else {
-        wrap_tag_pair();
+        wrap_tag_pair(text.open, text.close);
     }
 }
 

@@ -32,7 +32,7 @@ struct tag_text {
     bool operator==(const tag_text&) const = default;
 };
 
-// Sets open_tag and close_tag and calls insert_tag_pair or wrap_tag_pair.
+// Hands the text's two parts to insert_tag_pair or wrap_tag_pair.
 void put_into_editor(const tag_text& text);
 
 // Paints a swatch (a small picture beside a colour field) in a colour.

@@ -80,26 +80,18 @@ void test_tag_engine::insertion() {
     auto editor = test_support::make_editor();
     editor->set_text_bytes(text);
     editor->select_range(sel_start, sel_length);
-    open_tag = open;
-    close_tag = close;
-    wrap ? wrap_tag_pair() : insert_tag_pair();
+    wrap ? wrap_tag_pair(open, close) : insert_tag_pair(open, close);
     QCOMPARE(pages().page(1).history.undo_depth(), 2);  // the snapshot is taken in every case
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(), expected);
     QCOMPARE(editor->selection_start(), qsizetype(caret));
     QCOMPARE(editor->selection_length(), qsizetype(0));
-    QCOMPARE(open_tag, open);  // the engine never changes the pair
-    QCOMPARE(close_tag, close);
 }
 
 void test_tag_engine::two_insertions_before_the_keystrokes_run() {
     auto editor = test_support::make_editor();
-    open_tag = "<B>";
-    close_tag = "</B>";
-    wrap_tag_pair();
-    open_tag = "<I>";
-    close_tag = "</I>";
-    wrap_tag_pair();
+    wrap_tag_pair("<B>", "</B>");
+    wrap_tag_pair("<I>", "</I>");
     // Both insertions land at the caret behind the first; then eight steps to the left.
     QCOMPARE(editor->text_bytes(), QByteArray("<B></B><I></I>"));
     test_support::run_queued_events();
@@ -127,9 +119,7 @@ void test_tag_engine::insertions_store_the_page_as_changed() {
     editor->set_text_bytes("abc");
     mark_saved(1, QStringLiteral("/tmp/saved.htm"), editor->text());
     QVERIFY(!page_unsaved(1));
-    open_tag = open;
-    close_tag = close;
-    wrap_tag_pair();
+    wrap_tag_pair(open, close);
     QCOMPARE(pages().page(1).page_text, text);  // before any queued key has run
     QVERIFY(page_unsaved(1));
     test_support::run_queued_events();

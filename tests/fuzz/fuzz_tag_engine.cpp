@@ -40,12 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::reset_state();
     editor->set_text_bytes(page);
     editor->select_range(start, length);
-    open_tag = open;
-    close_tag = close;
     if (insert) {
-        insert_tag_pair();
+        insert_tag_pair(open, close);
     } else {
-        wrap_tag_pair();
+        wrap_tag_pair(open, close);
     }
     QCoreApplication::sendPostedEvents();
 

@@ -236,7 +236,6 @@ void test_tag_dialogs::cancel_and_close_box_change_nothing() {
     QFETCH(QString, reopened);
 
     select("keep this", 5, 4);
-    open_tag = "unchanged";
     const int depth = pages().current().history.undo_depth();
     when_shown(name, [&](QWidget* dialog) {
         set_text(dialog, "Text1", QStringLiteral("x"));
@@ -252,7 +251,6 @@ void test_tag_dialogs::cancel_and_close_box_change_nothing() {
     QCOMPARE(editor_->selection_start(), 5);
     QCOMPARE(editor_->selection_length(), 4);
     QCOMPARE(pages().current().history.undo_depth(), depth);
-    QCOMPARE(open_tag, QByteArray("unchanged"));
 
     // A kept dialog closed by its box starts afresh; after Cancel it keeps its fields.
     QString first_field;
