@@ -14,19 +14,18 @@
 #include "core/tag_engine.h"
 #include "core/text_codec.h"
 
-using main_module::crlf;
-
 namespace form_constructor {
 
-QByteArray build_select(const select_fields& fields) {
+QByteArray build_select(const select_fields& fields, const page_format::text_format& format) {
+    const QByteArray& line_end = format.line_end;
     QByteArray text =
         "<SELECT" + (fields.name.isEmpty() ? QByteArray() : " NAME=" + fields.name) +
         (fields.visible_rows.isEmpty() ? QByteArray() : " SIZE=" + fields.visible_rows) +
-        (fields.multiple ? " MULTIPLE" : "") + ">" + crlf;
+        (fields.multiple ? " MULTIPLE" : "") + ">" + line_end;
     for (int p = 0; p < fields.items.size(); ++p) {
         const bool selected = fields.item_highlighted && fields.default_option == p;
         text += (selected ? "<OPTION SELECTED VALUE=\"" : "<OPTION VALUE=\"") +
-                fields.items[p].value + "\">" + fields.items[p].description + crlf;
+                fields.items[p].value + "\">" + fields.items[p].description + line_end;
     }
     return text + "</SELECT>";
 }
@@ -171,7 +170,7 @@ class form_dropdown_list : public modal_dialog {
         }
         fields.default_option = default_option_;
         fields.item_highlighted = highlighted() >= 0;
-        wrap_tag_pair(build_select(fields), {});
+        wrap_tag_pair(build_select(fields, main_module::current_text_format()), {});
         finish();
     }
 

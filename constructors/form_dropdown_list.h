@@ -6,6 +6,8 @@
 #include <QList>
 #include <optional>
 
+#include "core/page_format.h"
+
 class QWidget;
 
 namespace form_constructor {
@@ -27,7 +29,7 @@ struct select_fields {
 
 // "<SELECT" + NAME + SIZE + MULTIPLE + ">" + one OPTION line per item + "</SELECT>". The item at
 // default_option is written SELECTED only while some item is highlighted.
-QByteArray build_select(const select_fields& fields);
+QByteArray build_select(const select_fields& fields, const page_format::text_format& format);
 
 // Shows a fresh dialog modally over owner.
 void show_dropdown_list(QWidget* owner);

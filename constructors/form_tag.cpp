@@ -11,13 +11,14 @@
 #include "core/text_codec.h"
 #include "tag_dialogs/url_tag.h"
 
-using main_module::crlf;
-
 namespace form_constructor {
 
-QByteArray form_start_tag(const QByteArray& action, bool post, const QByteArray& enctype) {
+QByteArray form_start_tag(const QByteArray& action, bool post, const QByteArray& enctype,
+                          const page_format::text_format& format) {
+    const QByteArray& line_end = format.line_end;
     return "<FORM" + (action.isEmpty() ? QByteArray() : " ACTION=\"" + action + "\"") +
-           (post ? " METHOD=POST" : " METHOD=GET") + " ENCTYPE=\"" + enctype + "\">" + crlf + crlf;
+           (post ? " METHOD=POST" : " METHOD=GET") + " ENCTYPE=\"" + enctype + "\">" + line_end +
+           line_end;
 }
 
 namespace {
@@ -65,7 +66,8 @@ class form_tag : public modal_dialog {
 
     void insert_form() {
         wrap_tag_pair(form_start_tag(text_codec::from_qstring(address_->text()), post_chosen(),
-                                     text_codec::from_qstring(enctype_->currentText())),
+                                     text_codec::from_qstring(enctype_->currentText()),
+                                     main_module::current_text_format()),
                       "</FORM>");
         // One step more, over the line break in front of the end tag.
         tag_engine::send_left_keys(1);

@@ -37,10 +37,12 @@ int count_parts(const QString& sizes) {
 }
 
 QByteArray frame_line(const QString& name, const QString& source, const QString& scrolling,
-                      const QString& noresize) {
-    return "<FRAME NAME=\"" + text_codec::from_qstring(name) + "\" SRC=\"" +
-           text_codec::from_qstring(source) + "\"" + text_codec::from_qstring(scrolling) +
-           text_codec::from_qstring(noresize) + ">" + crlf;
+                      const QString& noresize, const page_format::text_format& format) {
+    const auto bytes = [&format](const QString& text) {
+        return text_codec::from_qstring(text, format.page_encoding);
+    };
+    return "<FRAME NAME=\"" + bytes(name) + "\" SRC=\"" + bytes(source) + "\"" + bytes(scrolling) +
+           bytes(noresize) + ">" + format.line_end;
 }
 
 QString frame_caption(const frame_branch& branch, int first, int second) {
@@ -60,23 +62,26 @@ bool advance(const frame_branch& branch, int& first, int& second) {
     return true;
 }
 
-QByteArray build_frameset(const frame_branch& branch) {
+QByteArray build_frameset(const frame_branch& branch, const page_format::text_format& format) {
+    const QByteArray& line_end = format.line_end;
     const QByteArray outer = branch.rows_first ? "ROWS" : "COLS";
     const QByteArray inner = branch.rows_first ? "COLS" : "ROWS";
-    const auto line = [&branch](int first, int second) {
+    const auto line = [&branch, &format](int first, int second) {
         return frame_line(branch.name[first][second], branch.source[first][second],
-                          branch.scrolling[first][second], branch.noresize[first][second]);
+                          branch.scrolling[first][second], branch.noresize[first][second], format);
     };
-    QByteArray text =
-        "<FRAMESET " + outer + " = " + text_codec::from_qstring(branch.first_sizes) + " >" + crlf;
+    QByteArray text = "<FRAMESET " + outer + " = " +
+                      text_codec::from_qstring(branch.first_sizes, format.page_encoding) + " >" +
+                      line_end;
     const int parts = qBound(0, branch.first_count, max_frame_parts);
     for (int first = 1; first <= parts; ++first) {
         const int count = qBound(1, branch.second_count[first], max_frame_parts);
         if (count > 1) {
             text += "<FRAMESET " + inner + "=" +
-                    text_codec::from_qstring(branch.second_sizes[first]) + ">" + crlf;
+                    text_codec::from_qstring(branch.second_sizes[first], format.page_encoding) +
+                    ">" + line_end;
             for (int second = 1; second <= count; ++second) text += line(first, second);
-            text += "</FRAMESET>" + crlf;
+            text += "</FRAMESET>" + line_end;
         } else {
             text += line(first, 1);
         }

@@ -30,9 +30,9 @@ const frame_branch& columns_first();
 // 1 + the number of commas: an empty text is one part, "30%," two.
 int count_parts(const QString& sizes);
 
-// One frame's line, ended by crlf.
+// One frame's line, ended by the page's line end.
 QByteArray frame_line(const QString& name, const QString& source, const QString& scrolling,
-                      const QString& noresize);
+                      const QString& noresize, const page_format::text_format& format);
 
 // "Row 1, Column 2": the frame at [first][second] of branch, numbers without leading blanks.
 QString frame_caption(const frame_branch& branch, int first, int second);
@@ -41,6 +41,6 @@ QString frame_caption(const frame_branch& branch, int first, int second);
 bool advance(const frame_branch& branch, int& first, int& second);
 
 // The whole frame set from the branch's tables.
-QByteArray build_frameset(const frame_branch& branch);
+QByteArray build_frameset(const frame_branch& branch, const page_format::text_format& format);
 
 }  // namespace frames_constructor

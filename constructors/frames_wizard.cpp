@@ -234,7 +234,7 @@ class frame_source_dialog : public wizard_dialog {
         branch_.noresize[first_][second_] =
             fixed_size_->isChecked() ? QStringLiteral(" NORESIZE") : QString();
         if (!advance(branch_, first_, second_)) {
-            wrap_tag_pair(build_frameset(branch_), {});
+            wrap_tag_pair(build_frameset(branch_, main_module::current_text_format()), {});
             go_on(wizard_step::done);
             return;
         }

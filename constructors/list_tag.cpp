@@ -16,11 +16,9 @@
 #include "core/tag_engine.h"
 #include "core/text_codec.h"
 
-using main_module::crlf;
-
 namespace list_constructor {
 
-QByteArray build_list(const list_fields& fields) {
+QByteArray build_list(const list_fields& fields, const page_format::text_format& format) {
     const auto piece = [](const char* prefix, const QByteArray& value) {
         return value.isEmpty() ? QByteArray() : prefix + value;
     };
@@ -39,8 +37,8 @@ QByteArray build_list(const list_fields& fields) {
         start = "<UL" + attributes + " TYPE=" + fields.bullet_type + ">";
         end = "</UL>";
     }
-    QByteArray block = start + crlf;
-    for (const QByteArray& item : fields.items) block += "<LI>" + item + crlf;
+    QByteArray block = start + format.line_end;
+    for (const QByteArray& item : fields.items) block += "<LI>" + item + format.line_end;
     return block + end;
 }
 
@@ -220,7 +218,7 @@ class list_tag : public modal_dialog {
         for (int row = 0; row < items_->count(); ++row) {
             fields.items.append(text_codec::from_qstring(items_->item(row)->text()));
         }
-        wrap_tag_pair(build_list(fields), {});
+        wrap_tag_pair(build_list(fields, main_module::current_text_format()), {});
         finish();
     }
 

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include "core/page_format.h"
+
 class QWidget;
 
 namespace list_constructor {
@@ -19,8 +21,8 @@ struct list_fields {
     QList<QByteArray> items;
 };
 
-// start tag + crlf + one "<LI>" line per item + end tag.
-QByteArray build_list(const list_fields& fields);
+// start tag + line end + one "<LI>" line per item + end tag.
+QByteArray build_list(const list_fields& fields, const page_format::text_format& format);
 
 // The numbering type outlives the dialog's window: only the numbering option buttons set it,
 // so it stays unset until one is clicked, and a window rebuilt after its close box keeps it.

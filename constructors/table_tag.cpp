@@ -13,8 +13,6 @@
 #include "core/tag_engine.h"
 #include "core/text_codec.h"
 
-using main_module::crlf;
-
 namespace table_constructor {
 namespace {
 
@@ -33,7 +31,8 @@ bool read_count(const QByteArray& text, double* count) {
 
 }  // namespace
 
-table_text build_table(const table_fields& fields) {
+table_text build_table(const table_fields& fields, const page_format::text_format& format) {
+    const QByteArray& line_end = format.line_end;
     const auto is_missing = [](const QByteArray& text) { return text.isEmpty() || text == "0"; };
     double rows = 0;
     double columns = 0;
@@ -49,7 +48,8 @@ table_text build_table(const table_fields& fields) {
     QByteArray row_text;
     if (row_lines >= 1) {
         const QByteArray row = "<TR" + piece(" ALIGN=", fields.cell_alignment) + ">" +
-                               QByteArray("<TD></TD>").repeated(qsizetype(cells)) + "</TR>" + crlf;
+                               QByteArray("<TD></TD>").repeated(qsizetype(cells)) + "</TR>" +
+                               line_end;
         row_text = row.repeated(qsizetype(row_lines));
     }
     return {table_problem::none,
@@ -59,7 +59,7 @@ table_text build_table(const table_fields& fields) {
                 piece(" WIDTH=", fields.width) + piece(" ALIGN=", fields.alignment) +
                 piece(" UNITS=", fields.units) + piece(" RULES=", fields.rules) +
                 piece(" FRAMES=", fields.frames) + (fields.no_wrap ? " NOWRAP" : "") +
-                (fields.no_flow ? " NOFLOW" : "") + ">" + crlf + row_text + "</TABLE>"};
+                (fields.no_flow ? " NOFLOW" : "") + ">" + line_end + row_text + "</TABLE>"};
 }
 
 namespace {
@@ -160,7 +160,7 @@ class table_tag : public modal_dialog {
         fields.no_wrap = no_wrap_->isChecked();
         fields.no_flow = no_flow_->isChecked();
 
-        table_text table = build_table(fields);
+        table_text table = build_table(fields, main_module::current_text_format());
         switch (table.problem) {
             case table_problem::incomplete:
                 message_box::warn(QStringLiteral("You need to enter values for the table rows and "

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include "core/page_format.h"
+
 class QWidget;
 
 namespace table_constructor {
@@ -32,7 +34,7 @@ struct table_text {
 // The table text, or why there is none. Rows and columns must be numbers (blanks around them
 // allowed); their floored values give the row and cell counts, while COLS= copies the columns
 // text as typed.
-table_text build_table(const table_fields& fields);
+table_text build_table(const table_fields& fields, const page_format::text_format& format);
 
 // Shows the kept dialog modally over owner.
 void show(QWidget* owner);

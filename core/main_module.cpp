@@ -44,7 +44,6 @@ void initialise() {
     working_directory_path = QDir::currentPath();
     discard_kept_dialogs();
     splash_shown = false;
-    crlf = QByteArrayLiteral("\r\n");
     pages().reset();
 
     text_with_tags.clear();
@@ -149,13 +148,17 @@ void show_page(caret_at caret) {
 
 void apply_page_format(editor_text text) {
     const web_page& page = pages().current();
-    crlf = page_format::line_end_bytes(page.page_line_end);
     if (editor) {
-        editor->set_page_format(page.page_encoding, crlf,
+        editor->set_page_format(page.page_encoding, page_format::line_end_bytes(page.page_line_end),
                                 text == editor_text::kept ? page_editor::format_for::shown_text
                                                           : page_editor::format_for::next_text);
     }
     pages().notify_page_state();
+}
+
+page_format::text_format current_text_format() {
+    const web_page& page = pages().current();
+    return {page.page_encoding, page_format::line_end_bytes(page.page_line_end)};
 }
 
 void reset_page_format(int page) {

@@ -25,9 +25,6 @@ inline constexpr int max_frame_parts = 100;
 // The pages, page_count and current_page are kept by the project (core/project.h): pages().
 
 // --- shared texts ------------------------------------------------------------------------
-// The line end of generated texts: CR LF, or the current page's own line end in a page whose
-// lines end in LF or CR (see apply_page_format).
-inline QByteArray crlf;
 inline bool splash_shown = false;
 inline QByteArray text_with_tags;  // the page with its tags while they are hidden
 // Hide Tags sets it and Restore Tags clears it; the menu entries mirror it.
@@ -111,13 +108,15 @@ text_rope page_text_now(int page);
 // The page now has file as its own file, holding text.
 void mark_saved(int page, const QString& file, const text_rope& text);
 // Shows the current page's encoding and line end: the editor's display, what Enter and typed
-// characters put into it, crlf, and (through page_state_changed) the Edit menu. Runs wherever
+// characters put into it, and (through page_state_changed) the Edit menu. Runs wherever
 // another page (or a new text for the page) comes into the editor, just before the text, which
 // the editor then shows in this format (the widget goes over every line of a text whose
 // encoding changes: a quarter of a second on 100 MB). With kept, the text shown takes the
 // format at once (the Edit menu's switch).
 enum class editor_text { replaced_next, kept };
 void apply_page_format(editor_text text = editor_text::replaced_next);
+// The format of text generated for the current page: its encoding and its line end.
+page_format::text_format current_text_format();
 // A page that starts empty: 8-bit, CR LF.
 void reset_page_format(int page);
 // A page that takes the text of a file: its encoding and line end, as detected.

@@ -18,6 +18,13 @@ enum class line_end { cr_lf, lf, cr };
 // The bytes of a line end: "\r\n", "\n" or "\r".
 QByteArray line_end_bytes(line_end end);
 
+// How generated text is written for a page: typed characters in the page's encoding, and the
+// page's line end between lines.
+struct text_format {
+    encoding page_encoding = encoding::eight_bit;
+    QByteArray line_end = QByteArrayLiteral("\r\n");
+};
+
 // UTF-8 when the text starts with the byte-order mark, or declares UTF-8 in a <meta charset>
 // or <meta http-equiv="Content-Type" content="...; charset=..."> within its first 1024 bytes
 // (read the way browsers pre-scan a page), or declares no charset there, holds at least one

@@ -264,21 +264,23 @@ void run_file_command(const QString& name) {
     commands::run(name);
 }
 
-// Document > Standard Template, HTML and Document Head: texts built from pieces around crlf.
+// Document > Standard Template, HTML and Document Head: texts built from pieces around the
+// current page's line end.
 void register_document_skeletons(QObject* context) {
-    using main_module::crlf;
-    const auto wrap = [](const QByteArray& open, const QByteArray& close) {
-        wrap_tag_pair(open, close);
-    };
-    commands::register_handler(QStringLiteral("template"), context, [wrap] {
-        wrap("<HTML>" + crlf + "<HEAD>" + crlf + "<TITLE>" + "</TITLE>" + crlf + "</HEAD>" + crlf +
-                 "<BODY>" + crlf + crlf,
-             "</BODY>" + crlf + "</HTML>");
+    const auto line_end = [] { return main_module::current_text_format().line_end; };
+    commands::register_handler(QStringLiteral("template"), context, [line_end] {
+        const QByteArray end = line_end();
+        wrap_tag_pair("<HTML>" + end + "<HEAD>" + end + "<TITLE>" + "</TITLE>" + end + "</HEAD>" +
+                          end + "<BODY>" + end + end,
+                      "</BODY>" + end + "</HTML>");
     });
-    commands::register_handler(QStringLiteral("html"), context,
-                               [wrap] { wrap("<HTML>" + crlf + crlf, "</HTML>" + crlf); });
-    commands::register_handler(QStringLiteral("head"), context, [wrap] {
-        wrap("<HEAD>" + crlf + crlf, "</HEAD>");
+    commands::register_handler(QStringLiteral("html"), context, [line_end] {
+        const QByteArray end = line_end();
+        wrap_tag_pair("<HTML>" + end + end, "</HTML>" + end);
+    });
+    commands::register_handler(QStringLiteral("head"), context, [line_end] {
+        const QByteArray end = line_end();
+        wrap_tag_pair("<HEAD>" + end + end, "</HEAD>");
         tag_engine::send_left_keys(1);  // onto the empty line, across the line break
     });
 }

@@ -49,20 +49,25 @@ selection_reading read_selection(const QByteArray& selected) {
     return {selection_reading::kind::code, {components[0], components[1], components[2]}};
 }
 
-tag_text color_tag_text(mode which, rgb background, rgb font) {
+tag_text color_tag_text(mode which, rgb background, rgb font,
+                        const page_format::text_format& format) {
     switch (which) {
         case mode::font:
-            return {text_codec::from_qstring(QStringLiteral("<FONT COLOR=") + color_code(font) +
-                                             QLatin1Char('>')),
+            return {text_codec::from_qstring(
+                        QStringLiteral("<FONT COLOR=") + color_code(font) + QLatin1Char('>'),
+                        format.page_encoding),
                     "</FONT>", tag_text::how::wrap};
         case mode::background:
             return {text_codec::from_qstring(QStringLiteral("<BODY BGCOLOR=") +
-                                             color_code(background) + QLatin1Char('>')),
+                                                 color_code(background) + QLatin1Char('>'),
+                                             format.page_encoding),
                     "</BODY>", tag_text::how::wrap};
         case mode::none:
             break;
     }
-    return {text_codec::from_qstring(color_code(background)), {}, tag_text::how::insert};
+    return {text_codec::from_qstring(color_code(background), format.page_encoding),
+            {},
+            tag_text::how::insert};
 }
 
 namespace {
@@ -173,7 +178,8 @@ class color_tag : public color_dialog {
                     [this, i] { sliders_[i]->setFocus(); });
         }
         QPushButton* cancel = add_ok_cancel("Command1", "Command2", 1500, 3180, [this] {
-            put_into_editor(color_tag_text(current_mode(), background_, font_));
+            put_into_editor(color_tag_text(current_mode(), background_, font_,
+                                           main_module::current_text_format()));
             finish();
         });
         set_escape_button(cancel);

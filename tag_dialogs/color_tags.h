@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "core/page_format.h"
 #include "tag_dialogs/tag_dialog.h"
 
 class QFrame;
@@ -40,7 +41,8 @@ selection_reading read_selection(const QByteArray& selected);
 
 enum class mode { background, font, none };
 // The generator's text on OK.
-tag_text color_tag_text(mode which, rgb background, rgb font);
+tag_text color_tag_text(mode which, rgb background, rgb font,
+                        const page_format::text_format& format);
 
 // Shows the generator over owner, having loaded the editor's selection; an invalid colour code
 // selected gets the "Invalid Color" message instead, and the command ends there.

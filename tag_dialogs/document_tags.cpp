@@ -14,7 +14,7 @@ using namespace main_module;
 
 namespace document_tags {
 
-tag_text body_text(const body_fields& fields) {
+tag_text body_text(const body_fields& fields, const page_format::text_format& format) {
     const QString start = QStringLiteral("<BODY") +
                           quoted_piece(QStringLiteral(" BACKGROUND="), fields.background_image) +
                           piece(QStringLiteral(" BGCOLOR="), fields.background_color) +
@@ -22,28 +22,33 @@ tag_text body_text(const body_fields& fields) {
                           piece(QStringLiteral(" LINK="), fields.link_color) +
                           piece(QStringLiteral(" VLINK="), fields.visited_color) +
                           piece(QStringLiteral(" ALINK="), fields.clicked_color) + QLatin1Char('>');
-    return {text_codec::from_qstring(start) + crlf + crlf, "</BODY>", tag_text::how::wrap};
+    return {
+        text_codec::from_qstring(start, format.page_encoding) + format.line_end + format.line_end,
+        "</BODY>", tag_text::how::wrap};
 }
 
-tag_text baseurl_text(const QString& url) {
-    return {text_codec::from_qstring(QStringLiteral("<BASE HREF=\"") + url + QStringLiteral("\">")),
+tag_text baseurl_text(const QString& url, const page_format::text_format& format) {
+    return {text_codec::from_qstring(QStringLiteral("<BASE HREF=\"") + url + QStringLiteral("\">"),
+                                     format.page_encoding),
             {},
             tag_text::how::wrap};
 }
 
-tag_text meta_text(const meta_fields& fields) {
+tag_text meta_text(const meta_fields& fields, const page_format::text_format& format) {
     return {text_codec::from_qstring(
                 QStringLiteral("<META") + piece(QStringLiteral(" URL="), fields.url) +
-                piece(QStringLiteral(" CONTENT="), fields.content) +
-                piece(QStringLiteral(" HTTP-EQUIV="), fields.http_equiv) + QLatin1Char('>')),
+                    piece(QStringLiteral(" CONTENT="), fields.content) +
+                    piece(QStringLiteral(" HTTP-EQUIV="), fields.http_equiv) + QLatin1Char('>'),
+                format.page_encoding),
             {},
             tag_text::how::insert};
 }
 
-tag_text link_text(const QString& url) {
+tag_text link_text(const QString& url, const page_format::text_format& format) {
     return {
         text_codec::from_qstring(QStringLiteral("<LINK") +
-                                 quoted_piece(QStringLiteral(" HREF="), url) + QLatin1Char('>')),
+                                     quoted_piece(QStringLiteral(" HREF="), url) + QLatin1Char('>'),
+                                 format.page_encoding),
         {},
         tag_text::how::insert};
 }
@@ -89,7 +94,8 @@ class body_tag : public tag_dialog {
   private:
     void ok() {
         put_into_editor(body_text({fields_[0]->text(), fields_[1]->text(), fields_[2]->text(),
-                                   fields_[3]->text(), fields_[4]->text(), fields_[5]->text()}));
+                                   fields_[3]->text(), fields_[4]->text(), fields_[5]->text()},
+                                  main_module::current_text_format()));
         // On to the empty line (or one step back into the wrapped selection).
         tag_engine::send_left_keys(1);
         finish();
@@ -108,7 +114,7 @@ struct address_form {
     const char* ok_button;
     const char* cancel_button;
     url_tag::caller caller;
-    tag_text (*text)(const QString& url);
+    tag_text (*text)(const QString& url, const page_format::text_format& format);
     bool kept;  // keeps its address between showings, so Escape is its Cancel
 };
 
@@ -142,7 +148,7 @@ class address_dialog : public tag_dialog {
             [this, caller = form.caller] { url_tag::fetch_into(url_, this, caller); }, 285);
         QPushButton* cancel =
             add_ok_cancel(form.ok_button, form.cancel_button, 1590, 810, [this, text = form.text] {
-                put_into_editor(text(url_->text()));
+                put_into_editor(text(url_->text(), main_module::current_text_format()));
                 finish();
             });
         if (form.kept) set_escape_button(cancel);
@@ -167,7 +173,8 @@ class meta_tag : public tag_dialog {
         http_equiv_ =
             add_text_row("Label3", QStringLiteral("HTTP-EQUIV"), "Text3", 1080, 1380, 3900);
         add_ok_cancel("Command1", "Command2", 1590, 1710, [this] {
-            put_into_editor(meta_text({url_->text(), content_->text(), http_equiv_->text()}));
+            put_into_editor(meta_text({url_->text(), content_->text(), http_equiv_->text()},
+                                      main_module::current_text_format()));
             finish();
         });
     }

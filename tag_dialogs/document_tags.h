@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "core/page_format.h"
 #include "tag_dialogs/tag_dialog.h"
 
 class QWidget;
@@ -21,19 +22,19 @@ struct body_fields {
 };
 // "<BODY" + BACKGROUND, BGCOLOR, TEXT, LINK, VLINK, ALINK + ">" and two line breaks, wrapped
 // around the selection with "</BODY>".
-tag_text body_text(const body_fields& fields);
+tag_text body_text(const body_fields& fields, const page_format::text_format& format);
 
 // "<BASE HREF=" and the URL in double quotes (also when it is empty), before the selection.
-tag_text baseurl_text(const QString& url);
+tag_text baseurl_text(const QString& url, const page_format::text_format& format);
 
 struct meta_fields {
     QString url{};         // Text1
     QString content{};     // Text2
     QString http_equiv{};  // Text3
 };
-tag_text meta_text(const meta_fields& fields);
+tag_text meta_text(const meta_fields& fields, const page_format::text_format& format);
 
-tag_text link_text(const QString& url);
+tag_text link_text(const QString& url, const page_format::text_format& format);
 
 void show_body(QWidget* owner);
 void show_baseurl(QWidget* owner);

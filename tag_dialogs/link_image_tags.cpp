@@ -14,16 +14,16 @@ using namespace main_module;
 
 namespace link_image_tags {
 
-tag_text hyperlink_text(const hyperlink_fields& fields) {
+tag_text hyperlink_text(const hyperlink_fields& fields, const page_format::text_format& format) {
     const QString start =
         QStringLiteral("<A") + quoted_piece(QStringLiteral(" HREF="), fields.url) +
         piece(QStringLiteral(" NAME="), fields.name) +
         piece(QStringLiteral(" TITLE="), fields.title) +
         piece(QStringLiteral(" MD="), fields.digest) + QLatin1Char('>') + fields.description;
-    return {text_codec::from_qstring(start), "</A>", tag_text::how::wrap};
+    return {text_codec::from_qstring(start, format.page_encoding), "</A>", tag_text::how::wrap};
 }
 
-tag_text image_text(const image_fields& fields) {
+tag_text image_text(const image_fields& fields, const page_format::text_format& format) {
     QString text;
     if (fields.linked) text = QStringLiteral("<A HREF=\"") + fields.target + QStringLiteral("\">");
     text += QStringLiteral("<IMG") + quoted_piece(QStringLiteral(" SRC="), fields.source) +
@@ -36,7 +36,7 @@ tag_text image_text(const image_fields& fields) {
             quoted_piece(QStringLiteral(" ALT="), fields.alternative) +
             piece(QStringLiteral(" ALIGN="), fields.alignment) + QLatin1Char('>');
     if (fields.linked) text += QStringLiteral("</A>");
-    return {text_codec::from_qstring(text), {}, tag_text::how::insert};
+    return {text_codec::from_qstring(text, format.page_encoding), {}, tag_text::how::insert};
 }
 
 namespace {
@@ -60,7 +60,8 @@ class hyperlink_tag : public tag_dialog {
         add_ok_cancel("Command2", "Command3", 1890, 2400, [this] {
             put_into_editor(
                 hyperlink_text({fields_[0]->text(), fields_[1]->text(), fields_[2]->text(),
-                                fields_[3]->text(), fields_[4]->text()}));
+                                fields_[3]->text(), fields_[4]->text()},
+                               main_module::current_text_format()));
             finish();
         });
     }
@@ -135,7 +136,8 @@ class image_tag : public tag_dialog {
         put_into_editor(
             image_text({source_->text(), low_source_->text(), width_->text(), height_->text(),
                         hspace_->text(), vspace_->text(), border_->text(), alternative_->text(),
-                        alignment_->currentText(), linked_->isChecked(), target_->text()}));
+                        alignment_->currentText(), linked_->isChecked(), target_->text()},
+                       main_module::current_text_format()));
         finish();
     }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "core/page_format.h"
 #include "tag_dialogs/tag_dialog.h"
 
 class QWidget;
@@ -18,7 +19,7 @@ struct hyperlink_fields {
     QString digest{};       // Text5
 };
 // "<A" + HREF, NAME, TITLE, MD + ">" + description, wrapped around the selection with "</A>".
-tag_text hyperlink_text(const hyperlink_fields& fields);
+tag_text hyperlink_text(const hyperlink_fields& fields, const page_format::text_format& format);
 
 struct image_fields {
     QString source{};       // Text1
@@ -35,7 +36,7 @@ struct image_fields {
 };
 // The IMG element (pieces SRC, LOWSRC, WIDTH with two blanks before it, HEIGHT, HSPACE,
 // VSPACE, BORDER, ALT, ALIGN), enclosed in an A element when linked; replaces the selection.
-tag_text image_text(const image_fields& fields);
+tag_text image_text(const image_fields& fields, const page_format::text_format& format);
 
 void show_hyperlink(QWidget* owner);
 void show_image(QWidget* owner);

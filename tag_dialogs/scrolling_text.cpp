@@ -11,7 +11,7 @@ using namespace main_module;
 
 namespace scrolling_text {
 
-tag_text marquee_text(const marquee_fields& fields) {
+tag_text marquee_text(const marquee_fields& fields, const page_format::text_format& format) {
     const QString start =
         QStringLiteral("<MARQUEE") + piece(QStringLiteral(" BGCOLOR="), fields.background_color) +
         piece(QStringLiteral(" HSPACE="), fields.hspace) +
@@ -20,7 +20,8 @@ tag_text marquee_text(const marquee_fields& fields) {
         piece(QStringLiteral(" SCROLLDELAY="), fields.delay) +
         piece(QStringLiteral(" DIRECTION="), fields.direction) +
         piece(QStringLiteral(" BEHAVIOUR="), fields.behaviour) + QLatin1Char('>') + fields.text;
-    return {text_codec::from_qstring(start), "</MARQUEE>", tag_text::how::wrap};
+    return {text_codec::from_qstring(start, format.page_encoding), "</MARQUEE>",
+            tag_text::how::wrap};
 }
 
 namespace {
@@ -50,10 +51,10 @@ class scrolling_text_dialog : public tag_dialog {
         delay_ = add_text_row("Label8", QStringLiteral("Delay Between Scrolls (milliseconds)"),
                               "Text6", 2430, 5940, 1140, 3360);
         add_ok_cancel("Command2", "Command3", 2430, 3030, [this] {
-            put_into_editor(
-                marquee_text({text_->text(), direction_->currentText(), behaviour_->currentText(),
-                              color_->text(), hspace_->text(), vspace_->text(), speed_->text(),
-                              delay_->text()}));
+            put_into_editor(marquee_text(
+                {text_->text(), direction_->currentText(), behaviour_->currentText(),
+                 color_->text(), hspace_->text(), vspace_->text(), speed_->text(), delay_->text()},
+                main_module::current_text_format()));
             finish();
         });
     }

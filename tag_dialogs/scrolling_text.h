@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "core/page_format.h"
 #include "tag_dialogs/tag_dialog.h"
 
 class QWidget;
@@ -23,7 +24,7 @@ struct marquee_fields {
 // "<MARQUEE" + BGCOLOR, HSPACE, VSPACE, SCROLLAMOUNT, SCROLLDELAY, DIRECTION, BEHAVIOUR + ">"
 // + the text, wrapped around the selection with "</MARQUEE>". The attribute is written
 // BEHAVIOUR, and direction and behaviour come last although they stand near the top.
-tag_text marquee_text(const marquee_fields& fields);
+tag_text marquee_text(const marquee_fields& fields, const page_format::text_format& format);
 
 void show(QWidget* owner);
 

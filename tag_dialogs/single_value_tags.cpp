@@ -5,23 +5,29 @@
 #include <array>
 #include <iterator>
 
+#include "core/main_module.h"
 #include "core/text_codec.h"
 
 namespace single_value_tags {
 
-tag_text single_value_text(const dialog_texts& dialog, const QString& value) {
-    return {
-        text_codec::from_qstring(QLatin1String(dialog.prefix) + value), {}, tag_text::how::insert};
+tag_text single_value_text(const dialog_texts& dialog, const QString& value,
+                           const page_format::text_format& format) {
+    return {text_codec::from_qstring(QLatin1String(dialog.prefix) + value, format.page_encoding),
+            {},
+            tag_text::how::insert};
 }
 
-tag_text fontsize_text(const QString& value, bool base_font) {
+tag_text fontsize_text(const QString& value, bool base_font,
+                       const page_format::text_format& format) {
     if (base_font) {
         return {
-            text_codec::from_qstring(QStringLiteral("<BASEFONT SIZE=") + value + QLatin1Char('>')),
+            text_codec::from_qstring(QStringLiteral("<BASEFONT SIZE=") + value + QLatin1Char('>'),
+                                     format.page_encoding),
             {},
             tag_text::how::insert};
     }
-    return {text_codec::from_qstring(QStringLiteral("<FONT SIZE=") + value + QLatin1Char('>')),
+    return {text_codec::from_qstring(QStringLiteral("<FONT SIZE=") + value + QLatin1Char('>'),
+                                     format.page_encoding),
             "</FONT>", tag_text::how::wrap};
 }
 
@@ -52,7 +58,8 @@ class single_value_tag : public value_dialog {
                        QLatin1String(texts.label), 1380),
           texts_(texts) {
         add_ok_cancel("Command1", "Command2", 1740, 810, [this] {
-            put_into_editor(single_value_text(texts_, value_->text()));
+            put_into_editor(
+                single_value_text(texts_, value_->text(), main_module::current_text_format()));
             finish();
         });
     }
@@ -68,7 +75,8 @@ class fontsize_tag : public value_dialog {
                        QStringLiteral("Font Size"), 1800) {
         base_font_ = add_check("Check1", QStringLiteral("Insert As Base Font"), 120, 720, 3300);
         set_escape_button(add_ok_cancel("Command1", "Command2", 1740, 1230, [this] {
-            put_into_editor(fontsize_text(value_->text(), base_font_->isChecked()));
+            put_into_editor(fontsize_text(value_->text(), base_font_->isChecked(),
+                                          main_module::current_text_format()));
             finish();
         }));
     }

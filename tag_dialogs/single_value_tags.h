@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "core/page_format.h"
 #include "tag_dialogs/tag_dialog.h"
 
 class QWidget;
@@ -33,9 +34,11 @@ inline constexpr dialog_texts dialogs[] = {
 };
 
 // The attribute text: prefix and value as typed (the prefix alone when the value is empty).
-tag_text single_value_text(const dialog_texts& dialog, const QString& value);
+tag_text single_value_text(const dialog_texts& dialog, const QString& value,
+                           const page_format::text_format& format);
 // The Font Size dialog's text: BASEFONT inserted, or FONT wrapped around the selection.
-tag_text fontsize_text(const QString& value, bool base_font);
+tag_text fontsize_text(const QString& value, bool base_font,
+                       const page_format::text_format& format);
 
 // Shows dialogs[index] modally over owner.
 void show(int index, QWidget* owner);

@@ -141,7 +141,7 @@ void test_form_constructor::form_start() {
     QFETCH(bool, post);
     QFETCH(QByteArray, enctype);
     QFETCH(QByteArray, expected);
-    QCOMPARE(form_start_tag(action, post, enctype), expected);
+    QCOMPARE(form_start_tag(action, post, enctype, {}), expected);
 }
 
 void test_form_constructor::select_text_data() {
@@ -180,7 +180,7 @@ void test_form_constructor::select_text_data() {
 void test_form_constructor::select_text() {
     QFETCH(select_fields, fields);
     QFETCH(QByteArray, expected);
-    QCOMPARE(build_select(fields), expected);
+    QCOMPARE(build_select(fields, {}), expected);
 }
 
 void test_form_constructor::constructor_inserts_controls_in_a_row() {

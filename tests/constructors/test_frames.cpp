@@ -192,7 +192,7 @@ void test_frames::frameset() {
     QFETCH(QByteArray, expected);
     const frame_branch& branch = rows_first ? frames_constructor::rows_first() : columns_first();
     fill(branch, first_sizes, second_sizes, frames);
-    QCOMPARE(build_frameset(branch), expected);
+    QCOMPARE(build_frameset(branch, {}), expected);
 }
 
 void test_frames::rows_first_walk() {

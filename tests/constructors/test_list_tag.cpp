@@ -110,7 +110,7 @@ void test_list_tag::block_data() {
 void test_list_tag::block() {
     QFETCH(list_fields, fields);
     QFETCH(QByteArray, expected);
-    QCOMPARE(list_constructor::build_list(fields), expected);
+    QCOMPARE(list_constructor::build_list(fields, {}), expected);
 }
 
 void test_list_tag::items_enter_before_the_selected_one() {

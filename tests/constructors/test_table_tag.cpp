@@ -112,9 +112,13 @@ void test_table_tag::table_text_data() {
 void test_table_tag::table_text() {
     QFETCH(table_fields, fields);
     QFETCH(QByteArray, expected);
-    const auto table = table_constructor::build_table(fields);
+    const auto table = table_constructor::build_table(fields, {});
     QCOMPARE(table.problem, table_problem::none);
     QCOMPARE(table.text, expected);
+    // For a page whose lines end in LF, the same table with LF line ends.
+    const page_format::text_format lf_page{page_format::encoding::eight_bit, "\n"};
+    QCOMPARE(table_constructor::build_table(fields, lf_page).text,
+             QByteArray(expected).replace("\r\n", "\n"));
 }
 
 void test_table_tag::refused_data() {
@@ -136,7 +140,7 @@ void test_table_tag::refused_data() {
 void test_table_tag::refused() {
     QFETCH(table_fields, fields);
     QFETCH(table_problem, problem);
-    QCOMPARE(table_constructor::build_table(fields).problem, problem);
+    QCOMPARE(table_constructor::build_table(fields, {}).problem, problem);
 }
 
 void test_table_tag::inserts_in_front_of_the_selection_and_resets_on_reopening() {

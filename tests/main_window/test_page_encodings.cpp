@@ -190,7 +190,7 @@ void test_page_encodings::edit_and_save() {
                                                              : QStringLiteral("eightbit"))
                 ->isChecked());
     const QByteArray le = page_format::line_end_bytes(page_line_end);
-    QCOMPARE(crlf, le);
+    QCOMPARE(current_text_format().line_end, le);
     const auto typed = [page_encoding](const char* what) {
         return typed_bytes(what, page_encoding);
     };
@@ -299,7 +299,7 @@ void test_page_encodings::switching_changes_no_byte_and_takes_no_undo_level() {
     test_support::press_key(editor(), Qt::Key_Return);
     QCOMPARE(editor()->text_bytes(), QByteArray("<p>\xe9\xc3\xa9\r\n\r\ncaf\xc3\xa9</p>\n"));
     QVERIFY(commands::action(QStringLiteral("lfends"))->isChecked());
-    QCOMPARE(crlf, QByteArray("\n"));
+    QCOMPARE(current_text_format().line_end, QByteArray("\n"));
 }
 
 void test_page_encodings::caret_inside_a_character_goes_to_its_start() {
@@ -414,7 +414,7 @@ void test_page_encodings::each_page_keeps_its_format() {
     trigger("newpage");
     QCOMPARE(pages().current_page(), 2);
     QCOMPARE(editor()->encoding(), encoding::eight_bit);
-    QCOMPARE(crlf, QByteArray("\r\n"));
+    QCOMPARE(current_text_format().line_end, QByteArray("\r\n"));
     test_support::type_text(editor(), QStringLiteral("\u00e9"));
     test_support::press_key(editor(), Qt::Key_Return);
     QCOMPARE(editor()->text_bytes(), QByteArray("\xe9\r\n"));
@@ -440,7 +440,7 @@ void test_page_encodings::each_page_keeps_its_format() {
     QCOMPARE(editor()->encoding(), encoding::utf8);
     trigger("new");
     QCOMPARE(editor()->encoding(), encoding::eight_bit);
-    QCOMPARE(crlf, QByteArray("\r\n"));
+    QCOMPARE(current_text_format().line_end, QByteArray("\r\n"));
     QVERIFY(commands::action(QStringLiteral("eightbit"))->isChecked());
 }
 
@@ -469,7 +469,7 @@ void test_page_encodings::a_project_detects_each_page() {
     QCOMPARE(editor()->encoding(), encoding::eight_bit);
     window_->next_button()->click();
     QCOMPARE(editor()->encoding(), encoding::utf8);
-    QCOMPARE(crlf, QByteArray("\n"));
+    QCOMPARE(current_text_format().line_end, QByteArray("\n"));
 }
 
 void test_page_encodings::clipboard_holds_characters() {

@@ -47,7 +47,6 @@ class test_tag_texts : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
-    void initTestCase() { main_module::initialise(); }
 
     void single_value_data();
     void single_value();
@@ -104,7 +103,7 @@ void test_tag_texts::single_value() {
     QFETCH(QByteArray, text);
     for (const auto& dialog : single_value_tags::dialogs) {
         if (command == QLatin1String(dialog.command)) {
-            QCOMPARE(single_value_tags::single_value_text(dialog, value), inserted(text));
+            QCOMPARE(single_value_tags::single_value_text(dialog, value, {}), inserted(text));
             return;
         }
     }
@@ -125,7 +124,7 @@ void test_tag_texts::fontsize() {
     QFETCH(QString, value);
     QFETCH(bool, base_font);
     QFETCH(tag_text, text);
-    QCOMPARE(single_value_tags::fontsize_text(value, base_font), text);
+    QCOMPARE(single_value_tags::fontsize_text(value, base_font, {}), text);
 }
 
 void test_tag_texts::body_data() {
@@ -147,25 +146,25 @@ void test_tag_texts::body_data() {
 void test_tag_texts::body() {
     QFETCH(body_fields, fields);
     QFETCH(tag_text, text);
-    QCOMPARE(document_tags::body_text(fields), text);
+    QCOMPARE(document_tags::body_text(fields, {}), text);
 }
 
 void test_tag_texts::base_meta_link_data() {
     QTest::addColumn<tag_text>("built");
     QTest::addColumn<tag_text>("text");
 
-    QTest::newRow("base url") << document_tags::baseurl_text("http://x.org/")
+    QTest::newRow("base url") << document_tags::baseurl_text("http://x.org/", {})
                               << wrapped("<BASE HREF=\"http://x.org/\">", {});
     QTest::newRow("base url empty keeps the quotes")
-        << document_tags::baseurl_text({}) << wrapped("<BASE HREF=\"\">", {});
-    QTest::newRow("meta empty") << document_tags::meta_text({}) << inserted("<META>");
+        << document_tags::baseurl_text({}, {}) << wrapped("<BASE HREF=\"\">", {});
+    QTest::newRow("meta empty") << document_tags::meta_text({}, {}) << inserted("<META>");
     QTest::newRow("meta content only")
-        << document_tags::meta_text({.content = "5"}) << inserted("<META CONTENT=5>");
+        << document_tags::meta_text({.content = "5"}, {}) << inserted("<META CONTENT=5>");
     QTest::newRow("meta all in order")
-        << document_tags::meta_text({"u.htm", "5; URL=u.htm", "refresh"})
+        << document_tags::meta_text({"u.htm", "5; URL=u.htm", "refresh"}, {})
         << inserted("<META URL=u.htm CONTENT=5; URL=u.htm HTTP-EQUIV=refresh>");
-    QTest::newRow("link empty") << document_tags::link_text({}) << inserted("<LINK>");
-    QTest::newRow("link quoted") << document_tags::link_text("style.css")
+    QTest::newRow("link empty") << document_tags::link_text({}, {}) << inserted("<LINK>");
+    QTest::newRow("link quoted") << document_tags::link_text("style.css", {})
                                  << inserted("<LINK HREF=\"style.css\">");
 }
 
@@ -193,7 +192,7 @@ void test_tag_texts::hyperlink_data() {
 void test_tag_texts::hyperlink() {
     QFETCH(hyperlink_fields, fields);
     QFETCH(tag_text, text);
-    QCOMPARE(link_image_tags::hyperlink_text(fields), text);
+    QCOMPARE(link_image_tags::hyperlink_text(fields, {}), text);
 }
 
 void test_tag_texts::image_data() {
@@ -226,7 +225,7 @@ void test_tag_texts::image_data() {
 void test_tag_texts::image() {
     QFETCH(image_fields, fields);
     QFETCH(tag_text, text);
-    QCOMPARE(link_image_tags::image_text(fields), text);
+    QCOMPARE(link_image_tags::image_text(fields, {}), text);
 }
 
 void test_tag_texts::marquee_data() {
@@ -254,7 +253,7 @@ void test_tag_texts::marquee_data() {
 void test_tag_texts::marquee() {
     QFETCH(marquee_fields, fields);
     QFETCH(tag_text, text);
-    QCOMPARE(scrolling_text::marquee_text(fields), text);
+    QCOMPARE(scrolling_text::marquee_text(fields, {}), text);
 }
 
 void test_tag_texts::color_code_data() {
@@ -319,7 +318,7 @@ void test_tag_texts::color_tag_modes_data() {
 void test_tag_texts::color_tag_modes() {
     QFETCH(int, which);
     QFETCH(tag_text, text);
-    QCOMPARE(color_tags::color_tag_text(color_tags::mode(which), {255, 128, 0}, {10, 11, 12}),
+    QCOMPARE(color_tags::color_tag_text(color_tags::mode(which), {255, 128, 0}, {10, 11, 12}, {}),
              text);
 }
 
