@@ -47,6 +47,7 @@ void initialise() {
     pages().reset();
 
     text_with_tags.clear();
+    with_tags = {};
     tags_hidden = false;
 
     browser_list_path.clear();

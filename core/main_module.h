@@ -27,6 +27,14 @@ inline constexpr int max_frame_parts = 100;
 // --- shared texts ------------------------------------------------------------------------
 inline bool splash_shown = false;
 inline QByteArray text_with_tags;  // the page with its tags while they are hidden
+// The page as it was when its tags were hidden, with the bytes handed to text_with_tags: as
+// long as text_with_tags still holds those bytes, Restore Tags brings back this very text,
+// which the editor shows again without copying it.
+struct page_with_tags {
+    text_rope text;
+    QByteArray bytes;
+};
+inline page_with_tags with_tags;
 // Hide Tags sets it and Restore Tags clears it; the menu entries mirror it.
 inline bool tags_hidden = false;
 

@@ -18,14 +18,6 @@ void set_hidden_mode(bool hidden) {
     main_module::editor->set_locked(hidden);
 }
 
-// The page as it was when its tags were hidden, with the bytes handed to text_with_tags: as
-// long as text_with_tags still holds those bytes, Restore Tags brings back this very text,
-// which the editor shows again without copying it.
-struct {
-    text_rope text;
-    QByteArray bytes;
-} with_tags;
-
 // Puts text into the editor with the caret at caret, focused and scrolled into view.
 void show_text_at(const text_rope& text, qsizetype caret) {
     page_editor* editor = main_module::editor;
