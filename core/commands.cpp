@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 
 namespace commands {
@@ -17,8 +18,14 @@ QHash<QString, registration>& handlers() {
     return table;
 }
 
-QHash<QString, QPointer<QAction>>& actions() {
-    static QHash<QString, QPointer<QAction>> table;
+struct action_registration {
+    QPointer<QObject> context;
+    QPointer<QAction> action;
+};
+
+// Each name's entries, one per window that built one, the latest last.
+QHash<QString, QList<action_registration>>& actions() {
+    static QHash<QString, QList<action_registration>> table;
     return table;
 }
 
@@ -76,16 +83,24 @@ bool strict() {
     return strict_mode;
 }
 
-void register_action(QAction* action) {
-    actions().insert(action->objectName(), action);
-}
-
-void forget_actions() {
-    actions().clear();
+void register_action(QAction* action, QObject* context) {
+    Q_ASSERT(context);
+    QList<action_registration>& entries = actions()[action->objectName()];
+    entries.removeIf([context](const action_registration& entry) {
+        return !entry.context || !entry.action || entry.context == context;
+    });
+    entries.append({context, action});
 }
 
 QAction* action(const QString& name) {
-    return actions().value(name).data();
+    const auto found = actions().constFind(name);
+    if (found == actions().constEnd()) return nullptr;
+    // The latest window's entry whose window is still there: another window's end takes only
+    // its own entries away.
+    for (auto entry = found->crbegin(); entry != found->crend(); ++entry) {
+        if (entry->context && entry->action) return entry->action.data();
+    }
+    return nullptr;
 }
 
 void set_enabled(const QString& name, bool enabled) {

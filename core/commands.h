@@ -34,8 +34,11 @@ void run(const QString& name);
 void set_strict(bool strict);
 bool strict();
 
-void register_action(QAction* action);
-void forget_actions();
+// Registers action under its objectName for as long as context (the window that built it)
+// lives. Each window keeps its own entries: the latest window's is the one reached by name,
+// and the end of another window leaves it in place.
+void register_action(QAction* action, QObject* context);
+// The entry registered under name by the latest window still there, or null.
 QAction* action(const QString& name);
 
 // Sets an entry's state; does nothing when the entry was not built (a test without menus).

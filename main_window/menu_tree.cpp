@@ -298,7 +298,6 @@ void require_handlers() {
 }
 
 void build(QMenuBar* bar, QObject* context) {
-    commands::forget_actions();
     register_document_skeletons(context);
     QHash<QString, QMenu*> menus;
     QActionGroup* radio_group = nullptr;
@@ -349,7 +348,7 @@ void build(QMenuBar* bar, QObject* context) {
         }
         action->setObjectName(name);
         if (*item.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-        commands::register_action(action);
+        commands::register_action(action, context);
     }
     commands::set_visible(QStringLiteral("restoretags"), false);
     // Ctrl+Z and Ctrl+Shift+Z are the Undo and Redo keys users expect; the menu still shows

@@ -300,6 +300,16 @@ void test_menu_tree::handlers_go_with_their_window() {
     window_->editor()->set_text_bytes("text");
     commands::run(QStringLiteral("template"));
     QVERIFY(window_->editor()->text_bytes().startsWith("<HTML>"));
+
+    // Entries by name follow the same rule: a window built later and ended first takes only
+    // its own entries away, and an ended window's entries are never handed out.
+    auto later = std::make_unique<main_window>();
+    QCOMPARE(commands::action(QStringLiteral("undo")),
+             later->findChild<QAction*>(QStringLiteral("undo")));
+    later.reset();
+    QVERIFY(commands::action(QStringLiteral("undo")));
+    QCOMPARE(commands::action(QStringLiteral("undo")),
+             window_->findChild<QAction*>(QStringLiteral("undo")));
 }
 
 void test_menu_tree::a_name_without_handler_stops_the_editor_data() {
