@@ -27,6 +27,8 @@ class test_page_format : public QObject {
     void character_start_and_count();
     void typed_text_per_encoding_data();
     void typed_text_per_encoding();
+    void eight_bit_text_handed_out_data();
+    void eight_bit_text_handed_out();
     void left_keys_data();
     void left_keys();
 };
@@ -189,6 +191,36 @@ void test_page_format::typed_text_per_encoding() {
     main_module::pages().switch_to_page(2, main_module::shown_text::drop);
     QCOMPARE(text_codec::from_qstring(typed), eight_bit);
     main_module::initialise();
+}
+
+// Text leaves an 8-bit page read as browsers read it, with bytes 80..9F as Windows-1252; what
+// Find compares is those bytes again, while typing the same text still enters references.
+void test_page_format::eight_bit_text_handed_out_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("handed_out");
+    QTest::addColumn<QByteArray>("typed_as");
+    QTest::newRow("euro, dash and curly quotes")
+        << QByteArray("5 \x80 \x97 \x93x\x94") << QStringLiteral("5 \u20ac \u2014 \u201cx\u201d")
+        << QByteArray("5 &#8364; &#8212; &#8220;x&#8221;");
+    QTest::newRow("first and last of the range")
+        << QByteArray("\x80\x9f") << QStringLiteral("\u20ac\u0178") << QByteArray("&#8364;&#376;");
+    QTest::newRow("undefined bytes stay control characters")
+        << QByteArray("\x81\x8d\x8f\x90\x9d") << QStringLiteral("\u0081\u008d\u008f\u0090\u009d")
+        << QByteArray("\x81\x8d\x8f\x90\x9d");
+    QTest::newRow("latin-1 beside them")
+        << QByteArray("\x7f\xa0\xe9\xff") << QStringLiteral("\u007f\u00a0\u00e9\u00ff")
+        << QByteArray("\x7f\xa0\xe9\xff");
+}
+
+void test_page_format::eight_bit_text_handed_out() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, handed_out);
+    QFETCH(QByteArray, typed_as);
+    QCOMPARE(text_codec::to_qstring(bytes, encoding::eight_bit), handed_out);
+    QCOMPARE(text_codec::search_bytes(handed_out, encoding::eight_bit), bytes);
+    QCOMPARE(text_codec::from_qstring(handed_out, encoding::eight_bit), typed_as);
+    // UTF-8 pages hand their characters out unchanged, and Find looks for their UTF-8 bytes.
+    QCOMPARE(text_codec::search_bytes(handed_out, encoding::utf8), handed_out.toUtf8());
 }
 
 void test_page_format::left_keys_data() {

@@ -103,6 +103,7 @@ class test_page_encodings : public QObject {
     void each_page_keeps_its_format();
     void a_project_detects_each_page();
     void clipboard_holds_characters();
+    void clipboard_reads_8_bit_pages_as_windows_1252();
     void find_compares_utf8_letters_data();
     void find_compares_utf8_letters();
     void find_again_looks_for_the_characters_on_every_page();
@@ -488,6 +489,33 @@ void test_page_encodings::clipboard_holds_characters() {
     editor()->select_range(3, 2);
     trigger("copy");
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\u00c3\u00a9"));
+}
+
+// Bytes 80..9F of an 8-bit page leave it as the Windows-1252 characters a browser shows, and
+// text cut from such a page comes back into one as the same bytes.
+void test_page_encodings::clipboard_reads_8_bit_pages_as_windows_1252() {
+    const QByteArray page("<p>5 \x80 \x97 \x93x\x94 \x81</p>");
+    load(page);
+    QCOMPARE(editor()->encoding(), encoding::eight_bit);
+    editor()->select_range(3, 11);
+    trigger("copy");
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("5 \u20ac \u2014 \u201cx\u201d \u0081"));
+    trigger("cut");
+    QCOMPARE(editor()->text_bytes(), QByteArray("<p></p>"));
+    trigger("paste");
+    QCOMPARE(editor()->text_bytes(), page);
+    // Into a UTF-8 page the characters go as UTF-8; text from elsewhere is typed text.
+    trigger("utf8");
+    editor()->set_selection_start(3);
+    trigger("paste");
+    QCOMPARE(editor()->text_bytes().mid(3, 20),
+             QStringLiteral("5 \u20ac \u2014 \u201cx\u201d \u0081").toUtf8());
+    trigger("eightbit");
+    QApplication::clipboard()->setText(QStringLiteral("\u20ac"));
+    editor()->set_selection_start(0);
+    trigger("paste");
+    QVERIFY(editor()->text_bytes().startsWith("&#8364;<p>"));
 }
 
 void test_page_encodings::find_compares_utf8_letters_data() {
