@@ -263,8 +263,10 @@ void main_window::update_page_entries() {
     const auto set = [](const char* name, auto&& apply) {
         if (QAction* entry = commands::action(QString::fromLatin1(name))) apply(entry);
     };
-    set("undo", [&](QAction* entry) { entry->setEnabled(page.history.can_undo()); });
-    set("redo", [&](QAction* entry) { entry->setEnabled(page.history.can_redo()); });
+    // Neither does anything while the tags are hidden.
+    const bool editable = !main_module::tags_hidden;
+    set("undo", [&](QAction* entry) { entry->setEnabled(editable && page.history.can_undo()); });
+    set("redo", [&](QAction* entry) { entry->setEnabled(editable && page.history.can_redo()); });
     const auto check = [&](const char* name, bool checked) {
         set(name, [checked](QAction* entry) { entry->setChecked(checked); });
     };
