@@ -105,6 +105,9 @@ class color_dialog : public tag_dialog {
             slider->setRange(0, 255);
             slider->setValue(255);
             slider->setFocusPolicy(Qt::StrongFocus);
+            // A scroll bar's keys run backwards for a value (Left would raise it): Right and
+            // Up raise the colour's value, Left and Down lower it.
+            slider->setInvertedControls(false);
             place(slider, 900, top, 3480, 285);
             sliders_[i] = slider;
             values_[i] =
