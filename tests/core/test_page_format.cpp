@@ -22,6 +22,8 @@ class test_page_format : public QObject {
     void encoding();
     void line_end_data();
     void line_end();
+    void converted_line_ends_data();
+    void converted_line_ends();
     void utf8_sequences_data();
     void utf8_sequences();
     void character_start_and_count();
@@ -108,6 +110,56 @@ void test_page_format::line_end() {
     QFETCH(QByteArray, text);
     QFETCH(page_format::line_end, expected);
     QCOMPARE(page_format::detect_line_end(text), expected);
+}
+
+void test_page_format::converted_line_ends_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<page_format::line_end>("end");
+    QTest::addColumn<QList<qsizetype>>("offsets");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QList<qsizetype>>("moved");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("mixed to lf") << QByteArray("a\r\nb\nc\rd") << line_end::lf
+                                 << QList<qsizetype>{0, 3, 5, 7, 8} << QByteArray("a\nb\nc\nd")
+                                 << QList<qsizetype>{0, 2, 4, 6, 7} << true;
+    QTest::newRow("mixed to crlf")
+        << QByteArray("a\r\nb\nc\rd") << line_end::cr_lf << QList<qsizetype>{3, 5, 7, 8}
+        << QByteArray("a\r\nb\r\nc\r\nd") << QList<qsizetype>{3, 6, 9, 10} << true;
+    QTest::newRow("crlf to cr, caret behind the last line end")
+        << QByteArray("x\r\n\r\n") << line_end::cr << QList<qsizetype>{3, 5} << QByteArray("x\r\r")
+        << QList<qsizetype>{2, 3} << true;
+    QTest::newRow("inside a crlf pair goes to its start")
+        << QByteArray("ab\r\ncd") << line_end::lf << QList<qsizetype>{3} << QByteArray("ab\ncd")
+        << QList<qsizetype>{2} << true;
+    QTest::newRow("cr then lf apart stay two line ends")
+        << QByteArray("\n\r") << line_end::cr_lf << QList<qsizetype>{1, 2} << QByteArray("\r\n\r\n")
+        << QList<qsizetype>{2, 4} << true;
+    QTest::newRow("already all crlf")
+        << QByteArray("a\r\nb\r\n") << line_end::cr_lf << QList<qsizetype>{4}
+        << QByteArray("a\r\nb\r\n") << QList<qsizetype>{4} << false;
+    QTest::newRow("no line end") << QByteArray("plain") << line_end::cr << QList<qsizetype>{5}
+                                 << QByteArray("plain") << QList<qsizetype>{5} << false;
+    QTest::newRow("empty") << QByteArray() << line_end::lf << QList<qsizetype>{0} << QByteArray()
+                           << QList<qsizetype>{0} << false;
+    QTest::newRow("nul and high bytes kept")
+        << QByteArray("\0\xe9\r\x80", 4) << line_end::lf << QList<qsizetype>{4}
+        << QByteArray("\0\xe9\n\x80", 4) << QList<qsizetype>{4} << true;
+}
+
+void test_page_format::converted_line_ends() {
+    QFETCH(QByteArray, text);
+    QFETCH(page_format::line_end, end);
+    QFETCH(QList<qsizetype>, offsets);
+    QFETCH(QByteArray, expected);
+    QFETCH(QList<qsizetype>, moved);
+    QFETCH(bool, changed);
+    const page_format::converted_text converted =
+        page_format::convert_line_ends(text, end, std::span<qsizetype>(offsets));
+    QCOMPARE(converted.text, expected);
+    QCOMPARE(offsets, moved);
+    QCOMPARE(converted.changed, changed);
+    QCOMPARE(page_format::detect_line_end(converted.text),
+             expected.contains('\r') || expected.contains('\n') ? end : line_end::cr_lf);
 }
 
 void test_page_format::utf8_sequences_data() {

@@ -95,6 +95,7 @@ class test_page_encodings : public QObject {
     void edit_and_save_data();
     void edit_and_save();
     void switching_changes_no_byte_and_takes_no_undo_level();
+    void choosing_a_line_end_converts_the_page();
     void caret_inside_a_character_goes_to_its_start();
     void caret_steps_match_the_widget();
     void backspace_and_delete_take_whole_characters_data();
@@ -290,17 +291,41 @@ void test_page_encodings::switching_changes_no_byte_and_takes_no_undo_level() {
     test_support::type_text(editor(), QStringLiteral("\u00e9"));
     QCOMPARE(editor()->text_bytes(), QByteArray("<p>\xe9\xc3\xa9"
                                                 "caf\xc3\xa9</p>\n"));
+}
 
-    // The line end of new lines: Enter follows it, nothing is converted.
-    trigger("crlfends");
-    test_support::press_key(editor(), Qt::Key_Return);
-    trigger("crends");
-    test_support::press_key(editor(), Qt::Key_Return);
+// Choosing a line end converts every line end of the page to it, as one change: Undo takes
+// it back, the page is unsaved, the caret stays on its text, and Enter goes on in the same way.
+void test_page_encodings::choosing_a_line_end_converts_the_page() {
+    const QByteArray file("<p>one</p>\r\n<p>two</p>\n<p>three</p>\r<p>\xe9</p>");
+    load(file);
+    QVERIFY(!main_module::page_unsaved(1));
+    editor()->set_selection_start(16);  // "<p>t|wo" after a CR LF
     trigger("lfends");
-    test_support::press_key(editor(), Qt::Key_Return);
-    QCOMPARE(editor()->text_bytes(), QByteArray("<p>\xe9\xc3\xa9\r\n\r\ncaf\xc3\xa9</p>\n"));
+    const QByteArray converted("<p>one</p>\n<p>two</p>\n<p>three</p>\n<p>\xe9</p>");
+    QCOMPARE(editor()->text_bytes(), converted);
+    QCOMPARE(editor()->selection_start(), qsizetype(15));
+    QVERIFY(main_module::page_unsaved(1));
+    trigger("undo");
+    QCOMPARE(editor()->text_bytes(), file);
+    trigger("redo");
+    QCOMPARE(editor()->text_bytes(), converted);
+    editor()->set_selection_start(15);
     QVERIFY(commands::action(QStringLiteral("lfends"))->isChecked());
-    QCOMPARE(crlf, QByteArray("\n"));
+    test_support::press_key(editor(), Qt::Key_Return);
+    QCOMPARE(editor()->text_bytes(), QByteArray("<p>t\nwo</p>\n").prepend("<p>one</p>\n") +
+                                         QByteArray("<p>three</p>\n<p>\xe9</p>"));
+
+    trigger("crlfends");
+    QCOMPARE(editor()->text_bytes(),
+             QByteArray("<p>one</p>\r\n<p>t\r\nwo</p>\r\n<p>three</p>\r\n<p>\xe9</p>"));
+    QCOMPARE(editor()->selection_start(), qsizetype(18));
+    trigger("undo");
+    QCOMPARE(editor()->text_bytes(),
+             QByteArray("<p>one</p>\n<p>t\nwo</p>\n<p>three</p>\n<p>\xe9</p>"));
+    // A choice that changes nothing is no change: what Undo stepped back from stays.
+    QVERIFY(commands::is_enabled(QStringLiteral("redo")));
+    trigger("lfends");
+    QVERIFY(commands::is_enabled(QStringLiteral("redo")));
 }
 
 void test_page_encodings::caret_inside_a_character_goes_to_its_start() {
