@@ -148,6 +148,7 @@ class color_tag : public color_dialog {
                        1860) {
         sample_ = new QLineEdit(QStringLiteral("Type In Text Here"), preview_);
         sample_->setObjectName(QStringLiteral("Text4"));
+        sample_->setAccessibleName(QStringLiteral("Sample Text"));  // it has no label
         sample_->setFrame(false);
         QFont large = sample_->font();
         large.setPointSizeF(13.5);
