@@ -38,7 +38,7 @@ class page_editor_accessible : public QAccessibleWidget, public QAccessibleTextI
         if (kind == QAccessible::Value) return text(0, characterCount());
         // The editor's label is the page button under it: "Web Page 1 - index.htm".
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return main_module::page_caption(main_module::current_page);
+            return main_module::page_caption(main_module::pages().current_page());
         return QAccessibleWidget::text(kind);
     }
 

@@ -82,7 +82,7 @@ QString to_qstring(const QByteArray& text) {
 }
 
 QByteArray search_bytes(const QString& text) {
-    return search_bytes(text, main_module::page_encoding[main_module::current_page]);
+    return search_bytes(text, main_module::pages().current().page_encoding);
 }
 
 QString number_with_blank(long long number) {

@@ -72,7 +72,7 @@ const QString eight_bit_bytes_format = QStringLiteral("application/x-elvarin-8-b
 void put_on_clipboard(const QByteArray& bytes) {
     auto* data = new QMimeData;
     data->setText(text_codec::to_qstring(bytes));
-    if (main_module::page_encoding[main_module::current_page] == page_format::encoding::eight_bit)
+    if (main_module::pages().current().page_encoding == page_format::encoding::eight_bit)
         data->setData(eight_bit_bytes_format, bytes);
     QApplication::clipboard()->setMimeData(data);
 }
@@ -81,7 +81,7 @@ QByteArray clipboard_bytes() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data) return {};
     const bool eight_bit =
-        main_module::page_encoding[main_module::current_page] == page_format::encoding::eight_bit;
+        main_module::pages().current().page_encoding == page_format::encoding::eight_bit;
     if (eight_bit && data->hasFormat(eight_bit_bytes_format)) {
         const QByteArray bytes = data->data(eight_bit_bytes_format);
         if (text_codec::to_qstring(bytes) == data->text()) return bytes;

@@ -97,7 +97,7 @@ void test_editor_accessibility::named_by_its_page() {
     auto editor = test_support::make_editor();
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(editor.get());
     QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Web Page 1 - Untitled"));
-    main_module::page_name[1] = QStringLiteral("index.htm");
+    main_module::pages().page(1).page_name = QStringLiteral("index.htm");
     QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Web Page 1 - index.htm"));
     main_module::initialise();
 }
