@@ -53,6 +53,9 @@ class list_tag : public modal_dialog {
         QPushButton* enter = controls::button(this, QStringLiteral("Command1"),
                                               QStringLiteral("<----"), QRect(3480, 120, 735, 315));
         item_text_ = controls::text_box(this, QStringLiteral("Text1"), QRect(4320, 120, 3960, 315));
+        // No label stands beside these two; a screen reader still says what they hold.
+        items_->setAccessibleName(QStringLiteral("List Items"));
+        item_text_->setAccessibleName(QStringLiteral("List Item"));
         controls::label(this, QStringLiteral("Label1"), QStringLiteral("List Type:"),
                         QRect(3480, 600, 975, 255));
         ordered_ = controls::option(this, QStringLiteral("Option1"), QStringLiteral("Ordered"),

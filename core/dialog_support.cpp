@@ -1,13 +1,20 @@
 #include "core/dialog_support.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <algorithm>
 #include <vector>
 
@@ -129,8 +136,88 @@ void fit_single_line_boxes(QWidget* window) {
     }
 }
 
+namespace {
+
+bool is_field(QWidget* widget) {
+    if (qobject_cast<QLineEdit*>(widget)) {
+        // The line of a combo box or spin box is named with its box.
+        QWidget* parent = widget->parentWidget();
+        return !qobject_cast<QComboBox*>(parent) && !qobject_cast<QAbstractSpinBox*>(parent);
+    }
+    return qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+           qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget);
+}
+
+QString spoken_text(const QLabel* label) {
+    QString text = label->text();
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument document;
+        document.setHtml(text);
+        text = document.toPlainText();
+    }
+    text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text.simplified();
+}
+
+// The label that stands for field: the nearest one ending left of it in its row, else the
+// nearest one above it that overlaps it across; nullptr when none is near.
+QLabel* label_for(QWidget* window, QWidget* field, const QList<QLabel*>& labels) {
+    const QRect place(field->mapTo(window, QPoint(0, 0)), field->size());
+    const int slack = 4;
+    QLabel* best = nullptr;
+    int best_distance = 0;
+    bool best_beside = false;
+    for (QLabel* label : labels) {
+        const QRect at(label->mapTo(window, QPoint(0, 0)), label->size());
+        const bool same_row = at.top() < place.bottom() && at.bottom() > place.top();
+        const bool same_column = at.left() < place.right() && at.right() > place.left();
+        if (same_row && at.right() <= place.left() + slack) {
+            const int distance = place.left() - at.right();
+            if (!best_beside || distance < best_distance) {
+                best = label;
+                best_distance = distance;
+                best_beside = true;
+            }
+        } else if (!best_beside && same_column && at.bottom() <= place.top() + slack) {
+            const int distance = place.top() - at.bottom();
+            if (distance <= 2 * at.height() + slack && (!best || distance < best_distance)) {
+                best = label;
+                best_distance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void name_fields_by_their_labels(QWidget* window) {
+    QList<QLabel*> labels;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(window) && !spoken_text(label).isEmpty()) labels.append(label);
+    }
+    for (QWidget* field : window->findChildren<QWidget*>()) {
+        if (!is_field(field) || !field->accessibleName().isEmpty()) continue;
+        if (QLabel* label = label_for(window, field, labels)) {
+            field->setAccessibleName(spoken_text(label));
+            if (!label->buddy()) label->setBuddy(field);
+            continue;
+        }
+        QString name = window->windowTitle();  // the one field of its kind in the window
+        for (QWidget* up = field->parentWidget(); up && up != window; up = up->parentWidget()) {
+            if (auto* frame = qobject_cast<QGroupBox*>(up); frame && !frame->title().isEmpty()) {
+                name = frame->title().remove(QLatin1Char('&'));
+                break;
+            }
+        }
+        field->setAccessibleName(name);
+    }
+}
+
 void modal_dialog::showEvent(QShowEvent* event) {
     fit_single_line_boxes(this);
+    name_fields_by_their_labels(this);
     closed_by_box_ = false;
     QDialog::showEvent(event);
 }

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <memory>
 
+#include "core/main_module.h"
 #include "core/page_editor.h"
 #include "core/text_codec.h"
 
@@ -35,6 +36,9 @@ class page_editor_accessible : public QAccessibleWidget, public QAccessibleTextI
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) return text(0, characterCount());
+        // The editor's label is the page button under it: "Web Page 1 - index.htm".
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return main_module::page_caption(main_module::pages().current_page());
         return QAccessibleWidget::text(kind);
     }
 

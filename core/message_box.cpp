@@ -21,7 +21,9 @@ QMessageBox::StandardButton show_message(const QString& text, const QString& tit
     if (current_responder()) return current_responder()(box);
     QMessageBox message(box.icon, box.title, box.text, box.buttons, QApplication::activeWindow());
     message.setObjectName(QStringLiteral("message_box"));
-    if (!box.detail.isEmpty()) message.setDetailedText(box.detail);
+    // In the box's visible text, not behind a button: which file failed and why is what the
+    // user needs to act on.
+    if (!box.detail.isEmpty()) message.setInformativeText(box.detail);
     if (box.default_button != QMessageBox::NoButton) message.setDefaultButton(box.default_button);
     return static_cast<QMessageBox::StandardButton>(message.exec());
 }

@@ -14,7 +14,7 @@ struct request {
     QString title;  // "Elvarin" when the caller gave none
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon;
-    QString detail;  // the box's detail text (shown on request), or empty
+    QString detail;  // a second text shown below the main one (a file and the reason), or empty
     // The button Enter presses; NoButton leaves the choice to the box (Yes, or OK).
     QMessageBox::StandardButton default_button = QMessageBox::NoButton;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace page_format {
 namespace {
@@ -195,6 +196,40 @@ bool is_utf8_label(const QByteArray& label) {
 }
 
 }  // namespace
+
+converted_text convert_line_ends(const QByteArray& text, line_end end,
+                                 std::span<qsizetype> offsets) {
+    const QByteArray wanted = line_end_bytes(end);
+    const char* const data = text.constData();
+    const qsizetype size = text.size();
+    QByteArray out;
+    out.reserve(size);
+    std::vector<qsizetype> moved(offsets.begin(), offsets.end());
+    bool changed = false;
+    qsizetype from = 0;
+    while (from <= size) {
+        qsizetype at = from;
+        while (at < size && data[at] != '\r' && data[at] != '\n') ++at;
+        const qsizetype length = at == size                                                    ? 0
+                                 : (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n') ? 2
+                                                                                               : 1;
+        const qsizetype line_start = out.size();
+        out.append(data + from, at - from);
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            if (offsets[i] >= from && offsets[i] < at) moved[i] = line_start + offsets[i] - from;
+            if (offsets[i] >= at && offsets[i] < at + std::max<qsizetype>(length, 1))
+                moved[i] = out.size();
+        }
+        if (at == size) break;
+        if (length != wanted.size() || std::memcmp(data + at, wanted.constData(), length) != 0)
+            changed = true;
+        out.append(wanted);
+        from = at + length;
+    }
+    std::copy(moved.begin(), moved.end(), offsets.begin());
+    if (!changed) return {text, false};
+    return {out, true};
+}
 
 QByteArray line_end_bytes(line_end end) {
     switch (end) {

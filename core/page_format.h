@@ -1,10 +1,12 @@
 #pragma once
 
 // How a page's bytes are read and how new text enters it: its encoding and its line end. Both
-// are found when a file is loaded and can be switched by the user; neither ever changes a byte
-// that is already in the page.
+// are found when a file is loaded and can be switched by the user. Switching the encoding
+// never changes a byte that is already in the page; choosing a line end converts the page's
+// line ends to it (convert_line_ends).
 
 #include <QByteArray>
+#include <span>
 
 namespace page_format {
 
@@ -34,6 +36,17 @@ encoding detect_encoding(const QByteArray& text);
 // The charset a page declares in its first 1024 bytes, lower-cased and trimmed; empty when it
 // declares none.
 QByteArray declared_charset(const QByteArray& text);
+
+// The text with every line end (CR LF, lone LF, lone CR) made end, in one pass. Each of
+// offsets (byte offsets into text) is moved to the same place in the result; one inside a
+// CR LF pair goes to the start of its line end. changed is false when the text already had
+// only that line end (the result is then the same text).
+struct converted_text {
+    QByteArray text;
+    bool changed = false;
+};
+converted_text convert_line_ends(const QByteArray& text, line_end end,
+                                 std::span<qsizetype> offsets = {});
 
 // The line end most lines of the text end with (CR LF, lone LF, lone CR); CR LF when the text
 // has none or on a tie, LF before CR.

@@ -16,6 +16,7 @@
 #include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
+#include "files/chooser_folder.h"
 #include "files/chooser_lists.h"
 
 namespace file_chooser {
@@ -235,8 +236,9 @@ class chooser_window : public modal_dialog {
 
         files_->set_lists_executables(row_.lists_executables);
         files_->set_pattern(QLatin1String(row_.pattern));
-        // A chooser starts in the process's working directory.
-        if (!directories_->set_path(main_module::working_directory()))
+        // A chooser starts in the working directory, or at home and then in the folder last
+        // used after a start from the desktop menu.
+        if (!directories_->set_path(chooser_folder::start_folder()))
             directories_->set_path(QStringLiteral("/"));
         files_->set_directory(directories_->path());
         drives_->set_roots(chooser_lists::volume_roots(), directories_->path());
@@ -378,6 +380,7 @@ class chooser_window : public modal_dialog {
             outcome = on_ok(path, name);
             ok_started_by_double_click = false;
         }
+        if (outcome != ok_outcome::stay) chooser_folder::used(directories_->path());
         switch (outcome) {
             case ok_outcome::stay:
                 return;

@@ -12,6 +12,7 @@
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "core/undo_history.h"
+#include "files/chooser_folder.h"
 #include "files/page_files.h"
 #include "files/project_file.h"
 #include "files/recent_files.h"
@@ -147,6 +148,8 @@ QString desktop_folder() {
 }
 
 bool enter_desktop_folder() {
+    // The data folder holds the editor's own files; the user's pages are looked for at home.
+    chooser_folder::set_desktop_start(true);
     const QString folder = desktop_folder();
     errno = 0;
     if (QDir().mkpath(folder) && QDir::setCurrent(folder)) return true;

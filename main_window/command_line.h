@@ -31,7 +31,8 @@ std::optional<int> answer_before_start(const request& asked);
 QString desktop_folder();
 // Makes the desktop folder when it is missing and makes it the working folder. Must run
 // before the working folder is first read. On failure a message names the folder and the
-// reason, and the editor stays in the folder it was started in.
+// reason, and the editor stays in the folder it was started in. Either way the file choosers
+// start at home, and then in the folder last used (chooser_folder).
 bool enter_desktop_folder();
 
 // The files as full paths, taken from the working folder as it is now (names that are not

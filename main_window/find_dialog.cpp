@@ -86,7 +86,7 @@ bool find_dialog::match_case() const {
 }
 
 QByteArray find_dialog::find_text() const {
-    return text_codec::from_qstring(find_box_->text());
+    return text_codec::search_bytes(find_box_->text());
 }
 
 QByteArray find_dialog::replacement_text() const {
@@ -135,7 +135,7 @@ void find_dialog::find_again(QWidget* owner) {
     const qsizetype from = last_find_finished ? 1
                                               : editor->selection_start() + 1 +
                                                     (editor->selection_length() > 0 ? 1 : 0);
-    const QByteArray find = text_codec::from_qstring(last_find_text);
+    const QByteArray find = text_codec::search_bytes(last_find_text);
     const qsizetype found = find_replace::search_step(editor->text_view(), find, from,
                                                       last_find_match_case, editor->encoding());
     if (found == 0) {

@@ -7,12 +7,19 @@
 namespace find_replace {
 namespace {
 
+// An 8-bit page's letters as Windows-1252 reads them: ASCII, the Latin-1 capitals C0..DE (not
+// D7), and S, OE and Z with caron or diaeresis at 8A, 8C, 8E, whose small letters are 10 above,
+// and Y with diaeresis at 9F, whose small letter is FF.
 constexpr std::array<char, 256> lower_table = [] {
     std::array<char, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
         table[c] = static_cast<char>(capital ? c + 0x20 : c);
     }
+    table[0x8A] = char(0x9A);
+    table[0x8C] = char(0x9C);
+    table[0x8E] = char(0x9E);
+    table[0x9F] = char(0xFF);
     return table;
 }();
 

@@ -5,6 +5,7 @@
 #include "core/commands.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "core/project.h"
 
 namespace hide_tags {
 namespace {
@@ -16,6 +17,7 @@ void set_hidden_mode(bool hidden) {
     commands::set_visible(QStringLiteral("restoretags"), hidden);
     commands::set_enabled(QStringLiteral("preview"), !hidden);
     main_module::editor->set_locked(hidden);
+    main_module::pages().notify_page_state();  // Undo and Redo follow the mode
 }
 
 // Puts text into the editor with the caret at caret, focused and scrolled into view.

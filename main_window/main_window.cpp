@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -63,9 +64,34 @@ QPushButton* make_button(QWidget* parent, const QString& name, const QString& ca
     return button;
 }
 
+// Other programs get the text as the page reads; an 8-bit page's own bytes go along, so that
+// text cut or copied from such a page is pasted into one as the same bytes (a Windows-1252
+// character handed out has no Latin-1 byte and would come back as a character reference).
+const QString eight_bit_bytes_format = QStringLiteral("application/x-elvarin-8-bit-text");
+
+void put_on_clipboard(const QByteArray& bytes) {
+    auto* data = new QMimeData;
+    data->setText(text_codec::to_qstring(bytes));
+    if (main_module::pages().current().page_encoding == page_format::encoding::eight_bit)
+        data->setData(eight_bit_bytes_format, bytes);
+    QApplication::clipboard()->setMimeData(data);
+}
+
+QByteArray clipboard_bytes() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data) return {};
+    const bool eight_bit =
+        main_module::pages().current().page_encoding == page_format::encoding::eight_bit;
+    if (eight_bit && data->hasFormat(eight_bit_bytes_format)) {
+        const QByteArray bytes = data->data(eight_bit_bytes_format);
+        if (text_codec::to_qstring(bytes) == data->text()) return bytes;
+    }
+    return text_codec::from_qstring(data->text());
+}
+
 void cut() {
     page_editor* editor = main_module::editor;
-    QApplication::clipboard()->setText(text_codec::to_qstring(editor->selected_bytes()));
+    put_on_clipboard(editor->selected_bytes());
     editor->replace_selection({});
     // A change without a snapshot: what Undo stepped back from cannot come back over it.
     undo_history::forget_redo(main_module::pages().current_page());
@@ -73,12 +99,11 @@ void cut() {
 }
 
 void copy() {
-    QApplication::clipboard()->setText(
-        text_codec::to_qstring(main_module::editor->selected_bytes()));
+    put_on_clipboard(main_module::editor->selected_bytes());
 }
 
 void paste() {
-    wrap_tag_pair(text_codec::from_qstring(QApplication::clipboard()->text()), {});
+    wrap_tag_pair(clipboard_bytes(), {});
 }
 
 }  // namespace
@@ -236,8 +261,10 @@ void main_window::update_page_entries() {
     const auto set = [](const char* name, auto&& apply) {
         if (QAction* entry = commands::action(QString::fromLatin1(name))) apply(entry);
     };
-    set("undo", [&](QAction* entry) { entry->setEnabled(page.history.can_undo()); });
-    set("redo", [&](QAction* entry) { entry->setEnabled(page.history.can_redo()); });
+    // Neither does anything while the tags are hidden.
+    const bool editable = !main_module::tags_hidden;
+    set("undo", [&](QAction* entry) { entry->setEnabled(editable && page.history.can_undo()); });
+    set("redo", [&](QAction* entry) { entry->setEnabled(editable && page.history.can_redo()); });
     const auto check = [&](const char* name, bool checked) {
         set(name, [checked](QAction* entry) { entry->setChecked(checked); });
     };

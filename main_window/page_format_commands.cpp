@@ -1,8 +1,13 @@
 #include "main_window/page_format_commands.h"
 
+#include <array>
+
 #include "core/commands.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "core/project.h"
+#include "core/undo_history.h"
+#include "main_window/hide_tags.h"
 
 namespace page_format_commands {
 namespace {
@@ -15,9 +20,23 @@ void set_encoding(page_format::encoding encoding) {
     editor->show_caret();
 }
 
+// The page's line end becomes end, and so does every line end already in it, as one change
+// that Undo takes back; the caret and selection stay on the same text.
 void set_line_end(page_format::line_end end) {
+    // The conversion is a change of the page with its tags, which hidden mode cannot take.
+    if (tags_hidden) hide_tags::restore();
     pages().current().page_line_end = end;
     apply_page_format(editor_text::kept);
+    const qsizetype start = editor->selection_start();
+    std::array<qsizetype, 2> selection{start, start + editor->selection_length()};
+    const page_format::converted_text converted =
+        page_format::convert_line_ends(editor->text_bytes(), end, selection);
+    if (!converted.changed) return;
+    undo_history::push_undo(pages().current_page());
+    editor->set_text_bytes(converted.text);
+    editor->select_range(selection[0], selection[1] - selection[0]);
+    editor->show_caret();
+    undo_history::store_change();
 }
 
 }  // namespace

@@ -110,6 +110,9 @@ class color_dialog : public tag_dialog {
             slider->setRange(0, 255);
             slider->setValue(255);
             slider->setFocusPolicy(Qt::StrongFocus);
+            // A scroll bar's keys run backwards for a value (Left would raise it): Right and
+            // Up raise the colour's value, Left and Down lower it.
+            slider->setInvertedControls(false);
             place(slider, 900, top, 3480, 285);
             sliders_[i] = slider;
             values_[i] =
@@ -150,6 +153,7 @@ class color_tag : public color_dialog {
                        1860) {
         sample_ = new QLineEdit(QStringLiteral("Type In Text Here"), preview_);
         sample_->setObjectName(QStringLiteral("Text4"));
+        sample_->setAccessibleName(QStringLiteral("Sample Text"));  // it has no label
         sample_->setFrame(false);
         QFont large = sample_->font();
         large.setPointSizeF(13.5);

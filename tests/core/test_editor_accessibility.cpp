@@ -16,6 +16,7 @@ class test_editor_accessibility : public QObject {
     void text_around_an_offset_data();
     void text_around_an_offset();
     void caret_and_selection_both_ways();
+    void named_by_its_page();
 };
 
 void test_editor_accessibility::text_around_an_offset_data() {
@@ -88,6 +89,17 @@ void test_editor_accessibility::caret_and_selection_both_ways() {
     QCOMPARE(editor->selection_start(), qsizetype(3));
     QCOMPARE(editor->selection_length(), qsizetype(0));
     QCOMPARE(editor->text_bytes(), QByteArray("hello world"));
+}
+
+// A screen reader names the editor as the page button under it names the page.
+void test_editor_accessibility::named_by_its_page() {
+    main_module::initialise();
+    auto editor = test_support::make_editor();
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(editor.get());
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Web Page 1 - Untitled"));
+    main_module::pages().page(1).page_name = QStringLiteral("index.htm");
+    QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Web Page 1 - index.htm"));
+    main_module::initialise();
 }
 
 QTEST_MAIN(test_editor_accessibility)

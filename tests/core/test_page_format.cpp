@@ -22,11 +22,15 @@ class test_page_format : public QObject {
     void encoding();
     void line_end_data();
     void line_end();
+    void converted_line_ends_data();
+    void converted_line_ends();
     void utf8_sequences_data();
     void utf8_sequences();
     void character_start_and_count();
     void typed_text_per_encoding_data();
     void typed_text_per_encoding();
+    void eight_bit_text_handed_out_data();
+    void eight_bit_text_handed_out();
     void left_keys_data();
     void left_keys();
 };
@@ -106,6 +110,56 @@ void test_page_format::line_end() {
     QFETCH(QByteArray, text);
     QFETCH(page_format::line_end, expected);
     QCOMPARE(page_format::detect_line_end(text), expected);
+}
+
+void test_page_format::converted_line_ends_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<page_format::line_end>("end");
+    QTest::addColumn<QList<qsizetype>>("offsets");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QList<qsizetype>>("moved");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("mixed to lf") << QByteArray("a\r\nb\nc\rd") << line_end::lf
+                                 << QList<qsizetype>{0, 3, 5, 7, 8} << QByteArray("a\nb\nc\nd")
+                                 << QList<qsizetype>{0, 2, 4, 6, 7} << true;
+    QTest::newRow("mixed to crlf")
+        << QByteArray("a\r\nb\nc\rd") << line_end::cr_lf << QList<qsizetype>{3, 5, 7, 8}
+        << QByteArray("a\r\nb\r\nc\r\nd") << QList<qsizetype>{3, 6, 9, 10} << true;
+    QTest::newRow("crlf to cr, caret behind the last line end")
+        << QByteArray("x\r\n\r\n") << line_end::cr << QList<qsizetype>{3, 5} << QByteArray("x\r\r")
+        << QList<qsizetype>{2, 3} << true;
+    QTest::newRow("inside a crlf pair goes to its start")
+        << QByteArray("ab\r\ncd") << line_end::lf << QList<qsizetype>{3} << QByteArray("ab\ncd")
+        << QList<qsizetype>{2} << true;
+    QTest::newRow("cr then lf apart stay two line ends")
+        << QByteArray("\n\r") << line_end::cr_lf << QList<qsizetype>{1, 2} << QByteArray("\r\n\r\n")
+        << QList<qsizetype>{2, 4} << true;
+    QTest::newRow("already all crlf")
+        << QByteArray("a\r\nb\r\n") << line_end::cr_lf << QList<qsizetype>{4}
+        << QByteArray("a\r\nb\r\n") << QList<qsizetype>{4} << false;
+    QTest::newRow("no line end") << QByteArray("plain") << line_end::cr << QList<qsizetype>{5}
+                                 << QByteArray("plain") << QList<qsizetype>{5} << false;
+    QTest::newRow("empty") << QByteArray() << line_end::lf << QList<qsizetype>{0} << QByteArray()
+                           << QList<qsizetype>{0} << false;
+    QTest::newRow("nul and high bytes kept")
+        << QByteArray("\0\xe9\r\x80", 4) << line_end::lf << QList<qsizetype>{4}
+        << QByteArray("\0\xe9\n\x80", 4) << QList<qsizetype>{4} << true;
+}
+
+void test_page_format::converted_line_ends() {
+    QFETCH(QByteArray, text);
+    QFETCH(page_format::line_end, end);
+    QFETCH(QList<qsizetype>, offsets);
+    QFETCH(QByteArray, expected);
+    QFETCH(QList<qsizetype>, moved);
+    QFETCH(bool, changed);
+    const page_format::converted_text converted =
+        page_format::convert_line_ends(text, end, std::span<qsizetype>(offsets));
+    QCOMPARE(converted.text, expected);
+    QCOMPARE(offsets, moved);
+    QCOMPARE(converted.changed, changed);
+    QCOMPARE(page_format::detect_line_end(converted.text),
+             expected.contains('\r') || expected.contains('\n') ? end : line_end::cr_lf);
 }
 
 void test_page_format::utf8_sequences_data() {
@@ -189,6 +243,36 @@ void test_page_format::typed_text_per_encoding() {
     main_module::pages().switch_to_page(2, main_module::shown_text::drop);
     QCOMPARE(text_codec::from_qstring(typed), eight_bit);
     main_module::initialise();
+}
+
+// Text leaves an 8-bit page read as browsers read it, with bytes 80..9F as Windows-1252; what
+// Find compares is those bytes again, while typing the same text still enters references.
+void test_page_format::eight_bit_text_handed_out_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("handed_out");
+    QTest::addColumn<QByteArray>("typed_as");
+    QTest::newRow("euro, dash and curly quotes")
+        << QByteArray("5 \x80 \x97 \x93x\x94") << QStringLiteral("5 \u20ac \u2014 \u201cx\u201d")
+        << QByteArray("5 &#8364; &#8212; &#8220;x&#8221;");
+    QTest::newRow("first and last of the range")
+        << QByteArray("\x80\x9f") << QStringLiteral("\u20ac\u0178") << QByteArray("&#8364;&#376;");
+    QTest::newRow("undefined bytes stay control characters")
+        << QByteArray("\x81\x8d\x8f\x90\x9d") << QStringLiteral("\u0081\u008d\u008f\u0090\u009d")
+        << QByteArray("\x81\x8d\x8f\x90\x9d");
+    QTest::newRow("latin-1 beside them")
+        << QByteArray("\x7f\xa0\xe9\xff") << QStringLiteral("\u007f\u00a0\u00e9\u00ff")
+        << QByteArray("\x7f\xa0\xe9\xff");
+}
+
+void test_page_format::eight_bit_text_handed_out() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, handed_out);
+    QFETCH(QByteArray, typed_as);
+    QCOMPARE(text_codec::to_qstring(bytes, encoding::eight_bit), handed_out);
+    QCOMPARE(text_codec::search_bytes(handed_out, encoding::eight_bit), bytes);
+    QCOMPARE(text_codec::from_qstring(handed_out, encoding::eight_bit), typed_as);
+    // UTF-8 pages hand their characters out unchanged, and Find looks for their UTF-8 bytes.
+    QCOMPARE(text_codec::search_bytes(handed_out, encoding::utf8), handed_out.toUtf8());
 }
 
 void test_page_format::left_keys_data() {

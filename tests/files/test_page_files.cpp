@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "chooser_driver.h"
 #include "core/commands.h"
@@ -61,7 +63,7 @@ class test_page_files : public QObject {
     void enter_in_the_filter_box_chooses_nothing();
     void too_big_file_is_refused_and_the_page_kept_data();
     void too_big_file_is_refused_and_the_page_kept();
-    void load_error_box_shows_its_detail_text();
+    void load_error_box_shows_the_file_and_the_reason();
     void name_that_is_not_utf8_opens_and_saves_back();
     void opening_the_preview_copy_keeps_it();
 
@@ -425,20 +427,27 @@ void test_page_files::too_big_file_is_refused_and_the_page_kept() {
     QCOMPARE(pages().page(1).page_name, QStringLiteral("work.htm"));
 }
 
-// The real box, without a responder: the detail text is the box's own, behind its button.
-void test_page_files::load_error_box_shows_its_detail_text() {
-    QString text;
-    QString detail;
+// The real box, without a responder: the message first, then the file and the reason, in
+// the box's visible text (nothing behind a "Show Details..." button).
+void test_page_files::load_error_box_shows_the_file_and_the_reason() {
+    QStringList shown;
+    bool details_button = true;
     test_support::when_shown(QStringLiteral("message_box"), [&](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         QVERIFY(message);
-        text = message->text();
-        detail = message->detailedText();
+        QList<QLabel*> labels;
+        for (QLabel* label : message->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) labels.append(label);
+        }
+        std::sort(labels.begin(), labels.end(),
+                  [](const QLabel* a, const QLabel* b) { return a->y() < b->y(); });
+        for (const QLabel* label : labels) shown.append(label->text());
+        details_button = !message->detailedText().isEmpty();
         message->button(QMessageBox::Ok)->click();
     });
     page_files::show_load_error(QStringLiteral("/web/huge.htm"), QStringLiteral("Too big."));
-    QCOMPARE(text, load_error_text);
-    QCOMPARE(detail, QStringLiteral("/web/huge.htm\n\nToo big."));
+    QCOMPARE(shown, (QStringList{load_error_text, QStringLiteral("/web/huge.htm\n\nToo big.")}));
+    QVERIFY(!details_button);
 }
 
 // A Latin-1 name (bytes 63 61 66 E9) is listed, opens, and is saved back under the same bytes.

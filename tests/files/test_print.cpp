@@ -193,7 +193,10 @@ void test_print::print_now_without_copies_asks_for_them() {
 }
 
 void test_print::printing_to_a_pdf_file() {
-    editor_->set_text_bytes("<HTML>\r\n<BODY>first line\nsecond line\rthird \xe9t\xe9\r\n</HTML>");
+    // Bytes 80..9F of an 8-bit page print as the Windows-1252 characters a browser shows.
+    editor_->set_text_bytes(
+        "<HTML>\r\n<BODY>first line\nsecond line\rthird \xe9t\xe9 5 \x80 \x97 "
+        "\x93x\x94\r\n</HTML>");
     test_support::message_recorder messages;
     QString name_label;
     const auto print_now = [&name_label](QWidget* dialog) {
@@ -208,8 +211,9 @@ void test_print::printing_to_a_pdf_file() {
     QCOMPARE(messages.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
     const QStringList lines = poppler(QStringLiteral("pdftotext"), {pdf_path_, QStringLiteral("-")})
                                   .split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.mid(0, 5), (QStringList{"<HTML>", "<BODY>first line", "second line",
-                                           "third \u00e9t\u00e9", "</HTML>"}));
+    QCOMPARE(lines.mid(0, 5),
+             (QStringList{"<HTML>", "<BODY>first line", "second line",
+                          "third \u00e9t\u00e9 5 \u20ac \u2014 \u201cx\u201d", "</HTML>"}));
     const QSizeF untouched = pdf_page_size(pdf_path_);
     QVERIFY(untouched.height() > untouched.width());
 

@@ -35,6 +35,7 @@ class test_desktop_keys : public QObject {
     void page_list_works_with_arrows_and_enter();
     void f3_finds_the_next_match_without_the_dialog();
     void f3_with_nothing_looked_for_opens_the_dialog();
+    void f3_after_find_next_typed_in_the_dialog_goes_on();
 
   private:
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -144,11 +145,18 @@ void test_desktop_keys::redo_waits_while_tags_are_hidden() {
     type(QStringLiteral("<B>x</B>"));
     key(Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>x</B"));
+    QAction* undo = commands::action(QStringLiteral("undo"));
+    QAction* redo = commands::action(QStringLiteral("redo"));
+    QVERIFY(undo->isEnabled() && redo->isEnabled());
     commands::action(QStringLiteral("hidetags"))->trigger();
+    // Neither does anything while the tags are hidden, so neither is offered.
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
     const QByteArray hidden = window_->editor()->text_bytes();
     key(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(window_->editor()->text_bytes(), hidden);
     commands::action(QStringLiteral("restoretags"))->trigger();
+    QVERIFY(undo->isEnabled() && redo->isEnabled());
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>x</B"));
     key(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>x</B>"));
@@ -257,6 +265,32 @@ void test_desktop_keys::f3_with_nothing_looked_for_opens_the_dialog() {
     });
     key(Qt::Key_F3);
     QVERIFY(shown);
+}
+
+// The whole way by keys: the typed page, Ctrl+F, the text typed and Enter for Find Next,
+// Escape, then F3 goes on from the match the dialog selected.
+void test_desktop_keys::f3_after_find_next_typed_in_the_dialog_goes_on() {
+    type(QStringLiteral("ab ab ab"));
+    page_editor* editor = window_->editor();
+    test_support::when_shown(QStringLiteral("find_dialog"), [](QWidget* dialog) {
+        auto* find_box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        QCOMPARE(QApplication::focusWidget(), find_box);
+        QTest::keyClicks(find_box, QStringLiteral("ab"));
+        QTest::keyClick(find_box, Qt::Key_Return);
+        QCOMPARE(main_module::editor->selection_start(), qsizetype(0));
+        QCOMPARE(main_module::editor->selection_length(), qsizetype(2));
+        QTest::keyClick(find_box, Qt::Key_Escape);
+    });
+    key(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(editor->selection_start(), qsizetype(0));
+    QCOMPARE(editor->selection_length(), qsizetype(2));
+    test_support::message_recorder messages;
+    for (const qsizetype expected : {3, 6}) {
+        key(Qt::Key_F3);
+        QCOMPARE(editor->selection_start(), expected);
+        QCOMPARE(editor->selection_length(), qsizetype(2));
+    }
+    QCOMPARE(messages.boxes.size(), 0);
 }
 
 QTEST_MAIN(test_desktop_keys)

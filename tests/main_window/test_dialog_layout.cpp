@@ -4,6 +4,7 @@
 // test runs once more at twice the scale (QT_SCALE_FACTOR=2).
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,12 +13,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QTextEdit>
 #include <functional>
 #include <vector>
 
@@ -224,6 +227,8 @@ class test_dialog_layout : public QObject {
 
     void every_text_fits_data();
     void every_text_fits();
+    void every_field_has_an_accessible_name_data();
+    void every_field_has_an_accessible_name();
     void splash_fits();
     void value_labels_centred_on_their_boxes();
 
@@ -239,18 +244,16 @@ void test_dialog_layout::every_text_fits_data() {
     }
 }
 
-void test_dialog_layout::every_text_fits() {
-    QFETCH(int, index);
-    test_support::message_recorder messages;
-    const route& way = routes()[index];
-    QStringList found;
+// Opens every window of the route as the user would, runs inspect on each, and gives the
+// names of the windows seen against those expected.
+void walk(const route& way, const std::function<void(QWidget*)>& inspect) {
     QStringList seen;
     // Each step inspects its window, then opens the next one (or closes its window).
     std::function<void(std::size_t)> arm = [&](std::size_t at) {
         test_support::when_shown(QLatin1String(way.steps[at].window), [&, at](QWidget* window) {
             QPointer<QWidget> guard(window);
             seen << window->objectName();
-            found << misfits(window);
+            inspect(window);
             if (at + 1 < way.steps.size()) {
                 if (QLatin1String(way.steps[at + 1].window) != window->objectName()) arm(at + 1);
                 window->findChild<QAbstractButton*>(QLatin1String(way.steps[at].next_button))
@@ -276,7 +279,48 @@ void test_dialog_layout::every_text_fits() {
             expected << QLatin1String(each.window);
     }
     QCOMPARE(seen, expected);
+}
+
+void test_dialog_layout::every_text_fits() {
+    QFETCH(int, index);
+    test_support::message_recorder messages;
+    QStringList found;
+    walk(routes()[index], [&found](QWidget* window) { found << misfits(window); });
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void test_dialog_layout::every_field_has_an_accessible_name_data() {
+    every_text_fits_data();
+}
+
+// A screen reader names each text box, combo box, list and multi-line box by its label.
+void test_dialog_layout::every_field_has_an_accessible_name() {
+    QFETCH(int, index);
+    test_support::message_recorder messages;
+    QStringList unnamed;
+    QStringList named;
+    walk(routes()[index], [&](QWidget* window) {
+        for (QWidget* field : window->findChildren<QWidget*>()) {
+            const bool line =
+                qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field->parentWidget());
+            if (!line && !qobject_cast<QComboBox*>(field) && !qobject_cast<QListWidget*>(field) &&
+                !qobject_cast<QTextEdit*>(field)) {
+                continue;
+            }
+            // A combo box tells its text as its name on this platform, and its label through
+            // the accessible relations: it must have a name of its own too.
+            const QString name =
+                QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
+            const QString which = window->objectName() + QLatin1Char('/') + field->objectName();
+            if (name.isEmpty() || field->accessibleName().isEmpty()) {
+                unnamed << which;
+            } else {
+                named << which + QStringLiteral(": ") + field->accessibleName();
+            }
+        }
+    });
+    qInfo("%s", qPrintable(named.join(QStringLiteral("; "))));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
 }
 
 void test_dialog_layout::splash_fits() {

@@ -41,6 +41,8 @@ class test_find_replace : public QObject {
     void init();
     void cleanup();
     void find_next_data();
+    void find_next_reads_8_bit_pages_as_windows_1252_data();
+    void find_next_reads_8_bit_pages_as_windows_1252();
     void find_next();
     void replace_all_data();
     void replace_all();
@@ -57,6 +59,7 @@ class test_find_replace : public QObject {
     void with_dialog(const std::function<void(QWidget*)>& steps);
     static void fill(QWidget* dialog, const QByteArray& find, const QByteArray& replacement,
                      bool match_case);
+    static void fill_case(QWidget* dialog, bool match_case);
     static void click(QWidget* dialog, const char* button);
 
     page_editor* editor() const { return window_->editor(); }
@@ -95,6 +98,10 @@ void test_find_replace::fill(QWidget* dialog, const QByteArray& find, const QByt
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QString::fromLatin1(find));
     dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))
         ->setText(QString::fromLatin1(replacement));
+    fill_case(dialog, match_case);
+}
+
+void test_find_replace::fill_case(QWidget* dialog, bool match_case) {
     dialog->findChild<QRadioButton*>(QString::fromLatin1(match_case ? "Option4" : "Option3"))
         ->setChecked(true);
 }
@@ -148,6 +155,46 @@ void test_find_replace::find_next() {
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
     QCOMPARE(editor()->selection_start(), pages().page(1).page_caret);
     QCOMPARE(editor()->selection_length(), qsizetype(0));
+}
+
+// What is typed into the find box is looked for as an 8-bit page's bytes read as browsers read
+// them: a euro sign finds byte 80, not the reference typing it into the page would give.
+void test_find_replace::find_next_reads_8_bit_pages_as_windows_1252_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("match_case");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::newRow("euro sign") << QByteArray("5 \x80 or &#8364; \x80") << QStringLiteral("\u20ac")
+                               << true << QList<int>{2, 15};
+    QTest::newRow("curly quotes and dash")
+        << QByteArray("\x93x\x94 \x97 \x93x\x94") << QStringLiteral("\u201cx\u201d") << false
+        << QList<int>{0, 6};
+    QTest::newRow("s with caron in either case")
+        << QByteArray("\x8a \x9a") << QStringLiteral("\u0161") << false << QList<int>{0, 2};
+    QTest::newRow("s with caron, match case")
+        << QByteArray("\x8a \x9a") << QStringLiteral("\u0160") << true << QList<int>{0};
+    QTest::newRow("y with diaeresis in either case")
+        << QByteArray("\xff\x9f") << QStringLiteral("\u0178") << false << QList<int>{0, 1};
+}
+
+void test_find_replace::find_next_reads_8_bit_pages_as_windows_1252() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, typed);
+    QFETCH(bool, match_case);
+    QFETCH(QList<int>, starts);
+    editor()->set_text_bytes(text);
+    test_support::message_recorder messages;
+    with_dialog([&](QWidget* dialog) {
+        test_support::type_text(dialog->findChild<QLineEdit*>(QStringLiteral("Text1")), typed);
+        fill_case(dialog, match_case);
+        for (const int start : starts) {
+            click(dialog, "Command1");
+            QCOMPARE(editor()->selection_start(), qsizetype(start));
+        }
+        QVERIFY(messages.boxes.isEmpty());
+        click(dialog, "Command1");
+    });
+    QCOMPARE(messages.boxes.size(), 1);
 }
 
 void test_find_replace::replace_all_data() {

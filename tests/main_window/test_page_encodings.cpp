@@ -95,6 +95,7 @@ class test_page_encodings : public QObject {
     void edit_and_save_data();
     void edit_and_save();
     void switching_changes_no_byte_and_takes_no_undo_level();
+    void choosing_a_line_end_converts_the_page();
     void caret_inside_a_character_goes_to_its_start();
     void caret_steps_match_the_widget();
     void backspace_and_delete_take_whole_characters_data();
@@ -103,6 +104,7 @@ class test_page_encodings : public QObject {
     void each_page_keeps_its_format();
     void a_project_detects_each_page();
     void clipboard_holds_characters();
+    void clipboard_reads_8_bit_pages_as_windows_1252();
     void find_compares_utf8_letters_data();
     void find_compares_utf8_letters();
     void find_again_looks_for_the_characters_on_every_page();
@@ -289,17 +291,42 @@ void test_page_encodings::switching_changes_no_byte_and_takes_no_undo_level() {
     test_support::type_text(editor(), QStringLiteral("\u00e9"));
     QCOMPARE(editor()->text_bytes(), QByteArray("<p>\xe9\xc3\xa9"
                                                 "caf\xc3\xa9</p>\n"));
+}
 
-    // The line end of new lines: Enter follows it, nothing is converted.
-    trigger("crlfends");
-    test_support::press_key(editor(), Qt::Key_Return);
-    trigger("crends");
-    test_support::press_key(editor(), Qt::Key_Return);
+// Choosing a line end converts every line end of the page to it, as one change: Undo takes
+// it back, the page is unsaved, the caret stays on its text, and Enter goes on in the same way.
+void test_page_encodings::choosing_a_line_end_converts_the_page() {
+    const QByteArray file("<p>one</p>\r\n<p>two</p>\n<p>three</p>\r<p>\xe9</p>");
+    load(file);
+    QVERIFY(!main_module::page_unsaved(1));
+    editor()->set_selection_start(16);  // "<p>t|wo" after a CR LF
     trigger("lfends");
-    test_support::press_key(editor(), Qt::Key_Return);
-    QCOMPARE(editor()->text_bytes(), QByteArray("<p>\xe9\xc3\xa9\r\n\r\ncaf\xc3\xa9</p>\n"));
+    const QByteArray converted("<p>one</p>\n<p>two</p>\n<p>three</p>\n<p>\xe9</p>");
+    QCOMPARE(editor()->text_bytes(), converted);
+    QCOMPARE(editor()->selection_start(), qsizetype(15));
+    QVERIFY(main_module::page_unsaved(1));
+    trigger("undo");
+    QCOMPARE(editor()->text_bytes(), file);
+    trigger("redo");
+    QCOMPARE(editor()->text_bytes(), converted);
+    editor()->set_selection_start(15);
     QVERIFY(commands::action(QStringLiteral("lfends"))->isChecked());
     QCOMPARE(current_text_format().line_end, QByteArray("\n"));
+    test_support::press_key(editor(), Qt::Key_Return);
+    QCOMPARE(editor()->text_bytes(), QByteArray("<p>t\nwo</p>\n").prepend("<p>one</p>\n") +
+                                         QByteArray("<p>three</p>\n<p>\xe9</p>"));
+
+    trigger("crlfends");
+    QCOMPARE(editor()->text_bytes(),
+             QByteArray("<p>one</p>\r\n<p>t\r\nwo</p>\r\n<p>three</p>\r\n<p>\xe9</p>"));
+    QCOMPARE(editor()->selection_start(), qsizetype(18));
+    trigger("undo");
+    QCOMPARE(editor()->text_bytes(),
+             QByteArray("<p>one</p>\n<p>t\nwo</p>\n<p>three</p>\n<p>\xe9</p>"));
+    // A choice that changes nothing is no change: what Undo stepped back from stays.
+    QVERIFY(commands::is_enabled(QStringLiteral("redo")));
+    trigger("lfends");
+    QVERIFY(commands::is_enabled(QStringLiteral("redo")));
 }
 
 void test_page_encodings::caret_inside_a_character_goes_to_its_start() {
@@ -488,6 +515,33 @@ void test_page_encodings::clipboard_holds_characters() {
     editor()->select_range(3, 2);
     trigger("copy");
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\u00c3\u00a9"));
+}
+
+// Bytes 80..9F of an 8-bit page leave it as the Windows-1252 characters a browser shows, and
+// text cut from such a page comes back into one as the same bytes.
+void test_page_encodings::clipboard_reads_8_bit_pages_as_windows_1252() {
+    const QByteArray page("<p>5 \x80 \x97 \x93x\x94 \x81</p>");
+    load(page);
+    QCOMPARE(editor()->encoding(), encoding::eight_bit);
+    editor()->select_range(3, 11);
+    trigger("copy");
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("5 \u20ac \u2014 \u201cx\u201d \u0081"));
+    trigger("cut");
+    QCOMPARE(editor()->text_bytes(), QByteArray("<p></p>"));
+    trigger("paste");
+    QCOMPARE(editor()->text_bytes(), page);
+    // Into a UTF-8 page the characters go as UTF-8; text from elsewhere is typed text.
+    trigger("utf8");
+    editor()->set_selection_start(3);
+    trigger("paste");
+    QCOMPARE(editor()->text_bytes().mid(3, 20),
+             QStringLiteral("5 \u20ac \u2014 \u201cx\u201d \u0081").toUtf8());
+    trigger("eightbit");
+    QApplication::clipboard()->setText(QStringLiteral("\u20ac"));
+    editor()->set_selection_start(0);
+    trigger("paste");
+    QVERIFY(editor()->text_bytes().startsWith("&#8364;<p>"));
 }
 
 void test_page_encodings::find_compares_utf8_letters_data() {

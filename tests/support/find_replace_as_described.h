@@ -12,11 +12,14 @@
 namespace find_replace_as_described {
 
 // A character as the search compares it: as it is when matching case, else A-Z and the
-// Latin-1 capitals (but for the multiplication sign) made small.
+// Latin-1 capitals (but for the multiplication sign) made small, and the Windows-1252 capitals
+// of bytes 8A, 8C, 8E (small 16 above) and 9F (small y with diaeresis, FF).
 inline char folded(char c, bool match_case) {
     const auto u = static_cast<unsigned char>(c);
     if (match_case) return c;
     if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) return char(u + 32);
+    if (u == 0x8A || u == 0x8C || u == 0x8E) return char(u + 16);
+    if (u == 0x9F) return char(0xFF);
     return c;
 }
 

@@ -13,6 +13,7 @@
 #include "core/page_editor.h"
 #include "dialog_driver.h"
 #include "support/test_support.h"
+#include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/tag_dialog_commands.h"
 
 using namespace main_module;
@@ -69,6 +70,8 @@ class test_color_tags : public QObject {
     void invalid_code_is_refused_data();
     void invalid_code_is_refused();
     void modes_and_sliders();
+    void slider_keys_data();
+    void slider_keys();
 
   private:
     std::unique_ptr<page_editor> editor_;
@@ -203,6 +206,46 @@ void test_color_tags::modes_and_sliders() {
         click(dialog, "Command2");
     });
     open_generator();
+}
+
+// Right and Up raise a slider's value, Left and Down lower it, in both colour dialogs.
+void test_color_tags::slider_keys_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("change");
+    for (const char* dialog : {"color_tag", "color_picker"}) {
+        const auto row = [dialog](const char* key_name, int key, int change) {
+            QTest::addRow("%s, %s", dialog, key_name)
+                << QString::fromLatin1(dialog) << key << change;
+        };
+        row("right", Qt::Key_Right, 1);
+        row("up", Qt::Key_Up, 1);
+        row("left", Qt::Key_Left, -1);
+        row("down", Qt::Key_Down, -1);
+    }
+}
+
+void test_color_tags::slider_keys() {
+    QFETCH(QString, dialog);
+    QFETCH(int, key);
+    QFETCH(int, change);
+    QList<int> after;
+    when_shown(dialog, [&](QWidget* shown) {
+        for (int n = 1; n <= 3; ++n) {
+            auto* slider = shown->findChild<QScrollBar*>(QStringLiteral("HScroll%1").arg(n));
+            slider->setValue(100);
+            slider->setFocus();
+            QTest::keyClick(slider, Qt::Key(key));
+        }
+        after = sliders(shown);
+        shown->close();
+    });
+    if (dialog == QLatin1String("color_tag")) {
+        open_generator();
+    } else {
+        color_tags::show_color_picker(owner_.get());
+    }
+    QCOMPARE(after, QList<int>({100 + change, 100 + change, 100 + change}));
 }
 
 QTEST_MAIN(test_color_tags)
