@@ -71,3 +71,9 @@ void menu_row::enter(bool at_start) {
     // a title with its menu closed.
     setActiveAction(at_start ? entries.constFirst() : entries.constLast());
 }
+
+void menu_row::open_first_menu() {
+    const QList<QAction*> entries = reachable_entries();
+    if (!isVisible() || entries.isEmpty() || activeAction()) return;
+    setActiveAction(entries.constFirst());
+}
