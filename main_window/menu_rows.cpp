@@ -75,5 +75,8 @@ void menu_row::enter(bool at_start) {
 void menu_row::open_first_menu() {
     const QList<QAction*> entries = reachable_entries();
     if (!isVisible() || entries.isEmpty() || activeAction()) return;
+    // The keyboard comes back where it was when Escape leaves the bar.
+    return_focus_ = QApplication::focusWidget();
+    setFocus(Qt::MenuBarFocusReason);
     setActiveAction(entries.constFirst());
 }

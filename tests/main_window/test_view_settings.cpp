@@ -424,16 +424,20 @@ void test_view_settings::a_key_closes_the_splash() {
     QFETCH(int, modifiers);
     new_window(false);
     bool kept_by_shift = false;
-    test_support::when_shown(
-        QStringLiteral("start_up"), [&kept_by_shift, key, modifiers](QWidget* splash) {
-            QTest::keyClick(splash, Qt::Key_Shift);
-            kept_by_shift = splash->isVisible();
-            QTest::keyClick(splash, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        });
+    bool closed_by_key = false;
+    test_support::when_shown(QStringLiteral("start_up"), [&kept_by_shift, &closed_by_key, key,
+                                                          modifiers](QWidget* splash) {
+        QTest::keyClick(splash, Qt::Key_Shift);
+        kept_by_shift = splash->isVisible();
+        QTest::keyClick(splash, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        closed_by_key = !splash->isVisible();
+        if (!closed_by_key) splash->close();  // the check below reports it
+    });
     window_->show();
     QTRY_VERIFY(splash_shown);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(kept_by_shift);
+    QVERIFY(closed_by_key);
     QCOMPARE(messages_->boxes.size(), 0);  // Ctrl+Q went to the splash, not to Exit
     QVERIFY(window_->isVisible());
 }
