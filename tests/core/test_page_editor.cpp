@@ -277,12 +277,12 @@ void test_page_editor::alt_with_a_key_types_nothing_altgr_types() {
     QApplication::sendEvent(editor.get(), &release);
     QCOMPARE(editor->text_bytes(), expected);
     QCOMPARE(editor->text().bytes(), expected);
-    QCOMPARE(page_text[1].bytes(), expected);
+    QCOMPARE(pages().page(1).page_text.bytes(), expected);
     if (expected == "hello world") {
         QCOMPARE(editor->selection_start(), qsizetype(2));
         QCOMPARE(editor->selection_length(), qsizetype(3));
     }
-    QCOMPARE(undo_depth[1], undo_levels);
+    QCOMPARE(pages().page(1).history.undo_depth(), undo_levels);
 }
 
 // Alt+Shift+arrows, Alt+drag and Ctrl+click leave one plain stream selection, so typing

@@ -385,7 +385,7 @@ void test_real_input::alt_types_nothing_altgr_types() {
     for (const KeySym letter : {XK_x, XK_d, XK_h, XK_q}) press_with(XK_Alt_L, letter);
     type_keys({XK_a});
     QCOMPARE(editor->text_bytes(), QByteArray("a"));
-    QCOMPARE(undo_depth[current_page], 2);  // only "a" left an Undo level
+    QCOMPARE(pages().current().history.undo_depth(), 2);  // only "a" left an Undo level
 
     if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty()) {
         QSKIP("setxkbmap (x11-xkb-utils) is not installed: no layout with AltGr");
@@ -404,7 +404,7 @@ void test_real_input::alt_types_nothing_altgr_types() {
     type_keys({XK_b});
     QCOMPARE(editor->text_bytes(), QByteArray("a@&#8364;b"));
     QCOMPARE(editor->text().bytes(), QByteArray("a@&#8364;b"));
-    QCOMPARE(page_text[current_page].bytes(), QByteArray("a@&#8364;b"));
+    QCOMPARE(pages().current().page_text.bytes(), QByteArray("a@&#8364;b"));
 }
 
 // Ctrl++ (Shift and =), Ctrl+=, Ctrl with the keypad +, Ctrl+- and Ctrl+0 zoom as Ctrl with
@@ -498,7 +498,7 @@ void test_real_input::a_file_dropped_from_another_program_opens() {
     drag(source.mapToGlobal(source.rect().center()), text_area().center());
     finish_step();
     QTRY_COMPARE(window_->editor()->text_bytes(), QByteArray("<P>dropped\r\n"));
-    QCOMPARE(page_name[current_page], QStringLiteral("dropped.htm"));
+    QCOMPARE(pages().current().page_name, QStringLiteral("dropped.htm"));
     QCOMPARE(source.result, Qt::CopyAction);
     QVERIFY(QFile::exists(file));
     QCOMPARE(window_->editor()->find_fault(), QString());

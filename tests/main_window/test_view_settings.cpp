@@ -236,7 +236,7 @@ void test_view_settings::go_to_line_moves_the_caret_into_view() {
              qPrintable(
                  QStringLiteral("line %1, shown %2 to %3").arg(line).arg(first).arg(first + rows)));
     QCOMPARE(editor->text_bytes(), text);
-    QCOMPARE(undo_depth[current_page], 1);  // a caret move is no change
+    QCOMPARE(pages().current().history.undo_depth(), 1);  // a caret move is no change
 }
 
 // OK with no line named asks for one and keeps the dialog; Cancel then leaves the caret.
@@ -499,13 +499,13 @@ void test_view_settings::dropped_pages_open_each_in_a_page() {
     data->setText(QStringLiteral("not this"));
     QVERIFY(drop_on_window(data, Qt::CopyAction | Qt::MoveAction));
     delete data;
-    QCOMPARE(page_count, 2);
-    QCOMPARE(current_page, 1);
+    QCOMPARE(pages().page_count(), 2);
+    QCOMPARE(pages().current_page(), 1);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<P>one\r\n"));
-    QCOMPARE(page_text[2].bytes(), QByteArray("<P>two\n"));
-    QCOMPARE(page_name[1], QStringLiteral("first.htm"));
-    QCOMPARE(page_name[2], QStringLiteral("second.htm"));
-    QCOMPARE(page_file_path[2], second);
+    QCOMPARE(pages().page(2).page_text.bytes(), QByteArray("<P>two\n"));
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("first.htm"));
+    QCOMPARE(pages().page(2).page_name, QStringLiteral("second.htm"));
+    QCOMPARE(pages().page(2).page_file_path, second);
     QVERIFY(QFile::exists(first));  // taken as a copy: the file manager keeps the files
     QCOMPARE(messages_->boxes.size(), 0);
 }
@@ -527,10 +527,10 @@ void test_view_settings::dropped_project_opens_as_a_project() {
     QVERIFY(drop_on_window(data, Qt::CopyAction));
     delete data;
     QVERIFY(!tags_hidden);
-    QCOMPARE(page_count, 2);
-    QCOMPARE(page_name[1], QStringLiteral("Home"));
+    QCOMPARE(pages().page_count(), 2);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("Home"));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("page one"));
-    QCOMPARE(page_text[2].bytes(), QByteArray("page two"));
+    QCOMPARE(pages().page(2).page_text.bytes(), QByteArray("page two"));
 }
 
 void test_view_settings::drops_of_text_or_moves_are_refused_data() {
@@ -561,7 +561,7 @@ void test_view_settings::drops_of_text_or_moves_are_refused() {
     delete data;
     test_support::run_queued_events();
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("kept"));
-    QCOMPARE(page_count, 1);
+    QCOMPARE(pages().page_count(), 1);
     QVERIFY(QFile::exists(file));
 }
 
