@@ -9,10 +9,11 @@ JOBS ?= $(shell nproc)
 # Configuring the tree finds the X libraries of the real-input test too (pkgconf, libxtst-dev).
 BUILD_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev libqscintilla2-qt6-dev \
 	libqt6svg6 pkgconf libxtst-dev
-# The real editor under Xvfb, the print test's PDF reader, the desktop and package checks, the
-# font the dialogs' layout test reads them at, and the formatter of the source check.
-TEST_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool poppler-utils desktop-file-utils appstream clang-format \
-	shared-mime-info lintian fonts-dejavu-core
+# The real editor under Xvfb (and a keyboard layout with AltGr for it), the print test's PDF
+# reader, the desktop and package checks, the font the dialogs' layout test reads them at, and
+# the formatter of the source check.
+TEST_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool x11-xkb-utils poppler-utils desktop-file-utils \
+	appstream clang-format shared-mime-info lintian fonts-dejavu-core
 BENCH_PACKAGES := $(BUILD_PACKAGES) xvfb pkgconf libxcb1-dev
 FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
 SCREENSHOT_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool imagemagick

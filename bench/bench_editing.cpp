@@ -14,6 +14,7 @@
 #include "core/commands.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "core/view_settings.h"
 #include "main_window/find_dialog.h"
 #include "main_window/main_window.h"
 
@@ -140,6 +141,32 @@ void keystrokes(page_editor* editor) {
     }
 
     typing_floor = floor;
+}
+
+// Line numbers and word wrap on: the margin's width follows the line count at no cost per
+// key, and the widget wraps only the lines it shows and changes.
+void keystrokes_with_view(page_editor* editor) {
+    section("Typing with line numbers and word wrap on");
+    const view_settings plain = editor->shown_view_settings();
+    view_settings shown = plain;
+    shown.line_numbers = true;
+    shown.word_wrap = true;
+    for (const qsizetype size : {kb, 10 * mb}) {
+        load(editor, make_page(size));
+        QElapsedTimer turned_on;
+        turned_on.start();
+        editor->apply_view_settings(shown);
+        editor->viewport()->repaint();
+        const double on_us = turned_on.nsecsElapsed() / 1000.0;
+        const double painted = median_us(41, [&] { typed_and_painted(editor); });
+        editor->apply_view_settings(plain);
+        const double without = median_us(41, [&] { typed_and_painted(editor); });
+        const QByteArray what = QByteArray("typed character + repaint, line numbers and wrap, ") +
+                                size_name(size) + " page";
+        report_within(what.constData(), painted, "without them", without, frame_us);
+        const QByteArray turning = QByteArray("turning both on, ") + size_name(size) + " page";
+        report(turning.constData(), on_us, "a keystroke without them", without);
+    }
 }
 
 // One e-acute typed, press and release, as the keyboard sends it.
@@ -351,6 +378,7 @@ double typing_floor_us() {
 void run_editing(main_window& window) {
     page_editor* editor = window.editor();
     if (wanted("typing")) keystrokes(editor);
+    if (wanted("typing") || wanted("view")) keystrokes_with_view(editor);
     if (wanted("utf8")) {
         keystrokes_by_encoding(window);
         page_switch_by_encoding(window);

@@ -31,7 +31,7 @@ void report_within(const char* what, double micros, const char* floor_name, doub
                    double goal_micros);
 void section(const char* title);
 // Whether the section named name runs: all of them, or those listed in ELVARIN_BENCH
-// (typing,utf8,bold,undo,hide,replace,large,longline,files,project,memory,startup).
+// (typing,view,utf8,bold,undo,hide,replace,large,longline,files,project,memory,startup).
 bool wanted(const char* name);
 // A row that could not be measured, and why.
 void skipped(const char* what, const char* why);

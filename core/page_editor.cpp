@@ -75,23 +75,16 @@ bool is_backspace_or_enter(int key) {
     return key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// Printable text of a key press: what the editor inserts itself, as page bytes.
+// Printable text of a key press: what the editor inserts itself, as page bytes. Alt with a key
+// is a menu key, never text; AltGr is not Alt (the desktop reports it as a level shift), so
+// the characters it makes are typed.
 QString printable_text(const QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return {};
+    if (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) return {};
     const QString text = event->text();
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return {};
     }
     return text;
-}
-
-QFont editor_font() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    if (!QFontDatabase::families().contains(font.family())) {
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    }
-    font.setPointSizeF(9.75);
-    return font;
 }
 
 // The HTML colours, chosen to read well on the light-yellow paper. Styles not named here keep
@@ -246,7 +239,7 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     setAutoIndent(false);
     setBraceMatching(QsciScintilla::NoBraceMatch);
     setTabWidth(8);
-    const QFont font = editor_font();
+    const QFont font = default_font();
     setFont(font);
     SendScintilla(sci::SCI_STYLESETFONT, sci::STYLE_DEFAULT, font.family().toLatin1().constData());
     SendScintilla(sci::SCI_STYLESETSIZEFRACTIONAL, sci::STYLE_DEFAULT,
@@ -292,6 +285,20 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     show_document(new_document(0), true);
     SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, kept_.back().document);
     kept_.pop_back();
+    setMarginType(0, QsciScintilla::NumberMargin);
+    setMarginsFont(font);
+    setMarginsBackgroundColor(QColor(224, 224, 224));
+    setMarginsForegroundColor(QColor(96, 96, 96));
+    connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] { follow_zoom(); });
+}
+
+QFont page_editor::default_font() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    if (!QFontDatabase::families().contains(font.family())) {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    }
+    font.setPointSizeF(9.75);
+    return font;
 }
 
 page_editor::~page_editor() {
@@ -373,6 +380,7 @@ void page_editor::set_text(const text_rope& text) {
         // The rope given is the text now shown; should the widget have taken less of it (out
         // of memory), the rope holds what the widget holds.
         rope_ = text_length() == text.size() ? text : text_rope(text_bytes());
+        fit_line_number_margin();
     }
     show_page_format();
     SendScintilla(sci::SCI_SETEMPTYSELECTION, 0L);
@@ -495,6 +503,7 @@ void page_editor::apply_edit(qsizetype start, qsizetype length, const QByteArray
         SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
                       text.constData());
     }
+    fit_line_number_margin();
     SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + text.size()));
     SendScintilla(sci::SCI_SCROLLCARET);
 }
@@ -642,10 +651,6 @@ void page_editor::show_html_colours(bool on) {
     }
 }
 
-void page_editor::show_caret() {
-    SendScintilla(sci::SCI_SCROLLCARET);
-}
-
 void page_editor::set_page_format(page_format::encoding encoding, const QByteArray& line_end,
                                   format_for text) {
     encoding_ = encoding;
@@ -718,6 +723,12 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
         undo_history::key_hook_character();
         type_text(text_codec::from_qstring(printable, encoding_));
         return true;
+    }
+    if ((event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) ==
+            Qt::AltModifier &&
+        !event->text().isEmpty()) {
+        // Alt with a key that has no menu title: nothing is typed, so nothing is kept for Undo.
+        return !is_widget_command(event);
     }
     if (!event->text().isEmpty() && event->text().at(0).unicode() != 0x7f) {
         // A control character (Ctrl+B and the like) or a printable key held with Ctrl or

@@ -21,6 +21,7 @@
 
 #include "core/page_format.h"
 #include "core/text_rope.h"
+#include "core/view_settings.h"
 
 class QAction;
 class QsciLexerHTML;
@@ -75,8 +76,23 @@ class page_editor : public QsciScintilla {
     page_format::encoding encoding() const { return encoding_; }
     const QByteArray& line_end() const { return line_end_; }
 
-    // Scrolls so that the caret can be seen.
-    void show_caret();
+    // Scrolls so that the caret can be seen: as little as it takes, or, when the caret is out
+    // of view, with its line in the middle of the editor.
+    enum class caret_scroll { nearest, centred };
+    void show_caret(caret_scroll scroll = caret_scroll::nearest);
+
+    // Lines are counted from 0; a CR LF pair, a LF and a lone CR each end one.
+    int line_count() const;
+    int line_of(qsizetype position) const;
+    qsizetype line_start(int line) const;
+
+    // The editor's own font: "MS Sans Serif" 9.75 point, or the system font without it.
+    static QFont default_font();
+    // Shows every page with the line-number margin, wrap, zoom and font of settings; changes
+    // no byte. The margin grows with the page's line count as the text changes.
+    void apply_view_settings(const view_settings& settings);
+    // What is shown now: the settings applied, with the zoom of Ctrl and the mouse wheel.
+    const view_settings& shown_view_settings() const { return view_; }
 
     // The actions offered by the editor's context menu (the Edit menu's commands).
     void set_context_actions(const QList<QAction*>& actions) { context_actions_ = actions; }
@@ -90,6 +106,11 @@ class page_editor : public QsciScintilla {
     // Runs the self-check now (whatever the switch says) and returns what is wrong, or an
     // empty string.
     QString find_fault() const;
+
+  Q_SIGNALS:
+    // The widget zoomed itself (Ctrl with the mouse wheel); apply_view_settings does not
+    // signal.
+    void zoom_changed(int zoom);
 
   protected:
     bool event(QEvent* event) override;
@@ -121,6 +142,11 @@ class page_editor : public QsciScintilla {
     void apply_edit(qsizetype start, qsizetype length, const QByteArray& text);
     void delete_back();
     void delete_forward();
+
+    // The line-number margin as wide as the page's line count needs (a count of lines costs
+    // nothing: the widget keeps it); force measures again after a change of font or zoom.
+    void fit_line_number_margin(bool force = false);
+    void follow_zoom();
 
     // Tags, attributes, comments and entities in colour, or everything in the text colour.
     void show_html_colours(bool on);
@@ -166,4 +192,6 @@ class page_editor : public QsciScintilla {
     void* original_document_ = nullptr;
     QsciLexerHTML* html_lexer_ = nullptr;
     QList<QAction*> context_actions_;
+    view_settings view_;
+    int margin_digits_ = 0;  // the digits the line-number margin is wide for; 0 while hidden
 };

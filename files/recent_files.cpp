@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
-#include <QSettings>
 
 #include "core/file_io.h"
+#include "core/user_settings.h"
 
 namespace recent_files {
 namespace {
@@ -15,17 +15,12 @@ QString key(kind list) {
                                    : QStringLiteral("recent/projects");
 }
 
-QSettings settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("elvarin"),
-                     QStringLiteral("elvarin"));
-}
-
 // Kept as the names' bytes, so that a name that is not UTF-8 comes back as it went in.
 void store(kind list, QStringList paths) {
     while (paths.size() > max_entries) paths.removeLast();
     QVariantList names;
     for (const QString& path : paths) names.append(file_io::encode_name(path));
-    QSettings stored(settings());
+    QSettings stored(user_settings::open());
     stored.setValue(key(list), names);
 }
 
@@ -33,7 +28,7 @@ void store(kind list, QStringList paths) {
 
 QStringList entries(kind list) {
     QStringList paths;
-    for (const QVariant& name : settings().value(key(list)).toList()) {
+    for (const QVariant& name : user_settings::open().value(key(list)).toList()) {
         const QByteArray bytes = name.toByteArray();
         if (!bytes.isEmpty() && paths.size() < max_entries)
             paths.append(file_io::decode_name(bytes));

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@
 #include "files/file_commands.h"
 #include "files/page_files.h"
 #include "files/print_commands.h"
+#include "main_window/file_drops.h"
 #include "main_window/find_commands.h"
 #include "main_window/help_window.h"
 #include "main_window/hide_tags.h"
@@ -36,6 +38,7 @@
 #include "main_window/page_management.h"
 #include "main_window/session_end.h"
 #include "main_window/splash.h"
+#include "main_window/view_commands.h"
 #include "tag_dialogs/tag_dialog_commands.h"
 
 // The icon, the splash picture and the help page live in the library's resources.
@@ -175,6 +178,12 @@ main_window::main_window(QWidget* parent)
            twips::to_pixels(inside_height) + first_bar_->sizeHint().height());
     move(twips::to_pixels(120), twips::to_pixels(1095));
     set_activation_step(this, [this] { activate(); });
+    // F10 takes the keyboard to the menu bar, opening its first menu.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [first_row] { first_row->open_first_menu(); });
+    // Files dropped from a file manager open; the editor itself refuses every drop, so a drop
+    // over it comes here.
+    setAcceptDrops(true);
     inside->installEventFilter(this);
     apply_layout();
     editor_->setFocus();
@@ -322,6 +331,7 @@ void main_window::register_commands() {
     hide_tags::register_commands(this);
     find_commands::register_commands(this);
     page_format_commands::register_commands(this);
+    view_commands::register_commands(this);
     menu_tree::require_handlers();
 }
 
@@ -331,6 +341,18 @@ void main_window::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void main_window::dragEnterEvent(QDragEnterEvent* event) {
+    file_drops::follow_drag(event);
+}
+
+void main_window::dragMoveEvent(QDragMoveEvent* event) {
+    file_drops::follow_drag(event);
+}
+
+void main_window::dropEvent(QDropEvent* event) {
+    file_drops::drop(event, this);
 }
 
 void main_window::closeEvent(QCloseEvent* event) {

@@ -71,3 +71,12 @@ void menu_row::enter(bool at_start) {
     // a title with its menu closed.
     setActiveAction(at_start ? entries.constFirst() : entries.constLast());
 }
+
+void menu_row::open_first_menu() {
+    const QList<QAction*> entries = reachable_entries();
+    if (!isVisible() || entries.isEmpty() || activeAction()) return;
+    // The keyboard comes back where it was when Escape leaves the bar.
+    return_focus_ = QApplication::focusWidget();
+    setFocus(Qt::MenuBarFocusReason);
+    setActiveAction(entries.constFirst());
+}

@@ -15,6 +15,11 @@ class menu_row : public QMenuBar {
     // first answers Alt; second continues it. Each runs on into the other.
     static void link(menu_row* first, menu_row* second);
 
+    // F10: the first menu open and the keyboard in the bar, as after Alt and Down. Left and
+    // Right walk the titles; Escape closes the menu with its title highlighted, as after
+    // Alt, and Escape again goes back to where the keyboard was.
+    void open_first_menu();
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

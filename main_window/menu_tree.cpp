@@ -71,6 +71,16 @@ constexpr entry tree[] = {
     {"crlfends", "pageformat", entry_kind::radio, "CR LF Line Ends (Windows)"},
     {"lfends", "pageformat", entry_kind::radio, "LF Line Ends (Linux, macOS)"},
     {"crends", "pageformat", entry_kind::radio, "CR Line Ends (Classic Mac OS)"},
+    {"", "edit", entry_kind::separator, ""},
+    {"gotoline", "edit", entry_kind::command, "Go To Line...", "Ctrl+G"},
+    {"", "edit", entry_kind::separator, ""},
+    {"linenumbers", "edit", entry_kind::toggle, "Line Numbers"},
+    {"wordwrap", "edit", entry_kind::toggle, "Word Wrap"},
+    {"zoom", "edit", entry_kind::menu, "Zoom"},
+    {"zoomin", "zoom", entry_kind::command, "Zoom In", "Ctrl++; Ctrl+="},
+    {"zoomout", "zoom", entry_kind::command, "Zoom Out", "Ctrl+-"},
+    {"zoomnormal", "zoom", entry_kind::command, "Normal Size", "Ctrl+0"},
+    {"editorfont", "edit", entry_kind::command, "Editor Font..."},
     {"template", "docstructure", entry_kind::command, "Standard Template"},
     {"", "docstructure", entry_kind::separator, ""},
     {"html", "docstructure", entry_kind::command, "HTML"},
@@ -293,7 +303,9 @@ std::span<const entry> entries() {
 
 void require_handlers() {
     for (const entry& item : tree) {
-        if (item.kind == entry_kind::command) commands::require_handler(QLatin1String(item.name));
+        if (item.kind == entry_kind::command || item.kind == entry_kind::toggle) {
+            commands::require_handler(QLatin1String(item.name));
+        }
     }
 }
 
@@ -330,12 +342,15 @@ void build(QMenuBar* bar, QObject* context) {
                 }
                 break;
             case entry_kind::radio:
-                if (!radio_group || radio_group->parent() != parent) {
-                    radio_group = new QActionGroup(parent);
-                }
+            case entry_kind::toggle:
                 action = parent->addAction(caption);
                 action->setCheckable(true);
-                radio_group->addAction(action);
+                if (item.kind == entry_kind::radio) {
+                    if (!radio_group || radio_group->parent() != parent) {
+                        radio_group = new QActionGroup(parent);
+                    }
+                    radio_group->addAction(action);
+                }
                 QObject::connect(action, &QAction::triggered, context,
                                  [name] { commands::run(name); });
                 break;
@@ -347,7 +362,9 @@ void build(QMenuBar* bar, QObject* context) {
                 break;
         }
         action->setObjectName(name);
-        if (*item.shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+        if (*item.shortcut) {
+            action->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.shortcut)));
+        }
         commands::register_action(action, context);
     }
     commands::set_visible(QStringLiteral("restoretags"), false);

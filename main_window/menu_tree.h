@@ -19,6 +19,7 @@ enum class entry_kind {
     wrap,     // fixed texts through wrap_tag_pair
     radio,    // a command shown checked or not; radio entries that follow each other in one
               // menu are one group, of which one is checked
+    toggle,   // a command shown checked or not, on its own
     separator,
 };
 
@@ -27,7 +28,7 @@ struct entry {
     const char* parent;  // "" for the menu bar
     entry_kind kind;
     const char* caption;
-    const char* shortcut = "";
+    const char* shortcut = "";  // several keys apart by "; ", the one the menu shows first
     const char* open_tag = "";
     const char* close_tag = "";
 };

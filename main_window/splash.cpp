@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +28,9 @@ class borderless_window : public QDialog {
         clickable_.append(widget);
     }
 
+    // Any key closes it too (a modifier held alone does not), so the keyboard gets past it.
+    void close_on_key() { closes_on_key_ = true; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonPress && clickable_.contains(watched)) {
@@ -36,6 +40,14 @@ class borderless_window : public QDialog {
         return QDialog::eventFilter(watched, event);
     }
 
+    void keyPressEvent(QKeyEvent* event) override {
+        if (closes_on_key_ && !is_modifier(event->key())) {
+            accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(Qt::black);
@@ -43,7 +55,27 @@ class borderless_window : public QDialog {
     }
 
   private:
+    static bool is_modifier(int key) {
+        switch (key) {
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_AltGr:
+            case Qt::Key_Meta:
+            case Qt::Key_Super_L:
+            case Qt::Key_Super_R:
+            case Qt::Key_Hyper_L:
+            case Qt::Key_Hyper_R:
+            case Qt::Key_CapsLock:
+            case Qt::Key_NumLock:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     QList<QObject*> clickable_;
+    bool closes_on_key_ = false;
 };
 
 QLabel* picture(QWidget* parent, const QString& resource, QRect place) {
@@ -80,6 +112,7 @@ void show_start_up(QWidget* owner) {
         picture(frame, QStringLiteral(":/elvarin/splash.svg"), twips::rect(120, 240, 3015, 3015));
     window.close_on_click(frame);
     window.close_on_click(image);
+    window.close_on_key();
     window.exec();
 }
 

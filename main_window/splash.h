@@ -1,7 +1,7 @@
 #pragma once
 
 // The start-up splash (start_up) and the About box (about_elvarin): borderless modal windows
-// that a click closes.
+// that a click closes; the splash closes with any key as well.
 
 class QWidget;
 

@@ -30,6 +30,8 @@ class test_page_editor : public QObject {
     void shared_text_follows_every_change();
     void ctrl_or_super_with_a_printable_key_inserts_nothing_data();
     void ctrl_or_super_with_a_printable_key_inserts_nothing();
+    void alt_with_a_key_types_nothing_altgr_types_data();
+    void alt_with_a_key_types_nothing_altgr_types();
     void no_rectangular_or_multiple_selection();
     void change_behind_the_editor_is_followed_and_found();
 };
@@ -223,6 +225,64 @@ void test_page_editor::ctrl_or_super_with_a_printable_key_inserts_nothing() {
     QCOMPARE(editor->selection_start(), qsizetype(2));
     QCOMPARE(editor->selection_length(), qsizetype(3));
     QCOMPARE(pages().page(1).history.undo_depth(), 2);
+}
+
+void test_page_editor::alt_with_a_key_types_nothing_altgr_types_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");  // the page after the key over "hello world"
+    QTest::addColumn<int>("undo_levels");
+
+    const int alt = int(Qt::AltModifier);
+    // Keys without a menu title: Alt+X, Alt+D, Alt+H and Alt+Q typed their letters.
+    for (const char* letter : {"x", "d", "h", "q"}) {
+        QTest::newRow(qPrintable(QStringLiteral("alt+") + QLatin1String(letter)))
+            << int(Qt::Key_A + (letter[0] - 'a')) << alt << QString::fromLatin1(letter)
+            << QByteArray("hello world") << 1;
+    }
+    QTest::newRow("alt+shift+x") << int(Qt::Key_X) << (alt | int(Qt::ShiftModifier)) << "X"
+                                 << QByteArray("hello world") << 1;
+    QTest::newRow("alt+1") << int(Qt::Key_1) << alt << "1" << QByteArray("hello world") << 1;
+    QTest::newRow("alt+keypad 5") << int(Qt::Key_5) << (alt | int(Qt::KeypadModifier)) << "5"
+                                  << QByteArray("hello world") << 1;
+    // AltGr is a level shift, not Alt: its characters are typed, replacing the selection.
+    QTest::newRow("altgr+q makes @")
+        << int(Qt::Key_At) << int(Qt::GroupSwitchModifier) << "@" << QByteArray("he@ world") << 2;
+    QTest::newRow("altgr+e makes the euro sign")
+        << int(Qt::Key_E) << int(Qt::GroupSwitchModifier) << QStringLiteral("\u20ac")
+        << QByteArray("he&#8364; world") << 2;
+    QTest::newRow("altgr+shift makes a character of its own")
+        << int(Qt::Key_unknown) << int(Qt::GroupSwitchModifier | Qt::ShiftModifier)
+        << QStringLiteral("\u00a5") << QByteArray("he\xa5 world") << 2;
+    QTest::newRow("altgr alone") << int(Qt::Key_AltGr) << int(Qt::GroupSwitchModifier) << ""
+                                 << QByteArray("hello world") << 1;
+}
+
+// Alt with a printable key is a menu key: nothing typed, the selection left alone, no Undo
+// level. AltGr characters enter the page as typed characters do.
+void test_page_editor::alt_with_a_key_types_nothing_altgr_types() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, undo_levels);
+    auto editor = test_support::make_editor();
+    editor->set_text_bytes("hello world");
+    store_page();
+    editor->select_range(2, 3);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    QApplication::sendEvent(editor.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
+    QApplication::sendEvent(editor.get(), &release);
+    QCOMPARE(editor->text_bytes(), expected);
+    QCOMPARE(editor->text().bytes(), expected);
+    QCOMPARE(pages().page(1).page_text.bytes(), expected);
+    if (expected == "hello world") {
+        QCOMPARE(editor->selection_start(), qsizetype(2));
+        QCOMPARE(editor->selection_length(), qsizetype(3));
+    }
+    QCOMPARE(pages().page(1).history.undo_depth(), undo_levels);
 }
 
 // Alt+Shift+arrows, Alt+drag and Ctrl+click leave one plain stream selection, so typing

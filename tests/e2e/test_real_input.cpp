@@ -12,21 +12,32 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDrag>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <memory>
 
 #include "core/commands.h"
+#include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
+#include "core/user_settings.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
@@ -71,6 +82,27 @@ class drop_target : public QWidget {
         ++drops;
         event->acceptProposedAction();
         action = event->dropAction();
+    }
+};
+
+// A file manager's window: a drag from it offers a file, as a copy or a move.
+class file_source : public QWidget {
+  public:
+    file_source() {
+        setObjectName(QStringLiteral("file_source"));
+        setWindowTitle(QStringLiteral("file source"));
+    }
+    QString file;
+    Qt::DropAction result = Qt::IgnoreAction;
+
+  protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!(event->buttons() & Qt::LeftButton) || file.isEmpty()) return;
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(file)});
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     }
 };
 
@@ -121,6 +153,7 @@ bool opens_modal_dialog(const key_combination& combination) {
         case XK_p:  // Print
         case XK_w:  // Web Browsers
         case XK_f:  // Find/Replace
+        case XK_g:  // Go To Line...
         case XK_q:  // Exit
             return true;
         default:
@@ -140,6 +173,11 @@ class test_real_input : public QObject {
     void cleanupTestCase();
     void ctrl_digit_inserts_nothing();
     void drag_out_is_a_copy();
+    void alt_types_nothing_altgr_types();
+    void zoom_and_go_to_line_keys();
+    void f10_opens_the_first_menu();
+    void a_key_closes_the_splash();
+    void a_file_dropped_from_another_program_opens();
     void random_input();
 
   private:
@@ -161,6 +199,7 @@ class test_real_input : public QObject {
     Atom marker_atom_ = 0;
     std::unique_ptr<main_window> window_;
     std::unique_ptr<drop_target> target_;
+    QTimer* watchdog_ = nullptr;
     std::unique_ptr<test_support::message_recorder> messages_;
     QString unexpected_window_;
 };
@@ -179,17 +218,18 @@ void test_real_input::initTestCase() {
     QCoreApplication::instance()->installNativeEventFilter(markers_.get());
     QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
     // A modal window no step should open: noted and closed, so the run goes on to report it.
-    auto* watchdog = new QTimer(this);
-    connect(watchdog, &QTimer::timeout, this, [this] {
+    watchdog_ = new QTimer(this);
+    connect(watchdog_, &QTimer::timeout, this, [this] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             unexpected_window_ = modal->objectName();
             modal->close();
         }
     });
-    watchdog->start(50);
 }
 
 void test_real_input::init() {
+    watchdog_->start(50);
+    user_settings::open().remove(QStringLiteral("view"));  // the view of a first start
     messages_ = std::make_unique<test_support::message_recorder>();
     start_up::start_session();
     window_ = std::make_unique<main_window>();
@@ -329,6 +369,139 @@ void test_real_input::drag_out_is_a_copy() {
     QCOMPARE(editor->text_bytes(), QByteArray("hello world"));
     QCOMPARE(editor->text().bytes(), QByteArray("hello world"));
     QCOMPARE(editor->find_fault(), QString());
+}
+
+// Alt with a key that no menu title answers types nothing (Alt+X, Alt+D, Alt+H and Alt+Q
+// typed their letters); with a layout that has AltGr, AltGr still types its characters.
+void test_real_input::alt_types_nothing_altgr_types() {
+    const auto press_with = [this](KeySym modifier, KeySym key) {
+        const KeyCode held = XKeysymToKeycode(display_, modifier);
+        QVERIFY(held != 0);
+        XTestFakeKeyEvent(display_, held, True, 0);
+        press_combination({key, 0});
+        XTestFakeKeyEvent(display_, held, False, 0);
+    };
+    page_editor* editor = window_->editor();
+    for (const KeySym letter : {XK_x, XK_d, XK_h, XK_q}) press_with(XK_Alt_L, letter);
+    type_keys({XK_a});
+    QCOMPARE(editor->text_bytes(), QByteArray("a"));
+    QCOMPARE(pages().current().history.undo_depth(), 2);  // only "a" left an Undo level
+
+    if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty()) {
+        QSKIP("setxkbmap (x11-xkb-utils) is not installed: no layout with AltGr");
+    }
+    // German: AltGr+Q is @, AltGr+E the euro sign. The layout goes back whatever happens.
+    QCOMPARE(QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("de")}), 0);
+    struct us_layout_again {
+        ~us_layout_again() {
+            QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+        }
+    } us_again;
+    finish_step();  // the editor has the new layout before the keys come
+    press_with(XK_ISO_Level3_Shift, XK_q);
+    press_with(XK_ISO_Level3_Shift, XK_e);
+    press_with(XK_Alt_L, XK_q);
+    type_keys({XK_b});
+    QCOMPARE(editor->text_bytes(), QByteArray("a@&#8364;b"));
+    QCOMPARE(editor->text().bytes(), QByteArray("a@&#8364;b"));
+    QCOMPARE(pages().current().page_text.bytes(), QByteArray("a@&#8364;b"));
+}
+
+// Ctrl++ (Shift and =), Ctrl+=, Ctrl with the keypad +, Ctrl+- and Ctrl+0 zoom as Ctrl with
+// the wheel does; Ctrl+G, a number and Enter put the caret at the start of that line.
+void test_real_input::zoom_and_go_to_line_keys() {
+    page_editor* editor = window_->editor();
+    editor->set_text_bytes("one\r\ntwo\r\nthree\r\nfour");
+    const auto zoom = [editor] { return int(editor->SendScintilla(sci::SCI_GETZOOM)); };
+    const QList<QPair<key_combination, int>> steps = {{{XK_equal, 1 | 2}, 1},   {{XK_equal, 2}, 2},
+                                                      {{XK_KP_Add, 2}, 3},      {{XK_minus, 2}, 2},
+                                                      {{XK_KP_Subtract, 2}, 1}, {{XK_0, 2}, 0}};
+    for (const auto& [combination, expected] : steps) {
+        press_combination(combination);
+        finish_step();
+        QVERIFY2(zoom() == expected, qPrintable(describe(combination) + QStringLiteral(": zoom ") +
+                                                QString::number(zoom())));
+    }
+    QCOMPARE(editor->text_bytes(), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
+
+    watchdog_->stop();  // the dialog is wanted here
+    bool typed = false;
+    test_support::when_shown(QStringLiteral("go_to_line"), [this, &typed](QWidget* dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        for (const KeySym key : {XK_BackSpace, XK_3, XK_Return}) press_combination({key, 0});
+        XFlush(display_);
+        typed = true;
+    });
+    press_combination({XK_g, 2});
+    finish_step();
+    QTRY_VERIFY(typed);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(editor->selection_start(), qsizetype(10));
+    QCOMPARE(editor->text_bytes(), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
+}
+
+// F10 opens the first menu; Escape twice goes back to the editor, which still types.
+void test_real_input::f10_opens_the_first_menu() {
+    QMenu* file = window_->findChild<QMenu*>(QStringLiteral("file"));
+    press_combination({XK_F10, 0});
+    finish_step();
+    QTRY_VERIFY(file->isVisible());
+    QCOMPARE(window_->menu_bars().first()->activeAction()->objectName(), QStringLiteral("file"));
+    type_keys({XK_Escape});  // one step each: the menu lets the keyboard go between them
+    QTRY_VERIFY(!file->isVisible());
+    type_keys({XK_Escape});
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
+    type_keys({XK_a});
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("a"));
+}
+
+// The splash shown at the start goes with a key, as with a click.
+void test_real_input::a_key_closes_the_splash() {
+    window_.reset();
+    window_ = std::make_unique<main_window>();
+    splash_shown = false;
+    watchdog_->stop();
+    bool pressed = false;
+    auto timed_out = std::make_shared<bool>(false);
+    test_support::when_shown(QStringLiteral("start_up"),
+                             [this, &pressed, timed_out](QWidget* splash) {
+                                 QVERIFY(QTest::qWaitForWindowActive(splash));
+                                 press_combination({XK_space, 0});
+                                 XFlush(display_);
+                                 pressed = true;
+                                 // A splash the key left open is closed here, so that the check
+                                 // below reports it.
+                                 QTimer::singleShot(3000, splash, [splash, timed_out] {
+                                     *timed_out = true;
+                                     splash->close();
+                                 });
+                             });
+    window_->move(0, 0);
+    window_->show();
+    QTRY_VERIFY(pressed);
+    QTRY_VERIFY(splash_shown);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(!*timed_out, "the key left the splash open");
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray());
+}
+
+// A file dragged from another program's window and dropped onto the editor opens into the
+// page; the drop is a copy, so the other program keeps its file.
+void test_real_input::a_file_dropped_from_another_program_opens() {
+    const QString file = QDir::currentPath() + QStringLiteral("/dropped.htm");
+    QVERIFY(file_io::write_from_scratch(file, "<P>dropped\r\n"));
+    file_source source;
+    source.file = file;
+    source.setGeometry(target_->geometry().translated(0, target_->height() + 40));
+    source.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&source));
+    drag(source.mapToGlobal(source.rect().center()), text_area().center());
+    finish_step();
+    QTRY_COMPARE(window_->editor()->text_bytes(), QByteArray("<P>dropped\r\n"));
+    QCOMPARE(pages().current().page_name, QStringLiteral("dropped.htm"));
+    QCOMPARE(source.result, Qt::CopyAction);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(window_->editor()->find_fault(), QString());
 }
 
 void test_real_input::random_input() {

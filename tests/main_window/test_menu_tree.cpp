@@ -136,8 +136,26 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "find|Find/Replace|Ctrl+F",
                               "findnext|Find Next|F3",
                               "-",
-                              "pageformat|Encoding and Line Ends|"};
+                              "pageformat|Encoding and Line Ends|",
+                              "-",
+                              "gotoline|Go To Line...|Ctrl+G",
+                              "-",
+                              "linenumbers|Line Numbers|",
+                              "wordwrap|Word Wrap|",
+                              "zoom|Zoom|",
+                              "editorfont|Editor Font...|"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
+    const QStringList zoom = {"zoomin|Zoom In|Ctrl++", "zoomout|Zoom Out|Ctrl+-",
+                              "zoomnormal|Normal Size|Ctrl+0"};
+    QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("zoom"))->actions()), zoom);
+    // Ctrl+= zooms in as well: the same key without Shift on most keyboards.
+    QCOMPARE(commands::action(QStringLiteral("zoomin"))->shortcuts(),
+             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl++")),
+                                  QKeySequence(QStringLiteral("Ctrl+="))}));
+    for (const char* toggle : {"linenumbers", "wordwrap"}) {
+        QVERIFY2(commands::action(QLatin1String(toggle))->isCheckable(), toggle);
+        QVERIFY2(!commands::action(QLatin1String(toggle))->isChecked(), toggle);
+    }
     const QStringList help = {"helptopics|Help Topics|", "about|About Elvarin|"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("help4"))->actions()), help);
     // Ctrl+Z is a second Undo key, Ctrl+Shift+Z a second Redo key.

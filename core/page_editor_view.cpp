@@ -1,0 +1,101 @@
+// How Text1 shows its pages: the line-number margin, wrap, zoom and font, and the line
+// positions that Go To Line uses. All of it belongs to the widget's view, not to a page's
+// document, so it holds for every page shown.
+
+#include <Qsci/qscilexerhtml.h>
+
+#include <algorithm>
+
+#include "core/page_editor.h"
+
+namespace {
+
+using sci = QsciScintillaBase;
+
+constexpr int line_number_margin = 0;
+
+int digits_of(long count) {
+    int digits = 1;
+    for (; count >= 10; count /= 10) ++digits;
+    return digits;
+}
+
+}  // namespace
+
+int page_editor::line_count() const {
+    return int(SendScintilla(sci::SCI_GETLINECOUNT));
+}
+
+int page_editor::line_of(qsizetype position) const {
+    return int(SendScintilla(sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+}
+
+qsizetype page_editor::line_start(int line) const {
+    return SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+}
+
+void page_editor::show_caret(caret_scroll scroll) {
+    if (scroll == caret_scroll::centred) {
+        const long caret = SendScintilla(sci::SCI_GETCURRENTPOS);
+        const long line =
+            SendScintilla(sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+        // Rows on screen count wrapped lines as the rows they take.
+        const long row =
+            SendScintilla(sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+        const long first = SendScintilla(sci::SCI_GETFIRSTVISIBLELINE);
+        const long rows = std::max(1L, SendScintilla(sci::SCI_LINESONSCREEN));
+        if (row < first || row >= first + rows) {
+            SendScintilla(sci::SCI_SETFIRSTVISIBLELINE,
+                          static_cast<unsigned long>(std::max(0L, row - rows / 2)));
+        }
+    }
+    SendScintilla(sci::SCI_SCROLLCARET);
+}
+
+void page_editor::apply_view_settings(const view_settings& settings) {
+    const QFont font = settings.font.value_or(default_font());
+    const bool new_font = font != view_.font.value_or(default_font());
+    view_ = settings;
+    if (new_font) {
+        setFont(font);
+        SendScintilla(sci::SCI_STYLESETFONT, sci::STYLE_DEFAULT,
+                      font.family().toUtf8().constData());
+        SendScintilla(sci::SCI_STYLESETSIZEFRACTIONAL, sci::STYLE_DEFAULT,
+                      long(font.pointSizeF() * 100));
+        html_lexer_->setDefaultFont(font);
+        html_lexer_->setFont(font, -1);
+        setMarginsFont(font);
+    }
+    setWrapMode(settings.word_wrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    // Wrapped lines never run past the right edge: nothing to scroll sideways to.
+    SendScintilla(sci::SCI_SETHSCROLLBAR, settings.word_wrap ? 0L : 1L);
+    view_.zoom =
+        std::clamp(settings.zoom, view_settings::smallest_zoom, view_settings::largest_zoom);
+    if (SendScintilla(sci::SCI_GETZOOM) != view_.zoom) {
+        SendScintilla(sci::SCI_SETZOOM, static_cast<unsigned long>(view_.zoom));
+    }
+    fit_line_number_margin(true);
+}
+
+void page_editor::fit_line_number_margin(bool force) {
+    if (!view_.line_numbers) {
+        if (margin_digits_ != 0) setMarginWidth(line_number_margin, 0);
+        margin_digits_ = 0;
+        return;
+    }
+    const int digits = std::max(2, digits_of(SendScintilla(sci::SCI_GETLINECOUNT)));
+    if (digits == margin_digits_ && !force) return;
+    margin_digits_ = digits;
+    // The digits and half a digit's room on either side, in the margin's font at the zoom.
+    const QByteArray nines(digits + 1, '9');
+    const long width = SendScintilla(sci::SCI_TEXTWIDTH, sci::STYLE_LINENUMBER, nines.constData());
+    setMarginWidth(line_number_margin, int(width));
+}
+
+void page_editor::follow_zoom() {
+    const int zoom = int(SendScintilla(sci::SCI_GETZOOM));
+    fit_line_number_margin(true);
+    if (zoom == view_.zoom) return;
+    view_.zoom = zoom;
+    Q_EMIT zoom_changed(zoom);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The Edit menu's view entries: Go To Line..., Line Numbers, Word Wrap, Zoom In, Zoom Out,
+// Normal Size and Editor Font.... The editor starts with the view settings last stored, and
+// every change of them (Ctrl with the mouse wheel included) is stored at once.
+
+class main_window;
+
+namespace view_commands {
+
+void register_commands(main_window* window);
+
+}  // namespace view_commands
