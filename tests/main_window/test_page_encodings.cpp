@@ -568,8 +568,9 @@ void test_page_encodings::printing_a_utf8_page_prints_its_characters() {
         process.waitForFinished(30000);
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     };
-    load("<p>caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5</p>");
-    QCOMPARE(printed(editor()->text_bytes()), QStringLiteral("<p>caf\u00e9 \u20ac \u65e5</p>"));
+    // Characters beyond Latin-1 in a font the test machine has (DejaVu covers Greek).
+    load("<p>caf\xc3\xa9 \xe2\x82\xac \xce\xbb</p>");
+    QCOMPARE(printed(editor()->text_bytes()), QStringLiteral("<p>caf\u00e9 \u20ac \u03bb</p>"));
     // The same bytes read as an 8-bit page.
     editor()->set_text_bytes("<p>caf\xc3\xa9</p>");
     trigger("eightbit");
