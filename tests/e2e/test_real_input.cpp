@@ -221,11 +221,7 @@ void test_real_input::cleanupTestCase() {
 
 void test_real_input::focus_editor() {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    if (!window_->isActiveWindow()) {
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    }
-    if (QApplication::focusWidget() != window_->editor()) window_->editor()->setFocus();
+    QVERIFY(test_support::focus(window_->editor()));
 }
 
 void test_real_input::finish_step() {
@@ -333,9 +329,7 @@ void test_real_input::drag_out_is_a_copy() {
 
 void test_real_input::random_input() {
     const quint32 seed = test_support::random_seed("ELVARIN_INPUT_SEED");
-    const int rounds = qEnvironmentVariableIsSet("ELVARIN_INPUT_ROUNDS")
-                           ? std::max(1, qEnvironmentVariableIntValue("ELVARIN_INPUT_ROUNDS"))
-                           : 3;
+    const int rounds = std::max(1, test_support::environment_count("ELVARIN_INPUT_ROUNDS", 3));
     QRandomGenerator random(seed);
 
     // Every key of the main block and the keypad, and the editing and caret keys.

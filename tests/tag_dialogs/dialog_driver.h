@@ -1,12 +1,11 @@
 #pragma once
 
-// Driving the tag dialogs in tests: find controls by their names, click them, and make sure a
-// dialog whose checks failed half-way is closed instead of waiting for ever.
+// Driving the tag dialogs in tests: find controls by their names and click them. when_shown is
+// the test support's, which also ends a dialog whose checks failed half-way.
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QWidget>
 
 #include "support/test_support.h"
@@ -29,14 +28,7 @@ inline void click(QWidget* dialog, const char* name) {
     dialog->findChild<QAbstractButton*>(QLatin1String(name))->click();
 }
 
-// Runs action on the dialog named name once it shows, then closes it by its close box if the
-// action left it open (a failed check returns early from the action).
-inline void when_shown(const QString& name, std::function<void(QWidget*)> action) {
-    test_support::when_shown(name, [action](QWidget* dialog) {
-        QPointer<QWidget> guard(dialog);
-        action(dialog);
-        if (guard && guard->isVisible()) guard->close();
-    });
-}
+// Lets the tests that use this namespace call it unqualified.
+using test_support::when_shown;
 
 }  // namespace dialog_driver

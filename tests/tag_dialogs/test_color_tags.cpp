@@ -180,7 +180,7 @@ void test_color_tags::modes_and_sliders() {
         QCOMPARE(sample->palette().color(QPalette::Base), QColor(0, 255, 255));
 
         // Typed values have no effect on the colour; the focus goes to the slider.
-        box(dialog, "Text2")->setFocus();
+        QVERIFY(test_support::focus(box(dialog, "Text2")));
         QTest::keyClicks(box(dialog, "Text2"), QStringLiteral("9"));
         QCOMPARE(dialog->focusWidget(), dialog->findChild<QScrollBar*>(QStringLiteral("HScroll2")));
         QCOMPARE(preview(dialog), QColor(0, 255, 255));
