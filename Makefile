@@ -11,7 +11,7 @@ BUILD_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev libqs
 	libqt6svg6 pkgconf libxtst-dev
 # The real editor under Xvfb, the print test's PDF reader, the desktop and package checks, the
 # font the dialogs' layout test reads them at, and the formatter of the source check.
-TEST_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool poppler-utils desktop-file-utils appstream clang-format \
+TEST_PACKAGES := $(BUILD_PACKAGES) xvfb x11-xkb-utils xdotool poppler-utils desktop-file-utils appstream clang-format \
 	shared-mime-info lintian fonts-dejavu-core
 BENCH_PACKAGES := $(BUILD_PACKAGES) xvfb pkgconf libxcb1-dev
 FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
