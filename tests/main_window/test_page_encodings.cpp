@@ -565,7 +565,7 @@ void test_page_encodings::printing_a_utf8_page_prints_its_characters() {
         }
         QProcess process;
         process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        process.waitForFinished(30000);
+        process.waitForFinished(-1);  // the test's own time limit ends a hang
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     };
     // Characters beyond Latin-1 in a font the test machine has (DejaVu covers Greek).
