@@ -49,30 +49,18 @@ QColor preview(QWidget* dialog) {
 
 }  // namespace
 
-class test_color_tags : public QObject {
+class test_color_tags : public QObject, dialog_driver::fixture {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() {
-        editor_ = test_support::make_editor();
-        owner_ = std::make_unique<QWidget>();
-        tag_dialog_commands::register_commands(owner_.get());
-    }
-    void cleanup() {
-        owner_.reset();
-        editor_.reset();
-        QCOMPARE(test_support::stray_windows(), QStringList());
-    }
+    void init() { set_up(); }
+    void cleanup() { tear_down(); }
 
     void selection_is_taken_up_data();
     void selection_is_taken_up();
     void invalid_code_is_refused_data();
     void invalid_code_is_refused();
     void modes_and_sliders();
-
-  private:
-    std::unique_ptr<page_editor> editor_;
-    std::unique_ptr<QWidget> owner_;
 };
 
 void test_color_tags::selection_is_taken_up_data() {
