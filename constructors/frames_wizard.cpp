@@ -82,79 +82,79 @@ class frame_constructor : public wizard_dialog {
     QRadioButton* rows_first_;
 };
 
-// frame_row1 and frame_col2: the sizes of the first division.
-class first_division_dialog : public wizard_dialog {
-  public:
-    first_division_dialog(QWidget* parent, const frame_branch& branch)
-        : wizard_dialog(
-              parent,
-              branch.rows_first ? QStringLiteral("frame_row1") : QStringLiteral("frame_col2"),
-              branch.rows_first ? QStringLiteral("Configure Rows")
-                                : QStringLiteral("Configure Columns"),
-              5760, 2280),
-          branch_(branch) {
-        controls::label(
-            this, QStringLiteral("Label1"),
-            branch.rows_first
-                ? QStringLiteral("Please enter the relative row sizes (e.g. \"30%,70%\" creates "
-                                 "two frames with the top frame and bottom frame having heights "
-                                 "in a ratio of 3:7)  ")
-                : QStringLiteral("Please enter the relative column sizes (e.g. \"30%,70%\" "
-                                 "creates two frames with the left frame and right frame having "
-                                 "widths in a ratio of 3:7)  "),
-            QRect(120, 120, 5520, 735));
-        controls::label(
-            this, QStringLiteral("Label2"),
-            branch.rows_first ? QStringLiteral("Row Sizes") : QStringLiteral("Column Sizes"),
-            QRect(120, 1050, 1335, 255));
-        sizes_ = controls::text_box(this, QStringLiteral("Text1"), QRect(1560, 1020, 4080, 315));
-        add_ok_cancel(1680);
-    }
+enum class division { first, second };
 
-  protected:
-    void activate() override { sizes_->setFocus(); }
-
-  private:
-    void ok_pressed() override {
-        if (too_many_parts(sizes_->text())) return;
-        branch_.first_sizes = sizes_->text();
-        branch_.first_count = count_parts(sizes_->text());
-        go_on(wizard_step::second_division);
-    }
-
-    const frame_branch& branch_;
-    QLineEdit* sizes_;
+// What a division dialog shows: by division, and by whether the branch divides rows first.
+struct division_texts {
+    const char* name;
+    const char* title;
+    const char* prompt;
+    const char* sizes_label;
 };
 
-// frame_col1 and frame_row2: the sizes of the second division, one part of the first per OK.
-class second_division_dialog : public wizard_dialog {
+const division_texts& texts_of(division which, bool rows_first) {
+    static const division_texts texts[2][2] = {
+        {{"frame_col2", "Configure Columns",
+          "Please enter the relative column sizes (e.g. \"30%,70%\" creates two frames with the "
+          "left frame and right frame having widths in a ratio of 3:7)  ",
+          "Column Sizes"},
+         {"frame_row1", "Configure Rows",
+          "Please enter the relative row sizes (e.g. \"30%,70%\" creates two frames with the top "
+          "frame and bottom frame having heights in a ratio of 3:7)  ",
+          "Row Sizes"}},
+        {{"frame_row2", "Configure Rows",
+          "Please enter the relative row sizes for each column (e.g. under Column 1, a row size "
+          "ratio of \"50%,50%\" will divide the first frame from the left into two equal rows)",
+          "Row Sizes"},
+         {"frame_col1", "Configure Columns",
+          "Please enter the relative column sizes for each row (e.g. under Row 1, a column size "
+          "ratio of \"50%,50%\" will divide the first row from the top into two equal columns)",
+          "Column Sizes"}},
+    };
+    return texts[int(which)][rows_first ? 1 : 0];
+}
+
+// Where a division dialog's controls go, in twips. The second division asks once per part of
+// the first, in a frame captioned with the part; the sizes row sits in that frame.
+struct division_layout {
+    int height;
+    QRect sizes_label;
+    QRect sizes;
+    int ok_top;
+};
+
+const division_layout& layout_of(division which) {
+    static const division_layout layouts[2] = {
+        {2280, QRect(120, 1050, 1335, 255), QRect(1560, 1020, 4080, 315), 1680},
+        {2880, QRect(240, 510, 1335, 255), QRect(1680, 480, 3600, 315), 2280},
+    };
+    return layouts[int(which)];
+}
+
+// frame_row1 and frame_col2 take the sizes of the first division; frame_col1 and frame_row2
+// those of the second, one part of the first per OK.
+class division_dialog : public wizard_dialog {
   public:
-    second_division_dialog(QWidget* parent, const frame_branch& branch)
-        : wizard_dialog(
-              parent,
-              branch.rows_first ? QStringLiteral("frame_col1") : QStringLiteral("frame_row2"),
-              branch.rows_first ? QStringLiteral("Configure Columns")
-                                : QStringLiteral("Configure Rows"),
-              5760, 2880),
-          branch_(branch) {
-        controls::label(
-            this, QStringLiteral("Label1"),
-            branch.rows_first
-                ? QStringLiteral("Please enter the relative column sizes for each row (e.g. under "
-                                 "Row 1, a column size ratio of \"50%,50%\" will divide the first "
-                                 "row from the top into two equal columns)")
-                : QStringLiteral("Please enter the relative row sizes for each column (e.g. under "
-                                 "Column 1, a row size ratio of \"50%,50%\" will divide the first "
-                                 "frame from the left into two equal rows)"),
-            QRect(120, 120, 5520, 735));
-        part_ = controls::frame(this, QStringLiteral("Frame1"), part_caption(),
-                                QRect(120, 960, 5520, 1155));
-        controls::label(
-            part_, QStringLiteral("Label2"),
-            branch.rows_first ? QStringLiteral("Column Sizes") : QStringLiteral("Row Sizes"),
-            QRect(240, 510, 1335, 255));
-        sizes_ = controls::text_box(part_, QStringLiteral("Text1"), QRect(1680, 480, 3600, 315));
-        add_ok_cancel(2280);
+    division_dialog(QWidget* parent, const frame_branch& branch, division which)
+        : wizard_dialog(parent, QLatin1String(texts_of(which, branch.rows_first).name),
+                        QLatin1String(texts_of(which, branch.rows_first).title), 5760,
+                        layout_of(which).height),
+          branch_(branch),
+          which_(which) {
+        const division_texts& texts = texts_of(which, branch.rows_first);
+        const division_layout& layout = layout_of(which);
+        controls::label(this, QStringLiteral("Label1"), QLatin1String(texts.prompt),
+                        QRect(120, 120, 5520, 735));
+        QWidget* row = this;
+        if (which == division::second) {
+            part_ = controls::frame(this, QStringLiteral("Frame1"), part_caption(),
+                                    QRect(120, 960, 5520, 1155));
+            row = part_;
+        }
+        controls::label(row, QStringLiteral("Label2"), QLatin1String(texts.sizes_label),
+                        layout.sizes_label);
+        sizes_ = controls::text_box(row, QStringLiteral("Text1"), layout.sizes);
+        add_ok_cancel(layout.ok_top);
     }
 
   protected:
@@ -168,6 +168,12 @@ class second_division_dialog : public wizard_dialog {
 
     void ok_pressed() override {
         if (too_many_parts(sizes_->text())) return;
+        if (which_ == division::first) {
+            branch_.first_sizes = sizes_->text();
+            branch_.first_count = count_parts(sizes_->text());
+            go_on(wizard_step::second_division);
+            return;
+        }
         branch_.second_sizes[current_] = sizes_->text();
         branch_.second_count[current_] = count_parts(sizes_->text());
         if (current_ >= branch_.first_count) {
@@ -181,8 +187,11 @@ class second_division_dialog : public wizard_dialog {
     }
 
     const frame_branch& branch_;
-    int current_ = 1;  // current_row of frame_col1, current_column of frame_row2
-    QGroupBox* part_;
+    const division which_;
+    // The part of the first division asked for: current_row of frame_col1, current_column of
+    // frame_row2.
+    int current_ = 1;
+    QGroupBox* part_ = nullptr;
     QLineEdit* sizes_;
 };
 
@@ -281,10 +290,10 @@ void run(QWidget* owner) {
             case wizard_step::done:
                 return;
             case wizard_step::first_division:
-                step.reset(new first_division_dialog(owner, *branch));
+                step.reset(new division_dialog(owner, *branch, division::first));
                 break;
             case wizard_step::second_division:
-                step.reset(new second_division_dialog(owner, *branch));
+                step.reset(new division_dialog(owner, *branch, division::second));
                 break;
             case wizard_step::frames:
                 step.reset(new frame_source_dialog(owner, *branch));

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 
 #include "constructors/form_dropdown_list.h"
@@ -41,12 +40,9 @@ void click(QWidget* dialog, const char* name) {
     child<QAbstractButton>(dialog, name)->click();
 }
 
-// Runs action in the window called name once it shows; closes it if action left it open.
+// Runs action in the window called name once it shows, and records that it ran.
 void when_shown(const char* name, std::function<void(QWidget*)> action, bool* ran) {
     test_support::when_shown(QLatin1String(name), [action, ran](QWidget* dialog) {
-        auto closer = qScopeGuard([dialog] {
-            if (dialog->isVisible()) dialog->close();
-        });
         action(dialog);
         *ran = true;
     });

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -65,12 +64,9 @@ QString title(QWidget* dialog) {
     return child<QGroupBox>(dialog, "Frame1")->title();
 }
 
-// Runs action in the window called name once it shows; closes it if action left it open.
+// Runs action in the window called name once it shows, and records that it ran.
 void when_shown(const char* name, std::function<void(QWidget*)> action, bool* ran) {
     test_support::when_shown(QLatin1String(name), [action, ran](QWidget* dialog) {
-        auto closer = qScopeGuard([dialog] {
-            if (dialog->isVisible()) dialog->close();
-        });
         action(dialog);
         *ran = true;
     });

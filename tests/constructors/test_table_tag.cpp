@@ -247,7 +247,7 @@ void test_table_tag::typed_width_stays_as_typed() {
         dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("1"));
         dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("1"));
         auto* width = dialog->findChild<QComboBox*>(QStringLiteral("Combo1"));
-        width->setFocus();
+        QVERIFY(test_support::focus(width));
         QTest::keyClicks(width->lineEdit(), typed);
         QCOMPARE(width->currentText(), typed);
         QVERIFY(!width->lineEdit()->hasSelectedText());

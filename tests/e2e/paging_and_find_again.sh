@@ -49,7 +49,6 @@ for _ in $(seq 50); do [ -z "$(xdotool search --onlyvisible --name '^Find$' 2>/d
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 80 F3
 xdotool type --delay 30 'X'
-sleep 0.2
 save_page "$work/wd/b.htm"
 [ "$(cat "$work/wd/b.htm" 2>/dev/null)" = 'ab X' ] ||
     fail "b.htm holds \"$(cat "$work/wd/b.htm" 2>/dev/null)\", not \"ab X\""

@@ -58,7 +58,11 @@ for signal in HUP INT TERM; do
     start_editor
     main_window_ready
     xdotool type --delay 30 "IMPORTANT words $signal"
-    sleep 0.3
+    # The signal does not wait for the keys before it; the Find window does, as a key after them.
+    xdotool key ctrl+f
+    wait_window Find
+    xdotool key Escape
+    for _ in $(seq 100); do [ -z "$(window_named Find 1)" ] && break; sleep 0.1; done
     kill -s "$signal" "$editor"
     wait_ended "SIG$signal"
     [ "$(recovery_files | wc -l)" -eq 1 ] ||

@@ -261,11 +261,7 @@ void test_real_input::cleanupTestCase() {
 
 void test_real_input::focus_editor() {
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    if (!window_->isActiveWindow()) {
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    }
-    if (QApplication::focusWidget() != window_->editor()) window_->editor()->setFocus();
+    QVERIFY(test_support::focus(window_->editor()));
 }
 
 void test_real_input::finish_step() {
@@ -431,6 +427,8 @@ void test_real_input::zoom_and_go_to_line_keys() {
         for (const KeySym key : {XK_BackSpace, XK_3, XK_Return}) press_combination({key, 0});
         XFlush(display_);
         typed = true;
+        // The keys arrive through the X server: the dialog ends when Return reaches it.
+        QTRY_VERIFY(!dialog->isVisible());
     });
     press_combination({XK_g, 2});
     finish_step();
@@ -462,26 +460,19 @@ void test_real_input::a_key_closes_the_splash() {
     splash_shown = false;
     watchdog_->stop();
     bool pressed = false;
-    auto timed_out = std::make_shared<bool>(false);
-    test_support::when_shown(QStringLiteral("start_up"),
-                             [this, &pressed, timed_out](QWidget* splash) {
-                                 QVERIFY(QTest::qWaitForWindowActive(splash));
-                                 press_combination({XK_space, 0});
-                                 XFlush(display_);
-                                 pressed = true;
-                                 // A splash the key left open is closed here, so that the check
-                                 // below reports it.
-                                 QTimer::singleShot(3000, splash, [splash, timed_out] {
-                                     *timed_out = true;
-                                     splash->close();
-                                 });
-                             });
+    test_support::when_shown(QStringLiteral("start_up"), [this, &pressed](QWidget* splash) {
+        QVERIFY(QTest::qWaitForWindowActive(splash));
+        press_combination({XK_space, 0});
+        XFlush(display_);
+        pressed = true;
+        // A splash the key left open fails here, and when_shown then closes it.
+        QTRY_VERIFY2(!splash->isVisible(), "the key left the splash open");
+    });
     window_->move(0, 0);
     window_->show();
     QTRY_VERIFY(pressed);
     QTRY_VERIFY(splash_shown);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QVERIFY2(!*timed_out, "the key left the splash open");
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
 }
 
@@ -506,9 +497,7 @@ void test_real_input::a_file_dropped_from_another_program_opens() {
 
 void test_real_input::random_input() {
     const quint32 seed = test_support::random_seed("ELVARIN_INPUT_SEED");
-    const int rounds = qEnvironmentVariableIsSet("ELVARIN_INPUT_ROUNDS")
-                           ? std::max(1, qEnvironmentVariableIntValue("ELVARIN_INPUT_ROUNDS"))
-                           : 3;
+    const int rounds = std::max(1, test_support::environment_count("ELVARIN_INPUT_ROUNDS", 3));
     QRandomGenerator random(seed);
 
     // Every key of the main block and the keypad, and the editing and caret keys.

@@ -12,6 +12,29 @@ mkdir -p "$work/wd/site"
 page="$work/wd/site/page.htm"
 printf '<meta charset="utf-8">\n<p>caf\xc3\xa9</p>\n' >"$page"
 printf 'a\xc3\xa9\xe2\x82\xac\xe6\x97\xa5\n<meta charset="utf-8">\n<p>caf\xc3\xa9</p>\n' >"$work/expected"
+# Keys for é, € and 日 in the X server's keymap before the editor starts. A character the keymap
+# lacks is typed by xdotool on a spare key that it maps for the moment of the press; the editor
+# reads the new mapping from the server when the notice of it arrives, and by then xdotool may
+# have taken it back, so the key reads as nothing (é and € were lost so in about one run in ten
+# under load).
+cat >"$work/keymap.xkb" <<'KEYMAP'
+xkb_keymap {
+    xkb_keycodes { include "evdev+aliases(qwerty)" };
+    xkb_types { include "complete" };
+    xkb_compat { include "complete" };
+    xkb_symbols {
+        include "pc+us+inet(evdev)"
+        key <FK13> { [ eacute ] };
+        key <FK14> { [ EuroSign ] };
+        key <FK15> { [ U65E5 ] };
+    };
+};
+KEYMAP
+xkbcomp -w 0 "$work/keymap.xkb" "$DISPLAY" || fail "the keymap could not be loaded"
+for keysym in eacute EuroSign U65E5; do
+    xkbcomp -xkb "$DISPLAY" - 2>/dev/null | grep -q "\[ *$keysym *\]" || fail "no key for $keysym"
+done
+
 (cd "$work/wd" && exec "$binary" site/page.htm) >"$work/editor.log" 2>&1 &
 editor=$!
 
@@ -25,17 +48,9 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ "$(xdotool getwindowfocus 2>/dev/null)" = "$main" ] || fail "the editor never got the focus"
-sleep 0.2
-# One character a command: xdotool maps each onto a spare key for the moment of its press. A
-# key mapped so is sometimes lost when it is the very first key the X client gets (about one
-# run in twelve under load), so an ordinary key goes first.
-for character in a é € 日; do
-    xdotool type --delay 80 "$character"
-    sleep 0.2
-done
-xdotool key --delay 50 Return
-sleep 0.3
-xdotool key --delay 50 ctrl+s
+# Every character has its own key now: the X server delivers the keys in the order typed.
+xdotool type --delay 50 "aé€日"
+xdotool key --delay 50 Return ctrl+s
 # The page goes back to its own file; where a page opened from a file is first asked a place,
 # the chooser offers the file's name in the working directory, and the page is saved there.
 saved=""

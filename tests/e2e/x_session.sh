@@ -33,10 +33,11 @@ make_work() {
 }
 
 # Starts Xvfb on the first free display (it writes the number to fd 3) and exports DISPLAY;
-# ends the script as skipped (77) when it cannot start.
+# ends the script as skipped (77) when it cannot start. -noreset: the server keeps what a script
+# set up (a keymap) when its last client, a short command, disconnects.
 start_xvfb() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     if [ ! -s "$work/display" ]; then

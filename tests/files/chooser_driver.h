@@ -1,14 +1,14 @@
 #pragma once
 
-// Driving the real file choosers in tests: their controls by objectName, a directory to start
-// from, and a chooser that a failed check left open is closed instead of waiting for ever.
+// Driving the real file choosers in tests: their controls by objectName and a directory to
+// start from. when_shown is the test support's, which also ends a chooser that a failed check
+// left open.
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 
 #include "files/chooser_lists.h"
@@ -56,14 +56,8 @@ inline void double_click(QWidget* chooser, const QString& name) {
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, centre);
 }
 
-// Runs action on the chooser named name once it shows; closes it if the action left it open.
-inline void when_shown(const QString& name, std::function<void(QWidget*)> action) {
-    test_support::when_shown(name, [action](QWidget* chooser) {
-        QPointer<QWidget> guard(chooser);
-        action(chooser);
-        if (guard && guard->isVisible()) guard->close();
-    });
-}
+// Lets the tests that use this namespace call it unqualified.
+using test_support::when_shown;
 
 inline void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);

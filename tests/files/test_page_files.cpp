@@ -375,13 +375,14 @@ void test_page_files::enter_in_the_filter_box_chooses_nothing() {
         QVERIFY(files(chooser)->select_name(QStringLiteral("listed.htm")));
         if (QLineEdit* name = name_box(chooser)) name->setText(QStringLiteral("listed.htm"));
         QLineEdit* typed = filter(chooser)->lineEdit();
-        typed->setFocus();
+        QVERIFY(test_support::focus(typed));
         typed->selectAll();
         QTest::keyClicks(typed, QStringLiteral("*.txt"));
         QTest::keyClick(typed, Qt::Key_Return);
         QTest::keyClick(typed, Qt::Key_Enter);
         still_open = chooser->isVisible();
         entries = filter(chooser)->count();
+        click(chooser, "Command2");
     });
     run(chooser_name == QLatin1String("open_dialog") ? "open" : "saveas");
     QVERIFY(still_open);

@@ -12,7 +12,7 @@
 namespace {
 
 // The blanking as a plain walk over the text, one byte at a time.
-QByteArray blanked_as_described(QByteArray text) {
+QByteArray naive_blank_tags(QByteArray text) {
     qsizetype open = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (open < 0 && text[i] == '<') open = i;
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     hide_tags::hide();
     const QByteArray hidden = editor->text_bytes();
-    fuzz_support::require(hidden == blanked_as_described(page), "exactly the tags blanked");
+    fuzz_support::require(hidden == naive_blank_tags(page), "exactly the tags blanked");
     fuzz_support::require(hide_tags::blank_tags(page) == hidden, "blank_tags is what is shown");
     fuzz_support::require(editor->locked(), "the editor is locked while tags are hidden");
     fuzz_support::require(editor->selection_start() == caret, "the caret stays where it was");

@@ -56,8 +56,7 @@ void test_desktop_keys::init() {
     splash_shown = true;
     window_->show();
     window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->editor()->setFocus();
+    QVERIFY(test_support::focus(window_->editor()));
 }
 
 void test_desktop_keys::cleanup() {
@@ -67,11 +66,7 @@ void test_desktop_keys::cleanup() {
 
 void test_desktop_keys::key(int key, Qt::KeyboardModifiers modifiers) {
     // The offscreen platform gives the activation back to no window after a dialog closes.
-    if (!QApplication::activeWindow()) {
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        window_->editor()->setFocus();
-    }
+    if (!QApplication::activeWindow()) QVERIFY(test_support::focus(window_->editor()));
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
     QTest::keyClick(target, Qt::Key(key), modifiers);
     test_support::run_queued_events();
@@ -215,7 +210,7 @@ void test_desktop_keys::page_list_works_with_arrows_and_enter() {
     test_support::when_shown(QStringLiteral("view_pages_window"), [&](QWidget* list_window) {
         shown = true;
         auto* list = list_window->findChild<QListWidget*>(QStringLiteral("List1"));
-        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY2(test_support::wait_for_focus(list), "the page list did not get the focus");
         for (int i = 0; i < presses; ++i) QTest::keyClick(list, Qt::Key(arrow));
         QTest::keyClick(list, Qt::Key_Return);
     });

@@ -49,15 +49,7 @@ void press(QWidget* fallback, Qt::Key key) {
     QTest::keyClick(key_target(fallback), key);
 }
 
-// Runs action on the window called name once it shows; closes it if action left it open (a
-// failed check returns early).
-void when_shown(const QString& name, std::function<void(QWidget*)> action) {
-    test_support::when_shown(name, [action](QWidget* window) {
-        QPointer<QWidget> guard(window);
-        action(window);
-        if (guard && guard->isVisible()) guard->close();
-    });
-}
+using test_support::when_shown;
 
 void run_command(const char* name) {
     commands::run(QLatin1String(name));
@@ -210,9 +202,10 @@ void test_dialog_keyboard::enter_presses_the_focused_button() {
             opened = true;
             child<QAbstractButton>(input, "Command2")->click();
         });
-        child(constructor, "Command1")->setFocus();
+        QVERIFY(test_support::focus(child(constructor, "Command1")));
         press(constructor, Qt::Key_Return);
-        child(constructor, "Command9")->setFocus();
+        QVERIFY(opened);
+        QVERIFY(test_support::focus(child(constructor, "Command9")));
         press(constructor, Qt::Key_Enter);
         QVERIFY2(!constructor->isVisible(), "Enter on Cancel left the Form Constructor open");
     });
@@ -221,7 +214,7 @@ void test_dialog_keyboard::enter_presses_the_focused_button() {
 
     // A character button inserts its entity.
     when_shown(QStringLiteral("char_tag"), [](QWidget* grid) {
-        child(grid, "Command24")->setFocus();  // one half
+        QVERIFY(test_support::focus(child(grid, "Command24")));  // one half
         press(grid, Qt::Key_Return);
     });
     run_command("specialchar");
@@ -231,7 +224,7 @@ void test_dialog_keyboard::enter_presses_the_focused_button() {
     when_shown(QStringLiteral("table_tag"), [](QWidget* table) {
         child<QLineEdit>(table, "Text1")->setText(QStringLiteral("1"));
         child<QLineEdit>(table, "Text2")->setText(QStringLiteral("1"));
-        child(table, "Command2")->setFocus();
+        QVERIFY(test_support::focus(child(table, "Command2")));
         press(table, Qt::Key_Return);
     });
     run_command("tableconstructor");
@@ -244,11 +237,13 @@ void test_dialog_keyboard::image_tab_order() {
         const QStringList screen_order = {"Text1", "Command3", "Text2",    "Command4", "Text3",
                                           "Text4", "Text5",    "Text6",    "Text7",    "Combo1",
                                           "Text8", "Check1",   "Command1", "Command2", "Text1"};
+        QVERIFY(test_support::wait_for_focus(child(image, "Text1")));
         QCOMPARE(tab_walk(image, int(screen_order.size())), screen_order);
         child<QCheckBox>(image, "Check1")->setChecked(true);
-        child(image, "Check1")->setFocus();
+        QVERIFY(test_support::focus(child(image, "Check1")));
         QCOMPARE(tab_walk(image, 4), QStringList({"Check1", "Text9", "Command5", "Command1"}));
         checked = true;
+        child<QAbstractButton>(image, "Command2")->click();
     });
     run_command("image");
     QVERIFY(checked);
@@ -260,6 +255,7 @@ void test_dialog_keyboard::color_generator_tab_order() {
         // The sample text at the top first, the mode options under it, then the three rows.
         // Tab visits the options of the one group either one by one or only the checked one
         // (the window system's activation decides): the walk reads them as one stop.
+        QVERIFY(test_support::wait_for_focus(child(generator, "Text4")));
         QStringList walked = tab_walk(generator, 14);
         walked.removeIf([](const QString& name) {
             return name == QLatin1String("Option2") || name == QLatin1String("Option3");
@@ -269,6 +265,7 @@ void test_dialog_keyboard::color_generator_tab_order() {
                                           "Command1", "Command2", "Text4"};
         QCOMPARE(walked.mid(0, screen_order.size()), screen_order);
         checked = true;
+        child<QAbstractButton>(generator, "Command2")->click();
     });
     run_command("color");
     QVERIFY(checked);
@@ -276,8 +273,6 @@ void test_dialog_keyboard::color_generator_tab_order() {
 
 void test_dialog_keyboard::every_menu_title_from_the_keyboard() {
     window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     const QList<QMenuBar*> rows = window_->menu_bars();
     QVERIFY2(rows[1]->isVisible() && !rows[1]->actions().isEmpty(),
              "the menu bar needs its second row for this test");
@@ -296,7 +291,7 @@ void test_dialog_keyboard::every_menu_title_from_the_keyboard() {
 
     // Alt, then Right over every title of both rows and round to the first again. A menu
     // title reached from the other row opens its menu; the walk goes on from it.
-    window_->editor()->setFocus();
+    QVERIFY(test_support::focus(window_->editor()));
     press(window_.get(), Qt::Key_Alt);
     QStringList walked = {highlighted()};
     for (int i = 0; i < titles.size(); ++i) {
@@ -317,7 +312,7 @@ void test_dialog_keyboard::every_menu_title_from_the_keyboard() {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
 
     // With the Help menu open, Right opens the first menu of the other row.
-    window_->editor()->setFocus();
+    QVERIFY(test_support::focus(window_->editor()));
     press(window_.get(), Qt::Key_Alt);
     press(window_.get(), Qt::Key_Left);
     QCOMPARE(highlighted(), titles.constLast());
@@ -338,7 +333,7 @@ void test_dialog_keyboard::every_menu_title_from_the_keyboard() {
         shown = true;
         grid->close();
     });
-    window_->editor()->setFocus();
+    QVERIFY(test_support::focus(window_->editor()));
     press(window_.get(), Qt::Key_Alt);
     while (highlighted() != QLatin1String("specialchar") && highlighted() != "(none)") {
         press(window_.get(), Qt::Key_Right);

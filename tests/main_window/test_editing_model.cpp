@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -45,12 +44,16 @@ struct editing_model {
 
     model_page& page() { return page_slots[current]; }
 
+    // Pushes made on a page whose 20 levels were all in use: each drops the oldest level.
+    int pushes_past_the_limit = 0;
+
     void push_undo() {
         undo_enabled = true;
         model_page& p = page();
         if (p.depth < 20) {
             ++p.depth;
         } else {
+            ++pushes_past_the_limit;
             for (int level = 1; level < 20; ++level) {
                 p.level_text[level] = p.level_text[level + 1];
                 p.level_caret[level] = p.level_caret[level + 1];
@@ -198,9 +201,7 @@ void test_editing_model::initTestCase() {
 void test_editing_model::random_sessions_agree_with_the_model() {
     using namespace main_module;
     const quint32 seed = test_support::random_seed("ELVARIN_MODEL_SEED");
-    const int steps = qEnvironmentVariableIsSet("ELVARIN_MODEL_STEPS")
-                          ? qEnvironmentVariableIntValue("ELVARIN_MODEL_STEPS")
-                          : 10000;
+    const int steps = test_support::environment_count("ELVARIN_MODEL_STEPS", 10000);
     QRandomGenerator random(seed);
     start_up::start_session();
     main_window window;
@@ -208,8 +209,6 @@ void test_editing_model::random_sessions_agree_with_the_model() {
     page_editor* editor = window.editor();
     test_support::message_recorder messages;
     editing_model model;
-    QElapsedTimer clock;
-    clock.start();
     QString last;
 
     const auto check = [&](int step) {
@@ -238,7 +237,7 @@ void test_editing_model::random_sessions_agree_with_the_model() {
             if (pages().page(p).page_caret != m.caret) return fail("page caret");
             if (pages().page(p).page_name != m.name) return fail("page name");
             if (pages().page(p).history.undo_depth() != m.depth) return fail("undo depth");
-            for (int level = 2; level <= m.depth; ++level) {
+            for (int level = 1; level <= m.depth; ++level) {
                 if (QByteArray(pages().page(p).history.undo_text(level)) != m.level_text[level])
                     return fail("undo level text");
                 if (pages().page(p).history.undo_caret(level) != m.level_caret[level])
@@ -249,7 +248,7 @@ void test_editing_model::random_sessions_agree_with_the_model() {
     };
 
     int step = 0;
-    for (; step < steps && clock.elapsed() < 60000; ++step) {
+    for (; step < steps; ++step) {
         const int choice = random.bounded(100);
         if (choice < 30) {
             const char c = "ab<>/ \xe9"[random.bounded(7)];
@@ -327,6 +326,10 @@ void test_editing_model::random_sessions_agree_with_the_model() {
         if (!check(step)) return;
     }
     qInfo("%d steps agreed (seed %u)", step, seed);
+    // The oldest level goes only on a page whose levels are all in use: a run that never got
+    // there has not tested it.
+    QVERIFY2(model.pushes_past_the_limit > 0,
+             qPrintable(QStringLiteral("seed %1: no page filled its 20 undo levels").arg(seed)));
 }
 
 QTEST_MAIN(test_editing_model)

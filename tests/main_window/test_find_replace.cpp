@@ -16,7 +16,7 @@
 #include "main_window/find_replace.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
-#include "support/find_replace_as_described.h"
+#include "support/reference_find_replace.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -50,7 +50,7 @@ class test_find_replace : public QObject {
     void endless_replace_all_is_refused_before_anything_changes();
     void ending_rule_data();
     void ending_rule();
-    void replace_all_matches_the_described_loop();
+    void replace_all_matches_the_reference_loop();
     void replace_all_on_a_large_page();
     void search_step_matches_a_lower_cased_search();
 
@@ -320,11 +320,11 @@ void test_find_replace::ending_rule() {
     QFETCH(find_replace::outcome, result);
     QCOMPARE(find_replace::replace_all(text, find, replacement, 1, match_case).result, result);
     bool capped = false;
-    find_replace_as_described::replace_all(text, find, replacement, 1, match_case, 100, &capped);
+    reference_find_replace::replace_all(text, find, replacement, 1, match_case, 100, &capped);
     QCOMPARE(capped, result != find_replace::outcome::done);
 }
 
-void test_find_replace::replace_all_matches_the_described_loop() {
+void test_find_replace::replace_all_matches_the_reference_loop() {
     QRandomGenerator random(1037);
     int endless = 0;
     for (int trial = 0; trial < 20000; ++trial) {
@@ -335,7 +335,7 @@ void test_find_replace::replace_all_matches_the_described_loop() {
         const bool match_case = random.bounded(2) == 1;
         bool capped = false;
         // A run that ends on its own makes at most one replacement per character.
-        const find_replace::replace_all_result expected = find_replace_as_described::replace_all(
+        const find_replace::replace_all_result expected = reference_find_replace::replace_all(
             text, find, replacement, from, match_case, 60, &capped);
         const find_replace::replace_all_result run =
             find_replace::replace_all(text, find, replacement, from, match_case);

@@ -24,7 +24,7 @@ using namespace main_module;
 
 namespace {
 
-// The blanking as first described: collect the tags one after the other, then overwrite the
+// The blanking by looking each tag up: collect the tags one after the other, then overwrite the
 // first occurrence of each tag's text, searched from the start of the page, with blanks.
 QByteArray blank_by_lookup(const QByteArray& text, qsizetype* tag_count) {
     const std::string page(text.constData(), text.size());

@@ -91,9 +91,8 @@ void test_main_window::starts_with_one_untitled_page() {
 void test_main_window::resize_snaps_width_and_smallest_height() {
     const int width = window_->width();
     window_->resize(width + 200, 20);
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(twips::from_pixels(window_->editor()->height()), 540);
     QCOMPARE(window_->width(), width);
-    QCOMPARE(twips::from_pixels(window_->editor()->height()), 540);
     QCOMPARE(twips::from_pixels(window_->back_button()->y()), 630);
     QCOMPARE(window_->back_button()->x(), 0);
     QCOMPARE(twips::from_pixels(window_->editor()->width()), 9255);

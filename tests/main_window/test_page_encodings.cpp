@@ -619,11 +619,12 @@ void test_page_encodings::printing_a_utf8_page_prints_its_characters() {
         }
         QProcess process;
         process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        process.waitForFinished(30000);
+        process.waitForFinished(-1);  // the test's own time limit ends a hang
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     };
-    load("<p>caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5</p>");
-    QCOMPARE(printed(editor()->text_bytes()), QStringLiteral("<p>caf\u00e9 \u20ac \u65e5</p>"));
+    // Characters beyond Latin-1 in a font the test machine has (DejaVu covers Greek).
+    load("<p>caf\xc3\xa9 \xe2\x82\xac \xce\xbb</p>");
+    QCOMPARE(printed(editor()->text_bytes()), QStringLiteral("<p>caf\u00e9 \u20ac \u03bb</p>"));
     // The same bytes read as an 8-bit page.
     editor()->set_text_bytes("<p>caf\xc3\xa9</p>");
     trigger("eightbit");

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <csignal>
+#include <cstdio>
 
 #include "browsers/browser_files.h"
 #include "core/commands.h"
@@ -55,6 +56,9 @@ class file_size_limit {
 [[noreturn]] void save_until_killed(const QString& path) {
     const QByteArray contents[] = {QByteArray(killed_save_size, 'A'),
                                    QByteArray(killed_save_size, 'B')};
+    // Tells the test that the saves begin: it kills this process some time after.
+    std::fputs("saving\n", stdout);
+    std::fflush(stdout);
     for (int i = 0;; ++i) file_io::write_from_scratch(path, contents[i % 2]);
 }
 
@@ -206,7 +210,10 @@ void test_robustness::killed_save_leaves_old_or_new() {
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());
-        QTest::qWait(40 + random.bounded(200));  // let it be somewhere inside a save
+        // A process slow to start on a busy machine would otherwise be killed before its first
+        // save, and the round would test nothing.
+        QVERIFY2(child.waitForReadyRead(60000), "the saving process never began its saves");
+        QTest::qWait(random.bounded(200));  // a random moment, somewhere inside a save
         child.kill();
         QVERIFY(child.waitForFinished());
         QByteArray bytes = read_file(path);

@@ -112,9 +112,7 @@ void test_saved_state::init() {
     splash_shown = true;
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QApplication::setActiveWindow(window_.get());
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    window_->editor()->setFocus();
+    QVERIFY(test_support::focus(window_->editor()));
     dir_ = test_support::make_temp_dir();
     QVERIFY(QDir(dir_).mkdir(QStringLiteral("site")));
 }

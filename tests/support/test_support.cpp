@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
@@ -94,6 +95,22 @@ void stop_waiting(const std::shared_ptr<awaited_window>& window) {
     window->timer->deleteLater();
 }
 
+// Ends a window that a when_shown action left open, so that no modal loop waits for ever.
+void end_window(QWidget* window) {
+    if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        dialog->done(QDialog::Rejected);
+    } else {
+        window->close();
+    }
+}
+
+// Ends the test process at once: for a test that cannot run as it was asked to.
+[[noreturn]] void stop_the_test(const QString& why) {
+    std::fprintf(stderr, "FAIL: %s\n", qPrintable(why));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 QString never_shown(const awaited_window& window) {
     return QStringLiteral("%1 (awaited in %2) was never shown").arg(window.name, window.test);
 }
@@ -123,7 +140,16 @@ void when_shown(const QString& name, std::function<void(QWidget*)> action, int t
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->objectName() == window->name && widget->isVisible()) {
                 stop_waiting(window);
+                QPointer<QWidget> shown(widget);
                 action(widget);
+                if (shown && shown->isVisible()) {
+                    end_window(shown);
+                    if (QTest::currentTestFunction() && !QTest::currentTestFailed()) {
+                        const QString left =
+                            QStringLiteral("%1 was left open by its action").arg(window->name);
+                        QTest::qFail(qPrintable(left), __FILE__, __LINE__);
+                    }
+                }
                 return;
             }
         }
@@ -132,7 +158,7 @@ void when_shown(const QString& name, std::function<void(QWidget*)> action, int t
             if (QTest::currentTestFunction()) {
                 QTest::qFail(qPrintable(never_shown(*window)), __FILE__, __LINE__);
             }
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            if (QWidget* modal = QApplication::activeModalWidget()) end_window(modal);
         }
     });
     timer->start();
@@ -143,6 +169,21 @@ std::unique_ptr<page_editor> make_editor() {
     auto editor = std::make_unique<page_editor>();
     main_module::editor = editor.get();
     return editor;
+}
+
+bool wait_for_focus(QWidget* widget, int timeout_ms) {
+    return QTest::qWaitFor(
+        [widget] { return widget->window()->isActiveWindow() && widget->hasFocus(); }, timeout_ms);
+}
+
+bool focus(QWidget* widget, int timeout_ms) {
+    QWidget* window = widget->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window, timeout_ms)) return false;
+    }
+    widget->setFocus();
+    return wait_for_focus(widget, timeout_ms);
 }
 
 void type_text(QWidget* widget, const QString& text) {
@@ -181,11 +222,30 @@ QStringList stray_windows(const QStringList& allowed) {
 }
 
 quint32 random_seed(const char* variable) {
-    bool given = false;
-    const quint32 replayed = qEnvironmentVariable(variable).toUInt(&given);
-    const quint32 seed = given ? replayed : QRandomGenerator::global()->generate();
+    quint32 seed = 0;
+    if (qEnvironmentVariableIsSet(variable)) {
+        bool readable = false;
+        seed = qEnvironmentVariable(variable).trimmed().toUInt(&readable);
+        if (!readable) {
+            stop_the_test(QStringLiteral("%1=%2 is no seed (a whole number from 0 to 4294967295)")
+                              .arg(QLatin1String(variable), qEnvironmentVariable(variable)));
+        }
+    } else {
+        seed = QRandomGenerator::global()->generate();
+    }
     qInfo("seed %u (%s=%u replays it)", seed, variable, seed);
     return seed;
+}
+
+int environment_count(const char* variable, int otherwise) {
+    if (!qEnvironmentVariableIsSet(variable)) return otherwise;
+    bool readable = false;
+    const int count = qEnvironmentVariable(variable).trimmed().toInt(&readable);
+    if (!readable || count < 0) {
+        stop_the_test(QStringLiteral("%1=%2 is no count (a whole number from 0)")
+                          .arg(QLatin1String(variable), qEnvironmentVariable(variable)));
+    }
+    return count;
 }
 
 QString make_temp_dir() {

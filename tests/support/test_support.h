@@ -33,8 +33,19 @@ void run_queued_events();
 // Runs action on the first visible top-level widget named name once it is shown (polls the
 // event loop). Call before the command that opens it. A window that never shows fails the test:
 // after timeout_ms while the test still runs, in stray_windows() at the test's cleanup, and at
-// the latest when the process ends.
+// the latest when the process ends. A window that action leaves open (a failed check returns
+// early from it) is ended, a dialog with done(QDialog::Rejected) since some dialogs ignore
+// Escape and the close box, and fails the test unless it has failed already.
 void when_shown(const QString& name, std::function<void(QWidget*)> action, int timeout_ms = 5000);
+
+// Waits until widget's window is the active window and widget has the keyboard focus, so that
+// the keys sent next reach it: a window shown a moment ago may still be getting its activation,
+// which moves the focus again. False after timeout_ms.
+[[nodiscard]] bool wait_for_focus(QWidget* widget, int timeout_ms = 5000);
+
+// Gives widget the keyboard focus as a user does by clicking its window (activating the window
+// first where no window is active, as after a dialog closed) and waits for it as above.
+[[nodiscard]] bool focus(QWidget* widget, int timeout_ms = 5000);
 
 // A page editor as the main window would hold it, with main_module freshly initialised.
 std::unique_ptr<page_editor> make_editor();
@@ -48,8 +59,14 @@ void press_key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::N
 QStringList stray_windows(const QStringList& allowed = {});
 
 // The seed of a random test: the value of the environment variable when it is set (to replay a
-// run), otherwise a fresh one. Printed either way, with the variable that replays it.
+// run), otherwise a fresh one. Printed either way, with the variable that replays it. A value
+// that is no seed ends the test process with a message: a replay must not quietly become a new
+// run.
 quint32 random_seed(const char* variable = "ELVARIN_SEED");
+
+// A count a test can be given through the environment (steps, rounds): the variable's value when
+// it is set, otherwise otherwise. A value that is no count ends the process as above.
+int environment_count(const char* variable, int otherwise);
 
 // Makes a fresh, empty temporary directory and returns its path (removed at process exit).
 QString make_temp_dir();

@@ -50,20 +50,12 @@ QColor preview(QWidget* dialog) {
 
 }  // namespace
 
-class test_color_tags : public QObject {
+class test_color_tags : public QObject, dialog_driver::fixture {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() {
-        editor_ = test_support::make_editor();
-        owner_ = std::make_unique<QWidget>();
-        tag_dialog_commands::register_commands(owner_.get());
-    }
-    void cleanup() {
-        owner_.reset();
-        editor_.reset();
-        QCOMPARE(test_support::stray_windows(), QStringList());
-    }
+    void init() { set_up(); }
+    void cleanup() { tear_down(); }
 
     void selection_is_taken_up_data();
     void selection_is_taken_up();
@@ -72,10 +64,6 @@ class test_color_tags : public QObject {
     void modes_and_sliders();
     void slider_keys_data();
     void slider_keys();
-
-  private:
-    std::unique_ptr<page_editor> editor_;
-    std::unique_ptr<QWidget> owner_;
 };
 
 void test_color_tags::selection_is_taken_up_data() {
@@ -183,7 +171,7 @@ void test_color_tags::modes_and_sliders() {
         QCOMPARE(sample->palette().color(QPalette::Base), QColor(0, 255, 255));
 
         // Typed values have no effect on the colour; the focus goes to the slider.
-        box(dialog, "Text2")->setFocus();
+        QVERIFY(test_support::focus(box(dialog, "Text2")));
         QTest::keyClicks(box(dialog, "Text2"), QStringLiteral("9"));
         QCOMPARE(dialog->focusWidget(), dialog->findChild<QScrollBar*>(QStringLiteral("HScroll2")));
         QCOMPARE(preview(dialog), QColor(0, 255, 255));

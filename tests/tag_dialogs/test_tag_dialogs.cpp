@@ -52,20 +52,12 @@ void answer_builder(const QString& domain, const char* button) {
 
 }  // namespace
 
-class test_tag_dialogs : public QObject {
+class test_tag_dialogs : public QObject, dialog_driver::fixture {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() {
-        editor_ = test_support::make_editor();
-        owner_ = std::make_unique<QWidget>();
-        tag_dialog_commands::register_commands(owner_.get());
-    }
-    void cleanup() {
-        owner_.reset();
-        editor_.reset();
-        QCOMPARE(test_support::stray_windows(), QStringList());
-    }
+    void init() { set_up(); }
+    void cleanup() { tear_down(); }
 
     void single_value_dialogs_data();
     void single_value_dialogs();
@@ -85,9 +77,6 @@ class test_tag_dialogs : public QObject {
         editor_->set_text_bytes(text);
         editor_->select_range(start, length);
     }
-
-    std::unique_ptr<page_editor> editor_;
-    std::unique_ptr<QWidget> owner_;
 };
 
 void test_tag_dialogs::single_value_dialogs_data() {

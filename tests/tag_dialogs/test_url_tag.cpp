@@ -32,19 +32,12 @@ void answer_builder(const QString& domain, const char* button) {
 
 }  // namespace
 
-class test_url_tag : public QObject {
+class test_url_tag : public QObject, dialog_driver::fixture {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() {
-        editor_ = test_support::make_editor();
-        owner_ = std::make_unique<QWidget>();
-    }
-    void cleanup() {
-        owner_.reset();
-        editor_.reset();
-        QCOMPARE(test_support::stray_windows(), QStringList());
-    }
+    void init() { set_up(); }
+    void cleanup() { tear_down(); }
 
     void assembly_data();
     void assembly();
@@ -57,10 +50,6 @@ class test_url_tag : public QObject {
     void cancel_then_ok_from_another_caller();
     void close_box_counts_as_cancel();
     void file_option_through_the_local_file_chooser();
-
-  private:
-    std::unique_ptr<page_editor> editor_;
-    std::unique_ptr<QWidget> owner_;
 };
 
 void test_url_tag::assembly_data() {

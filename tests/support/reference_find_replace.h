@@ -1,15 +1,15 @@
 #pragma once
 
-// Find and Replace written out as the plain loops they are described by, for the tests and
-// the fuzz target to hold find_replace's search step and Replace All against: a search one
-// character after each occurrence's start, one replacement after the other.
+// Find and Replace written out as plain, slow loops, for the tests and the fuzz target to hold
+// find_replace's search step and Replace All against: a search one character after each
+// occurrence's start, one replacement after the other.
 
 #include <QByteArray>
 #include <algorithm>
 
 #include "main_window/find_replace.h"
 
-namespace find_replace_as_described {
+namespace reference_find_replace {
 
 // A character as the search compares it: as it is when matching case, else A-Z and the
 // Latin-1 capitals (but for the multiplication sign) made small, and the Windows-1252 capitals
@@ -61,4 +61,4 @@ inline find_replace::replace_all_result replace_all(QByteArray text, const QByte
     return run;
 }
 
-}  // namespace find_replace_as_described
+}  // namespace reference_find_replace
