@@ -36,6 +36,7 @@
 #include "main_window/page_management.h"
 #include "main_window/session_end.h"
 #include "main_window/splash.h"
+#include "main_window/tag_commands.h"
 #include "tag_dialogs/tag_dialog_commands.h"
 
 // The icon, the splash picture and the help page live in the library's resources.
@@ -322,6 +323,7 @@ void main_window::register_commands() {
     hide_tags::register_commands(this);
     find_commands::register_commands(this);
     page_format_commands::register_commands(this);
+    tag_commands::register_commands(this, editor_);
     menu_tree::require_handlers();
 }
 

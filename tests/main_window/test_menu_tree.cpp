@@ -136,7 +136,11 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "find|Find/Replace|Ctrl+F",
                               "findnext|Find Next|F3",
                               "-",
-                              "pageformat|Encoding and Line Ends|"};
+                              "pageformat|Encoding and Line Ends|",
+                              "-",
+                              "matchingtag|Go To Matching Tag|Ctrl+M",
+                              "selectelement|Select Element|Ctrl+E",
+                              "checktags|Check Tags|F7"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
     const QStringList help = {"helptopics|Help Topics|", "about|About Elvarin|"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("help4"))->actions()), help);
