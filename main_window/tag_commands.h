@@ -13,7 +13,7 @@ namespace tag_commands {
 // main_window owns what they make.
 void register_commands(QWidget* main_window, page_editor* editor);
 
-// Bytes the marks may read after a key (about 5 ms of reading on a slow machine).
-constexpr long long mark_budget = 1024 * 1024;
+// Bytes the marks may read after a key: about 3 ms on dense one-line markup (make bench).
+constexpr long long mark_budget = 512 * 1024;
 
 }  // namespace tag_commands
