@@ -114,8 +114,12 @@ tag_index::tag_index(const text_rope& text) : text_(text), points_{scan_point{}}
 
 void tag_index::follow(const text_rope& text) {
     if (text.same_version(text_)) return;
+    // What the scan made of the bytes in front of a point may depend on a few bytes behind it
+    // (whether a "<" begins a tag, whether "</scrip" ends a script: at most nine bytes); a
+    // point stays when those too are unchanged.
+    constexpr qsizetype lookahead = 16;
     const qsizetype kept = text_rope::common(text_, text).prefix;
-    while (points_.size() > 1 && points_.back().position > kept) points_.pop_back();
+    while (points_.size() > 1 && points_.back().position + lookahead > kept) points_.pop_back();
     text_ = text;
 }
 
