@@ -44,6 +44,7 @@ int main(int argc, char* argv[]) {
         bench::run_queued();
         bench::run_editing(window);
         bench::run_files(window);
+        bench::run_tags(window);
     }
     if (bench::wanted("memory")) bench::run_memory(QCoreApplication::applicationFilePath());
     if (bench::wanted("startup")) bench::run_start_up();

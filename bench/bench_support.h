@@ -31,7 +31,7 @@ void report_within(const char* what, double micros, const char* floor_name, doub
                    double goal_micros);
 void section(const char* title);
 // Whether the section named name runs: all of them, or those listed in ELVARIN_BENCH
-// (typing,view,utf8,bold,undo,hide,replace,large,longline,files,project,memory,startup).
+// (typing,view,utf8,bold,undo,hide,replace,large,longline,tags,files,project,memory,startup).
 bool wanted(const char* name);
 // A row that could not be measured, and why.
 void skipped(const char* what, const char* why);
@@ -75,6 +75,8 @@ void run_editing(main_window& window);
 void run_files(main_window& window);
 // Pages of 100 MB and pages that are one long line: what the user waits for on them.
 void run_large(main_window& window);
+// Tags as pairs and Check Tags on large pages.
+void run_tags(main_window& window);
 // Typing + repaint on a 1 KB page, as measured by run_editing (its floor for the later rows).
 double typing_floor_us();
 QByteArray scan_blanking_tags(const QByteArray& page);

@@ -651,6 +651,49 @@ void page_editor::show_html_colours(bool on) {
     }
 }
 
+namespace {
+// Indicators below 8 belong to the lexers.
+constexpr unsigned long tag_pair_indicator = 9;
+}  // namespace
+
+void page_editor::mark_tag_pair(tag_structure::range a, tag_structure::range b) {
+    clear_tag_marks();
+    SendScintilla(sci::SCI_INDICSETSTYLE, tag_pair_indicator, long(sci::INDIC_ROUNDBOX));
+    SendScintilla(sci::SCI_INDICSETFORE, tag_pair_indicator, QColor(0, 96, 255));
+    SendScintilla(sci::SCI_INDICSETALPHA, tag_pair_indicator, 60L);
+    SendScintilla(sci::SCI_INDICSETUNDER, tag_pair_indicator, 1L);
+    SendScintilla(sci::SCI_SETINDICATORCURRENT, tag_pair_indicator);
+    for (const tag_structure::range& r : {a, b}) {
+        const qsizetype start = std::clamp<qsizetype>(r.start, 0, text_length());
+        const qsizetype end = std::clamp<qsizetype>(r.end, start, text_length());
+        SendScintilla(sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
+                      static_cast<long>(end - start));
+    }
+}
+
+void page_editor::clear_tag_marks() {
+    SendScintilla(sci::SCI_SETINDICATORCURRENT, tag_pair_indicator);
+    SendScintilla(sci::SCI_INDICATORCLEARRANGE, 0UL, static_cast<long>(text_length()));
+}
+
+std::vector<tag_structure::range> page_editor::tag_marks() const {
+    std::vector<tag_structure::range> marks;
+    const qsizetype length = text_length();
+    qsizetype at = 0;
+    while (at < length) {
+        const auto start = static_cast<unsigned long>(at);
+        const qsizetype end =
+            SendScintilla(sci::SCI_INDICATOREND, tag_pair_indicator, static_cast<long>(start));
+        if (SendScintilla(sci::SCI_INDICATORVALUEAT, tag_pair_indicator,
+                          static_cast<long>(start)) != 0) {
+            marks.push_back({at, end});
+        }
+        if (end <= at) break;
+        at = end;
+    }
+    return marks;
+}
+
 void page_editor::set_page_format(page_format::encoding encoding, const QByteArray& line_end,
                                   format_for text) {
     encoding_ = encoding;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/page_format.h"
+#include "core/tag_structure.h"
 #include "core/text_rope.h"
 #include "core/view_settings.h"
 
@@ -93,6 +94,13 @@ class page_editor : public QsciScintilla {
     void apply_view_settings(const view_settings& settings);
     // What is shown now: the settings applied, with the zoom of Ctrl and the mouse wheel.
     const view_settings& shown_view_settings() const { return view_; }
+
+    // Marks a tag and its partner (a frame drawn around each, no change of the text), in place
+    // of any marks before; clear_tag_marks takes them away.
+    void mark_tag_pair(tag_structure::range a, tag_structure::range b);
+    void clear_tag_marks();
+    // The ranges marked now, in order.
+    std::vector<tag_structure::range> tag_marks() const;
 
     // The actions offered by the editor's context menu (the Edit menu's commands).
     void set_context_actions(const QList<QAction*>& actions) { context_actions_ = actions; }

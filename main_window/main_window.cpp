@@ -38,6 +38,7 @@
 #include "main_window/page_management.h"
 #include "main_window/session_end.h"
 #include "main_window/splash.h"
+#include "main_window/tag_commands.h"
 #include "main_window/view_commands.h"
 #include "tag_dialogs/tag_dialog_commands.h"
 
@@ -332,6 +333,7 @@ void main_window::register_commands() {
     find_commands::register_commands(this);
     page_format_commands::register_commands(this);
     view_commands::register_commands(this);
+    tag_commands::register_commands(this, editor_);
     menu_tree::require_handlers();
 }
 

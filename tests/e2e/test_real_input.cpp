@@ -178,6 +178,7 @@ class test_real_input : public QObject {
     void f10_opens_the_first_menu();
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
+    void tag_keys();
     void random_input();
 
   private:
@@ -493,6 +494,41 @@ void test_real_input::a_file_dropped_from_another_program_opens() {
     QCOMPARE(source.result, Qt::CopyAction);
     QVERIFY(QFile::exists(file));
     QCOMPARE(window_->editor()->find_fault(), QString());
+}
+
+// Ctrl+M, Ctrl+E and F7 as keys of a keyboard: to the matching tag and back, the element
+// around the caret and the one around that, and Check Tags with Enter on its row.
+void test_real_input::tag_keys() {
+    page_editor* editor = window_->editor();
+    const QByteArray page = "<DIV>\r\n<div>in</div>\r\n<P>one\r\n<b><i>x</b></i>\r\n</div>";
+    editor->set_text_bytes(page);
+    editor->set_selection_start(1);
+    press_combination({XK_m, 2});
+    finish_step();
+    QCOMPARE(editor->selection_start(), page.lastIndexOf("</div>"));
+    press_combination({XK_m, 2});
+    finish_step();
+    QCOMPARE(editor->selection_start(), qsizetype(0));
+    editor->set_selection_start(page.indexOf("in<"));
+    press_combination({XK_e, 2});
+    finish_step();
+    QCOMPARE(editor->selected_bytes(), QByteArray("<div>in</div>"));
+    press_combination({XK_e, 2});
+    finish_step();
+    QCOMPARE(editor->selected_bytes(), page);
+    editor->set_selection_start(0);
+    press_combination({XK_F7, 0});
+    finish_step();
+    QWidget* check = nullptr;
+    QTRY_VERIFY((check = window_->findChild<QWidget*>(QStringLiteral("check_tags"))) &&
+                check->isVisible());
+    QTRY_VERIFY(check->isActiveWindow());
+    press_combination({XK_Return, 0});
+    finish_step();
+    QCOMPARE(editor->selection_start(), page.indexOf("</b>"));
+    QCOMPARE(editor->text_bytes(), page);
+    QCOMPARE(editor->find_fault(), QString());
+    check->close();
 }
 
 void test_real_input::random_input() {

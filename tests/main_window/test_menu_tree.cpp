@@ -143,7 +143,12 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "linenumbers|Line Numbers|",
                               "wordwrap|Word Wrap|",
                               "zoom|Zoom|",
-                              "editorfont|Editor Font...|"};
+                              "editorfont|Editor Font...|",
+                              "-",
+
+                              "matchingtag|Go To Matching Tag|Ctrl+M",
+                              "selectelement|Select Element|Ctrl+E",
+                              "checktags|Check Tags|F7"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
     const QStringList zoom = {"zoomin|Zoom In|Ctrl++", "zoomout|Zoom Out|Ctrl+-",
                               "zoomnormal|Normal Size|Ctrl+0"};

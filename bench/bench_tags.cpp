@@ -1,0 +1,141 @@
+// Tags as pairs and Check Tags on large pages: the marks on the tag pair around the caret,
+// found after each key within their budget of bytes (goal: 5 ms), and Check Tags over a page of
+// 100 MB (on its own thread; the window answers meanwhile).
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+#include <cstring>
+
+#include "bench/bench_support.h"
+#include "core/commands.h"
+#include "core/page_editor.h"
+#include "core/tag_check.h"
+#include "core/tag_structure.h"
+#include "main_window/main_window.h"
+#include "main_window/tag_commands.h"
+
+namespace bench {
+namespace {
+
+using namespace tag_structure;
+
+constexpr qsizetype mb = 1024 * 1024;
+constexpr double marks_goal_us = 5000;
+
+// A plain read of every byte: the floor of any scan of the page.
+double byte_read_us(const QByteArray& page) {
+    return median_us(5, [&] {
+        volatile qsizetype count = 0;
+        const char* at = page.constData();
+        const char* end = at + page.size();
+        while ((at = static_cast<const char*>(std::memchr(at, '<', size_t(end - at))))) {
+            ++count;
+            ++at;
+        }
+    });
+}
+
+void marks_rows(main_window& window, const char* name, const QByteArray& page) {
+    page_editor* editor = window.editor();
+    const double floor = typing_floor_us();
+    // A tag near the middle of the page.
+    const qsizetype caret = page.indexOf('<', page.size() / 2) + 1;
+    const QByteArray label(name);
+
+    tag_index cold_index{text_rope(page)};
+    QElapsedTimer timer;
+    timer.start();
+    const pair_result first = tag_pair_at(cold_index, caret, tag_commands::mark_budget);
+    report_within((label + ": marks, first search from the page's start").constData(),
+                  double(timer.nsecsElapsed()) / 1000, "typed character, 1 KB", floor,
+                  marks_goal_us);
+    int rounds = 1;
+    pair_result got = first;
+    while (got.result == outcome::gave_up && rounds < 1000) {
+        got = tag_pair_at(cold_index, caret, tag_commands::mark_budget);
+        ++rounds;
+    }
+    std::printf("  (%d rounds of at most %lld bytes until marked: %s)\n", rounds,
+                tag_commands::mark_budget, got.result == outcome::found ? "found" : "none");
+    text_rope text(page);
+    const double warm = median_us(21, [&] {
+        text = text.replaced(caret - 1, 0, " ");
+        cold_index.follow(text);
+        tag_pair_at(cold_index, caret + 1, tag_commands::mark_budget);
+    });
+    report_within((label + ": marks after a key typed by the tag").constData(), warm,
+                  "typed character, 1 KB", floor, marks_goal_us);
+
+    // In the window: the caret moved into the tag, and every event until the marks are there.
+    load(editor, page, 0);
+    longest_busy_us(2000);
+    editor->set_selection_start(caret);
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    double longest = 0;
+    timer.restart();
+    const auto marked = [&] {
+        const std::vector<range> marks = editor->tag_marks();
+        return !marks.empty() && marks.front().start < caret && caret < marks.front().end;
+    };
+    while (!marked() && timer.elapsed() < 3000) {
+        QElapsedTimer pass;
+        pass.start();
+        if (!dispatcher->processEvents(QEventLoop::AllEvents)) QThread::msleep(1);
+        longest = std::max(longest, double(pass.nsecsElapsed()) / 1000);
+    }
+    const double until_marked = double(timer.nsecsElapsed()) / 1000;
+    report_within((label + ": longest event after a caret move (marks)").constData(), longest,
+                  "typed character, 1 KB", floor, 100000);
+    report_within((label + ": caret move until marked").constData(), until_marked,
+                  "typed character, 1 KB", floor, 1000000);
+    if (!marked()) std::puts("  not marked!");
+    load(editor, {}, 0);
+}
+
+void check_rows(main_window& window) {
+    const QByteArray page = make_tagged_page(100 * mb, 10000000);
+    const double floor = byte_read_us(page);
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<finding> found = check_tags(page);
+    report_within("Check Tags, 100 MB, 10 M tags (the scan alone)",
+                  double(timer.nsecsElapsed()) / 1000, "memchr for every <", floor, 2e6);
+    std::printf("  (%zu findings)\n", found.size());
+
+    page_editor* editor = window.editor();
+    load(editor, page, 0);
+    timer.restart();
+    commands::action(QStringLiteral("checktags"))->trigger();
+    QWidget* list = nullptr;
+    double longest = 0;
+    while (!(list = window.findChild<QWidget*>(QStringLiteral("check_tags"))) ||
+           !list->isVisible()) {
+        QElapsedTimer pass;
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        longest = std::max(longest, double(pass.nsecsElapsed()) / 1000);
+        if (timer.elapsed() > 60000) break;
+    }
+    report_within("Check Tags, 100 MB, F7 until the window lists them",
+                  double(timer.nsecsElapsed()) / 1000, "memchr for every <", floor, 5e6);
+    report_within("  longest event meanwhile", longest, "typed character, 1 KB", typing_floor_us(),
+                  100000);
+    if (list) list->close();
+    load(editor, {}, 0);
+}
+
+}  // namespace
+
+void run_tags(main_window& window) {
+    if (!wanted("tags")) return;
+    section("Tags as pairs: marks within their budget, Check Tags on 100 MB");
+    marks_rows(window, "10 MB page", make_tagged_page(10 * mb, 1000000));
+    marks_rows(window, "10 MB one-line page", make_minified_page(10 * mb));
+    check_rows(window);
+}
+
+}  // namespace bench

@@ -1,0 +1,48 @@
+#pragma once
+
+// check_tags: the small window that Check Tags fills with what it found on the current page,
+// one row each (line, column, what is wrong, a few words of the text there). A double-click or
+// Enter on a row puts the caret there. The check runs on a thread of its own over a copy of the
+// page (a rope: the copy costs nothing); after about a second a progress window offers Cancel.
+// One window, kept: it is hidden, not destroyed, when closed.
+
+#include <QDialog>
+#include <memory>
+
+#include "core/page_format.h"
+#include "core/text_rope.h"
+
+class QProgressDialog;
+class QThread;
+class QTreeWidget;
+class QTreeWidgetItem;
+class page_editor;
+
+namespace tag_structure {
+struct check_progress;
+}
+
+class check_tags_window : public QDialog {
+    Q_OBJECT
+
+  public:
+    check_tags_window(QWidget* parent, page_editor* editor);
+    ~check_tags_window() override;
+
+    // Checks text and shows the window with what was found.
+    void check(const text_rope& text, page_format::encoding encoding);
+    bool running() const { return worker_ != nullptr; }
+
+  private:
+    struct result;
+    void show_result(const result& found);
+    void go_to(QTreeWidgetItem* row);
+    void stop();
+
+    page_editor* editor_;
+    QTreeWidget* list_;
+    QThread* worker_ = nullptr;
+    QProgressDialog* progress_window_ = nullptr;
+    std::shared_ptr<tag_structure::check_progress> progress_;
+    qsizetype checked_size_ = 0;
+};

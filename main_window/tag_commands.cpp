@@ -1,0 +1,103 @@
+#include "main_window/tag_commands.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "core/commands.h"
+#include "core/page_editor.h"
+#include "core/tag_structure.h"
+#include "main_window/check_tags_window.h"
+
+using namespace tag_structure;
+
+namespace tag_commands {
+namespace {
+
+// The marks follow the caret: a caret move or a change only starts a short timer, and the
+// pair is found when it runs, after the key and with the keys that came together, within a
+// budget of bytes. When the budget gives out, the marks go and the search goes on a little
+// later from where it stopped, for as long as it gets farther.
+class tag_pairs : public QObject {
+  public:
+    tag_pairs(QWidget* main_window, page_editor* editor) : QObject(main_window), editor_(editor) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { update_marks(); });
+        connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { schedule(); });
+        connect(editor, &QsciScintilla::selectionChanged, this, [this] { schedule(); });
+        connect(editor, &QsciScintilla::textChanged, this, [this] { schedule(); });
+    }
+
+    tag_index& index() {
+        index_.follow(editor_->text());
+        return index_;
+    }
+
+    void go_to_matching_tag() {
+        const pair_result pair = tag_pair_at(index(), editor_->selection_start());
+        if (pair.result != outcome::found) return;
+        editor_->set_selection_start(pair.partner.start);
+        editor_->show_caret();
+    }
+
+    void select_element() {
+        const qsizetype start = editor_->selection_start();
+        const element_result around =
+            element_around(index(), {start, start + editor_->selection_length()});
+        if (around.result != outcome::found) return;
+        editor_->select_range(around.element.start, around.element.end - around.element.start);
+        editor_->show_caret();
+    }
+
+    void check_tags() {
+        if (!window_) window_ = new check_tags_window(editor_->window(), editor_);
+        window_->check(editor_->text(), editor_->encoding());
+    }
+
+  private:
+    void schedule() {
+        if (!timer_.isActive()) timer_.start();
+    }
+
+    void update_marks() {
+        if (editor_->selection_length() != 0) {
+            clear();
+            return;
+        }
+        const qsizetype reach = index().reach();
+        const pair_result pair = tag_pair_at(index_, editor_->selection_start(), mark_budget);
+        if (pair.result == outcome::found) {
+            editor_->mark_tag_pair(pair.tag, pair.partner);
+            marked_ = true;
+            return;
+        }
+        clear();
+        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_.start();
+    }
+
+    void clear() {
+        if (!marked_) return;
+        editor_->clear_tag_marks();
+        marked_ = false;
+    }
+
+    page_editor* editor_;
+    tag_index index_;
+    QTimer timer_;
+    bool marked_ = false;
+    QPointer<check_tags_window> window_;
+};
+
+}  // namespace
+
+void register_commands(QWidget* main_window, page_editor* editor) {
+    auto* pairs = new tag_pairs(main_window, editor);
+    commands::register_handler(QStringLiteral("matchingtag"), main_window,
+                               [pairs] { pairs->go_to_matching_tag(); });
+    commands::register_handler(QStringLiteral("selectelement"), main_window,
+                               [pairs] { pairs->select_element(); });
+    commands::register_handler(QStringLiteral("checktags"), main_window,
+                               [pairs] { pairs->check_tags(); });
+}
+
+}  // namespace tag_commands

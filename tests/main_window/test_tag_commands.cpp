@@ -1,0 +1,210 @@
+// Go To Matching Tag, Select Element, Check Tags and the marks on the tag pair around the caret,
+// in the main window: by their shortcuts, without a message box and without a changed byte.
+
+#include <QAction>
+#include <QDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "core/commands.h"
+#include "core/main_module.h"
+#include "core/page_editor.h"
+#include "main_window/main_window.h"
+#include "main_window/start_up.h"
+#include "support/test_support.h"
+
+using namespace main_module;
+using tag_structure::range;
+
+class test_tag_commands : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void matching_tag_goes_there_and_back();
+    void matching_tag_without_partner_does_nothing();
+    void select_element_grows_and_wraps();
+    void marks_follow_the_caret();
+    void marks_on_a_large_page_stay_within_their_budget();
+    void check_tags_lists_and_goes_to_rows_data();
+    void check_tags_lists_and_goes_to_rows();
+
+  private:
+    page_editor* editor() const { return window_->editor(); }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+        test_support::press_key(editor(), key, modifiers);
+        test_support::run_queued_events();
+    }
+    std::unique_ptr<main_window> window_;
+    std::unique_ptr<test_support::message_recorder> messages_;
+};
+
+void test_tag_commands::initTestCase() {
+    QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
+}
+
+void test_tag_commands::init() {
+    messages_ = std::make_unique<test_support::message_recorder>();
+    start_up::start_session();
+    window_ = std::make_unique<main_window>();
+    splash_shown = true;
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    editor()->setFocus();
+}
+
+void test_tag_commands::cleanup() {
+    window_.reset();
+    QCOMPARE(messages_->boxes.size(), 0);
+    messages_.reset();
+    QCOMPARE(test_support::stray_windows(), QStringList());
+}
+
+void test_tag_commands::matching_tag_goes_there_and_back() {
+    const QByteArray page = "<DIV>\r\n<div>in</div>\r\n<!-- </div> -->out</div>\r\n";
+    editor()->set_text_bytes(page);
+    editor()->set_selection_start(2);
+    press(Qt::Key_M);
+    QCOMPARE(editor()->selection_start(), page.lastIndexOf("</div>"));
+    QCOMPARE(editor()->selection_length(), 0);
+    press(Qt::Key_M);
+    QCOMPARE(editor()->selection_start(), 0);
+    QCOMPARE(editor()->text_bytes(), page);
+    QVERIFY(!commands::action(QStringLiteral("undo"))->isEnabled());
+}
+
+void test_tag_commands::matching_tag_without_partner_does_nothing() {
+    const QByteArray page = "<p>text<br><div/>\r\n<b>x";
+    editor()->set_text_bytes(page);
+    for (const qsizetype at : {qsizetype(1), page.indexOf("<br") + 1, page.indexOf("<div") + 2,
+                               page.indexOf("text") + 1, page.indexOf("<b>")}) {
+        editor()->set_selection_start(at);
+        press(Qt::Key_M);
+        QCOMPARE(editor()->selection_start(), at);
+    }
+    QCOMPARE(editor()->text_bytes(), page);
+}
+
+void test_tag_commands::select_element_grows_and_wraps() {
+    const QByteArray page = "<ul>\r\n<li><b>bold</b> text</li>\r\n</ul>";
+    editor()->set_text_bytes(page);
+    editor()->set_selection_start(page.indexOf("old"));
+    press(Qt::Key_E);
+    QCOMPARE(editor()->selected_bytes(), QByteArray("<b>bold</b>"));
+    press(Qt::Key_E);
+    QCOMPARE(editor()->selected_bytes(), QByteArray("<li><b>bold</b> text</li>"));
+    press(Qt::Key_E);
+    QCOMPARE(editor()->selected_bytes(), page);
+    press(Qt::Key_E);
+    QCOMPARE(editor()->selected_bytes(), page);
+    // The selection is an ordinary one: the tag commands wrap it, Cut takes it.
+    editor()->set_selection_start(page.indexOf("old"));
+    press(Qt::Key_E);
+    commands::action(QStringLiteral("divleft"))->trigger();
+    test_support::run_queued_events();
+    QCOMPARE(editor()->text_bytes(),
+             QByteArray("<ul>\r\n<li><DIV ALIGN=left><b>bold</b></DIV> text</li>\r\n</ul>"));
+    editor()->set_selection_start(editor()->text_bytes().indexOf("text"));
+    press(Qt::Key_E);
+    press(Qt::Key_X);
+    QCOMPARE(editor()->text_bytes(), QByteArray("<ul>\r\n\r\n</ul>"));
+}
+
+void test_tag_commands::marks_follow_the_caret() {
+    const QByteArray page = "<p>\xc3\xa9 <a href='x>y'>link</a>\rtext</p>";
+    editor()->set_text_bytes(page);
+    const qsizetype a = page.indexOf("<a");
+    const qsizetype end_a = page.indexOf("</a>");
+    editor()->set_selection_start(a + 2);
+    QTRY_COMPARE(editor()->tag_marks(),
+                 (std::vector<range>{{a, page.indexOf("link")}, {end_a, end_a + 4}}));
+    editor()->set_selection_start(page.indexOf("text"));
+    QTRY_VERIFY(editor()->tag_marks().empty());
+    editor()->set_selection_start(page.size() - 1);
+    QTRY_COMPARE(editor()->tag_marks(),
+                 (std::vector<range>{{0, 3}, {page.size() - 4, page.size()}}));
+    // Typing in the tag moves the marks with it; nothing selected, nothing marked.
+    test_support::type_text(editor(), QStringLiteral("x"));
+    test_support::run_queued_events();
+    QTRY_VERIFY(editor()->tag_marks().empty());  // "</px" has no partner
+    editor()->select_range(0, 3);
+    QTRY_VERIFY(editor()->tag_marks().empty());
+}
+
+void test_tag_commands::marks_on_a_large_page_stay_within_their_budget() {
+    // 8 MB between a pair: the marks give up; a pair near the end of the page is marked after a
+    // few rounds that each read a part of the page.
+    const QByteArray filler = QByteArray("<i>x</i> words\r\n").repeated(512 * 1024);
+    const QByteArray page = "<div>" + filler + "<b>near</b></div>";
+    editor()->set_text_bytes(page);
+    const qsizetype near = page.indexOf("<b>near");
+    editor()->set_selection_start(near + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(editor()->tag_marks(),
+                              (std::vector<range>{{near, near + 3}, {near + 7, near + 11}}), 10000);
+    editor()->set_selection_start(1);
+    QTRY_VERIFY(editor()->tag_marks().empty());
+    QTest::qWait(200);  // gives the retries their chance to mark what is out of reach
+    QVERIFY(editor()->tag_marks().empty());
+    press(Qt::Key_M);
+    QCOMPARE(editor()->selection_start(), page.size() - 6);
+}
+
+void test_tag_commands::check_tags_lists_and_goes_to_rows_data() {
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("clean page") << QByteArray("<p>one<p>two<ul><li>a</ul>") << false
+                                << QStringList{"No unclosed or misplaced tags were found."};
+    QTest::newRow("CR LF page, 8-bit")
+        << QByteArray("<b>\xe9\r\n\xe9<i>x</b></i>\r\n</div>") << false
+        << QStringList{"2|6|</B> ends <B> while <I> inside it is still open|</b></i>",
+                       "3|1|End tag </DIV> without a start tag|</div>"};
+    QTest::newRow("LF page, UTF-8 columns in characters")
+        << QByteArray("x\n\xc3\xa9\xc3\xa9<span>a\n") << true
+        << QStringList{"2|3|<SPAN> is never closed|<span>a"};
+    QTest::newRow("CR page") << QByteArray("a\rb\r <td>x</tr>") << false
+                             << QStringList{"3|7|End tag </TR> without a start tag|</tr>"};
+}
+
+void test_tag_commands::check_tags_lists_and_goes_to_rows() {
+    QFETCH(QByteArray, page);
+    QFETCH(bool, utf8);
+    QFETCH(QStringList, rows);
+    editor()->set_text_bytes(page);
+    if (utf8) commands::action(QStringLiteral("utf8"))->trigger();
+    const qsizetype caret = page.size() / 2;
+    editor()->set_selection_start(caret);
+    test_support::press_key(editor(), Qt::Key_F7, Qt::NoModifier);
+    QWidget* window = nullptr;
+    QTRY_VERIFY((window = window_->findChild<QWidget*>(QStringLiteral("check_tags"))) &&
+                window->isVisible());
+    auto* list = window->findChild<QTreeWidget*>(QStringLiteral("List1"));
+    QStringList shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = list->topLevelItem(i);
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) {
+            if (!row->text(c).isEmpty()) cells << row->text(c);
+        }
+        shown << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(shown, rows);
+    QCOMPARE(editor()->text_bytes(), page);
+    QCOMPARE(editor()->selection_start(), caret);
+    // Enter on the last row puts the caret at its tag.
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+    QTest::keyClick(list, Qt::Key_Return);
+    const qsizetype last =
+        list->topLevelItemCount() > 0 && rows.size() > 0 &&
+                !rows.last().startsWith(QLatin1String("No "))
+            ? page.lastIndexOf(rows.last().section(QLatin1Char('|'), -1).toLatin1())
+            : caret;
+    QCOMPARE(editor()->selection_start(), last);
+    window->close();
+}
+
+QTEST_MAIN(test_tag_commands)
+#include "test_tag_commands.moc"
