@@ -39,7 +39,7 @@ void run_memory_child(const QString& page_path) {
     const double loaded = double(resident_bytes());
     const double peak_loaded = double(peak_resident_bytes());
     const auto type_twenty = [editor] {
-        for (int i = 0; i < main_module::max_undo_depth; ++i) {
+        for (int i = 0; i < max_undo_depth; ++i) {
             type_character(editor);
             editor->viewport()->repaint();
         }
@@ -48,7 +48,7 @@ void run_memory_child(const QString& page_path) {
     type_twenty();
     const double typed = double(resident_bytes());
     if (main_module::pages().page(main_module::pages().current_page()).history.undo_depth() !=
-        main_module::max_undo_depth) {
+        max_undo_depth) {
         std::puts("the history is not full!");
     }
     // The widget's buffers grow their gap by a sixth of the page once typing fills it: the
