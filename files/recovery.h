@@ -11,10 +11,10 @@
 // those files are not left behind (the kernel lets go of it at any death). A starting editor
 // claims an ended session's files by taking that lock, so each set is offered by one editor.
 //
-// The journal (journal.cpp) keeps the files up to date: a page's file is written about a
-// second after the user pauses, and at least every second while typing goes on (every five
-// seconds on pages above a megabyte), from a snapshot of the page's rope on a thread of its
-// own; nothing is written in the key path.
+// The journal (journal.cpp) keeps the files up to date: a page's file is written about half a
+// second after the user pauses, and at least every 0.8 seconds while typing goes on (every
+// five seconds on pages above a megabyte), from a snapshot of the page's rope on a thread of
+// its own; nothing is written in the key path.
 
 #include <QByteArray>
 #include <QString>
@@ -39,9 +39,9 @@ void start_journal(QObject* parent);
 // before it writes anyway; pages above large_page take large_interval instead. Tests shorten
 // them.
 struct journal_timing {
-    int tick_ms = 200;
-    int pause_ms = 600;
-    int interval_ms = 800;
+    int tick_ms = 100;
+    int pause_ms = 500;
+    int interval_ms = 700;
     int large_interval_ms = 5000;
     qsizetype large_page = qsizetype(1) << 20;
 };
