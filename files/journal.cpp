@@ -40,8 +40,9 @@ int page_count_now() {
 
 page_state read_page(int page) {
     using namespace main_module;
-    page_state state{page_text[page], page_saved_text[page], page_name[page], page_file_path[page]};
-    if (page != current_page || !editor) return state;
+    const web_page& kept = pages().page(page);
+    page_state state{kept.page_text, kept.page_saved_text, kept.page_name, kept.page_file_path};
+    if (page != pages().current_page() || !editor) return state;
     if (!tags_hidden) {
         state.text = editor->text();
         return state;
@@ -390,7 +391,7 @@ void journal::adopt(const std::vector<recovered_page>& recovered, int first_page
         kept_page page;
         page.id = next_id_++;
         page.slot = first_page + int(i);
-        page.seen = read_page(page.slot);
+        if (page.slot <= page_count_now()) page.seen = read_page(page.slot);
         page.changed_at = clock_.elapsed();
         page.dirty_since = page.changed_at;
         // Renamed, the file is this session's at once: no moment without it, none with two.
