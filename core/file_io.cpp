@@ -223,8 +223,8 @@ struct replace_outcome {
 
 // Writes a temporary file and renames it over target. old: the regular file now at target,
 // whose mode, owner and group the new file takes; nullptr for a new file.
-replace_outcome replace(const QByteArray& target, const QByteArray& bytes, const struct stat* old,
-                        file_kind kind) {
+replace_outcome replace(const QByteArray& target, const std::vector<QByteArrayView>& parts,
+                        const struct stat* old, file_kind kind) {
     const bool users = kind == file_kind::users_file;
     QByteArray temp;
     const int fd = create_temp(target, old ? (old->st_mode & 0777) : 0666, &temp);
@@ -239,7 +239,12 @@ replace_outcome replace(const QByteArray& target, const QByteArray& bytes, const
         return {how, error_number};
     };
 
-    if (!write_all(fd, bytes.constData(), bytes.size(), 0)) return give_up(replaced::failed, errno);
+    off_t offset = 0;
+    for (const QByteArrayView part : parts) {
+        if (!write_all(fd, part.data(), part.size(), offset))
+            return give_up(replaced::failed, errno);
+        offset += part.size();
+    }
     if (old) {
         struct stat made {};
         if (::fstat(fd, &made) != 0) return give_up(replaced::failed, errno);
@@ -393,7 +398,8 @@ QStringList decode_arguments(int argc, const char* const* argv) {
 
 // --- writing ----------------------------------------------------------------------------------
 
-write_result write_from_scratch(const QString& path, const QByteArray& bytes, file_kind kind) {
+write_result write_parts_from_scratch(const QString& path, const std::vector<QByteArrayView>& parts,
+                                      file_kind kind) {
     QByteArray target = encode_name(path);
     if (target.isEmpty()) return failed(ENOENT);
     const bool users = kind == file_kind::users_file;
@@ -413,11 +419,19 @@ write_result write_from_scratch(const QString& path, const QByteArray& bytes, fi
     }
     // A rename would leave the other names of the file with the old content.
     if (!(users && regular && old.st_nlink > 1)) {
-        const replace_outcome outcome = replace(target, bytes, regular ? &old : nullptr, kind);
+        const replace_outcome outcome = replace(target, parts, regular ? &old : nullptr, kind);
         if (outcome.how == replaced::done) return {true, {}};
         if (outcome.how == replaced::failed) return failed(outcome.error_number);
     }
+    if (parts.size() == 1)
+        return write_in_place(target, QByteArray::fromRawData(parts[0].data(), parts[0].size()));
+    QByteArray bytes;
+    for (const QByteArrayView part : parts) bytes.append(part);
     return write_in_place(target, bytes);
+}
+
+write_result write_from_scratch(const QString& path, const QByteArray& bytes, file_kind kind) {
+    return write_parts_from_scratch(path, {QByteArrayView(bytes)}, kind);
 }
 
 QString temp_name_prefix(const QString& path) {

@@ -10,6 +10,7 @@
 // content is on disk.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -44,6 +45,10 @@ struct write_result {
 
 write_result write_from_scratch(const QString& path, const QByteArray& bytes,
                                 file_kind kind = file_kind::users_file);
+// The same with the bytes in parts, written one after another (a text held in pieces needs no
+// copy into one array). Safe to call from any thread.
+write_result write_parts_from_scratch(const QString& path, const std::vector<QByteArrayView>& parts,
+                                      file_kind kind = file_kind::users_file);
 
 // The start of the names of the temporary files that saves of path write beside it: ".zk~"
 // and eight hex digits that stand for its name, followed by six random characters. Short

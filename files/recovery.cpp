@@ -1,197 +1,226 @@
 #include "files/recovery.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <cstring>
+#include <map>
 
 #include "core/file_io.h"
-#include "core/main_module.h"
+#include "files/recovery_session.h"
 
 namespace recovery {
 namespace {
 
-constexpr char format_line[] = "Elvarin recovered page 1\n";
-const QLatin1String suffix(".page");
+const QLatin1String page_suffix(".page");
+const QLatin1String lock_suffix(".lock");
 
-// This editor's session: its tag, the recovery files it holds and the lock that says so.
-struct session {
-    QString tag;
-    QStringList files;
-    std::unique_ptr<QLockFile> lock;
+QString lock_path(const QString& directory, const QString& tag) {
+    return file_io::join_path(directory, tag + lock_suffix);
+}
+
+// A lock on a session's lock file, taken without waiting; the kernel lets go of it when the
+// process ends, however it ends. -1 when another process holds it, or when the file was
+// removed while this one waited for it (its session is dealt with already).
+int try_lock(const QString& path) {
+    const QByteArray name = file_io::encode_name(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat held {};
+    struct stat named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+        ::stat(name.constData(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+struct held_lock {
+    QString path;
+    int fd = -1;
 };
 
-session& this_session() {
-    static session current{QStringLiteral("%1-%2")
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(QDateTime::currentMSecsSinceEpoch()),
-                           {},
-                           nullptr};
+struct session_state {
+    QString tag = QStringLiteral("%1-%2")
+                      .arg(QCoreApplication::applicationPid())
+                      .arg(QDateTime::currentMSecsSinceEpoch());
+    std::vector<held_lock> own;      // one per directory this session keeps pages in
+    std::vector<held_lock> claimed;  // ended sessions this editor offers back
+};
+
+session_state& state() {
+    static session_state current;
     return current;
 }
 
-QString lock_path(const QString& tag) {
-    return file_io::join_path(directory(), tag + QStringLiteral(".lock"));
+QStringList directories() {
+    QStringList both{directory()};
+    const QString fallback = fallback_directory();
+    if (!fallback.isEmpty()) both.append(fallback);
+    return both;
 }
 
-// The directory, private to the user: the pages may hold what nobody else should read.
-bool make_directory() {
-    const QString path = directory();
-    if (!QDir().mkpath(path)) return false;
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-void hold_lock() {
-    session& current = this_session();
-    if (current.lock) return;
-    current.lock = std::make_unique<QLockFile>(lock_path(current.tag));
-    current.lock->setStaleLockTime(0);  // only a lock whose editor is gone is stale
-    if (!current.lock->tryLock(0)) current.lock.reset();
-}
-
-void release_lock() {
-    this_session().lock.reset();
-}
-
-// "<tag>-<page>.page": the tag and the page number.
-std::optional<std::pair<QString, int>> parse_name(const QString& name) {
-    if (!name.endsWith(suffix)) return std::nullopt;
-    const QString stem = name.chopped(suffix.size());
-    const qsizetype dash = stem.lastIndexOf(QLatin1Char('-'));
-    if (dash <= 0) return std::nullopt;
-    bool number = false;
-    const int page = stem.mid(dash + 1).toInt(&number);
-    if (!number) return std::nullopt;
-    return std::make_pair(stem.left(dash), page);
-}
-
-// Whether an editor that is still running holds the files of tag.
-bool held_by_running_editor(const QString& tag) {
-    if (!QFile::exists(lock_path(tag))) return false;
-    QLockFile lock(lock_path(tag));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) return true;
-    lock.unlock();  // a stale lock: its editor has ended
-    return false;
+QString absolute_or_empty(const char* variable) {
+    const QString value = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(value) ? value : QString();
 }
 
 }  // namespace
 
-QString directory() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
-    return file_io::join_path(state, QStringLiteral("elvarin"));
+namespace session {
+
+QString tag() {
+    return state().tag;
 }
 
-bool keep_unsaved_pages() {
-    using namespace main_module;
-    session& current = this_session();
-    QStringList written;
-    bool all_kept = true;
-    for (int page = 1; page <= pages().page_count(); ++page) {
-        if (!page_unsaved(page)) continue;
-        if (written.isEmpty() && !make_directory()) return false;
-        hold_lock();
-        const QString path = file_io::join_path(
-            directory(), QStringLiteral("%1-%2%3").arg(current.tag).arg(page).arg(suffix));
-        if (file_io::write_from_scratch(
-                path, encode(pages().page(page).page_name, pages().page(page).page_file_path,
-                             page_text_now(page).bytes()))) {
-            written.append(path);
-        } else {
-            all_kept = false;
+QString page_path(const QString& directory, quint64 id) {
+    return file_io::join_path(directory,
+                              QStringLiteral("%1-%2%3").arg(tag()).arg(id).arg(page_suffix));
+}
+
+bool parse_page_name(const QString& name, QString* tag, quint64* id) {
+    if (!name.endsWith(page_suffix)) return false;
+    const QString stem = name.chopped(page_suffix.size());
+    const qsizetype dash = stem.lastIndexOf(QLatin1Char('-'));
+    if (dash <= 0) return false;
+    bool number = false;
+    *id = stem.mid(dash + 1).toULongLong(&number);
+    *tag = stem.left(dash);
+    return number;
+}
+
+bool make_directory(const QString& directory, QString* error) {
+    const QByteArray path = file_io::encode_name(directory);
+    if (!QDir().mkpath(directory)) {
+        struct stat info {};
+        const bool taken = ::stat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+        *error = taken ? QStringLiteral("a file that is not a folder is in its place")
+                       : QStringLiteral("the folder cannot be made");
+        return false;
+    }
+    if (::chmod(path.constData(), 0700) != 0 || ::access(path.constData(), W_OK | X_OK) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool hold_lock(const QString& directory, QString* error) {
+    session_state& current = state();
+    for (const held_lock& lock : current.own) {
+        if (lock.path == lock_path(directory, current.tag)) return true;
+    }
+    const QString path = lock_path(directory, current.tag);
+    const int fd = try_lock(path);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno ? errno : EAGAIN));
+        return false;
+    }
+    current.own.push_back({path, fd});
+    return true;
+}
+
+void release_locks() {
+    for (const held_lock& lock : state().own) {
+        file_io::remove_file(lock.path);
+        ::close(lock.fd);
+    }
+    state().own.clear();
+}
+
+void release_claims() {
+    for (const held_lock& lock : state().claimed) {
+        const QFileInfo info(lock.path);
+        const QString stem = info.completeBaseName();
+        if (QDir(info.path())
+                .entryList({stem + QStringLiteral("-*") + page_suffix}, QDir::Files)
+                .isEmpty()) {
+            file_io::remove_file(lock.path);
         }
+        ::close(lock.fd);
     }
-    // The new files are in place before the old ones go, so a page is never without one.
-    for (const QString& old : std::as_const(current.files)) {
-        if (!written.contains(old)) file_io::remove_file(old);
-    }
-    current.files = written;
-    if (written.isEmpty()) release_lock();
-    return all_kept;
+    state().claimed.clear();
 }
 
-void discard() {
-    session& current = this_session();
-    for (const QString& path : std::as_const(current.files)) file_io::remove_file(path);
-    current.files.clear();
-    release_lock();
+}  // namespace session
+
+QString directory() {
+    QString state_home = absolute_or_empty("XDG_STATE_HOME");
+    if (state_home.isEmpty()) state_home = QDir::homePath() + QStringLiteral("/.local/state");
+    return file_io::join_path(state_home, QStringLiteral("elvarin"));
 }
 
-void page_saved() {
-    if (!this_session().files.isEmpty()) keep_unsaved_pages();
+QString fallback_directory() {
+    const QString runtime = absolute_or_empty("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QString() : file_io::join_path(runtime, QStringLiteral("elvarin"));
 }
 
 std::vector<recovered_page> left_behind() {
     struct found {
         QString tag;
-        int page;
+        quint64 id;
         QString path;
     };
-    std::vector<found> files;
-    const QDir state(directory());
-    const QString own_tag = this_session().tag;
-    for (const QString& name : state.entryList({QStringLiteral("*.page")}, QDir::Files)) {
-        const auto parsed = parse_name(name);
-        if (!parsed || parsed->first == own_tag) continue;
-        files.push_back({parsed->first, parsed->second, state.filePath(name)});
-    }
-    std::sort(files.begin(), files.end(), [](const found& a, const found& b) {
-        return a.tag != b.tag ? a.tag < b.tag : a.page < b.page;
-    });
     std::vector<recovered_page> pages;
-    QString checked_tag;
-    bool running = false;
-    for (const found& file : files) {
-        if (file.tag != checked_tag) {
-            checked_tag = file.tag;
-            running = held_by_running_editor(file.tag);
+    session_state& current = state();
+    for (const QString& folder : directories()) {
+        const QDir listing(folder);
+        std::map<QString, std::vector<found>> sessions;  // by tag, in order
+        for (const QString& name :
+             listing.entryList({QStringLiteral("*") + page_suffix}, QDir::Files)) {
+            found file{{}, 0, listing.filePath(name)};
+            if (session::parse_page_name(name, &file.tag, &file.id) && file.tag != current.tag)
+                sessions[file.tag].push_back(file);
         }
-        if (running || this_session().files.contains(file.path)) continue;
-        const std::optional<QByteArray> bytes = file_io::read_whole(file.path);
-        if (!bytes) continue;
-        std::optional<recovered_page> page = decode(*bytes);
-        if (!page) continue;
-        page->source = file.path;
-        pages.push_back(std::move(*page));
+        // Lock files of ended sessions that kept nothing.
+        for (const QString& name :
+             listing.entryList({QStringLiteral("*") + lock_suffix}, QDir::Files)) {
+            const QString tag = name.chopped(lock_suffix.size());
+            if (tag == current.tag || sessions.count(tag)) continue;
+            const int fd = try_lock(listing.filePath(name));
+            if (fd < 0) continue;
+            file_io::remove_file(listing.filePath(name));
+            ::close(fd);
+        }
+        for (auto& [tag, files] : sessions) {
+            // Held: the editor runs, or another starting editor offers these pages.
+            const int fd = try_lock(lock_path(folder, tag));
+            if (fd < 0) continue;
+            current.claimed.push_back({lock_path(folder, tag), fd});
+            std::sort(files.begin(), files.end(),
+                      [](const found& a, const found& b) { return a.id < b.id; });
+            for (const found& file : files) {
+                QString error;
+                const std::optional<QByteArray> bytes = file_io::read_whole(file.path, &error);
+                std::optional<recovered_page> page;
+                if (bytes) {
+                    page = decode(*bytes);
+                    if (!page) continue;  // not a recovery file
+                } else {
+                    page = recovered_page{};
+                    page->damage = QStringLiteral("it cannot be read: ") + error;
+                }
+                page->source = file.path;
+                pages.push_back(std::move(*page));
+            }
+        }
     }
     return pages;
 }
 
-void adopt(const std::vector<recovered_page>& pages) {
-    session& current = this_session();
-    for (const recovered_page& page : pages) {
-        if (!current.files.contains(page.source)) current.files.append(page.source);
-    }
-    if (!current.files.isEmpty()) hold_lock();
-}
-
 void remove(const std::vector<recovered_page>& pages) {
     for (const recovered_page& page : pages) file_io::remove_file(page.source);
-}
-
-QByteArray encode(const QString& name, const QString& file, const QByteArray& text) {
-    return QByteArray(format_line) + name.toUtf8().toPercentEncoding() + '\n' +
-           QFile::encodeName(file).toPercentEncoding() + '\n' + text;
-}
-
-std::optional<recovered_page> decode(const QByteArray& bytes) {
-    const QByteArray format(format_line);
-    if (!bytes.startsWith(format)) return std::nullopt;
-    const qsizetype name_end = bytes.indexOf('\n', format.size());
-    if (name_end < 0) return std::nullopt;
-    const qsizetype file_end = bytes.indexOf('\n', name_end + 1);
-    if (file_end < 0) return std::nullopt;
-    recovered_page page;
-    page.name = QString::fromUtf8(
-        QByteArray::fromPercentEncoding(bytes.mid(format.size(), name_end - format.size())));
-    page.file = QFile::decodeName(
-        QByteArray::fromPercentEncoding(bytes.mid(name_end + 1, file_end - name_end - 1)));
-    page.text = bytes.mid(file_end + 1);
-    return page;
+    session::release_claims();
 }
 
 }  // namespace recovery

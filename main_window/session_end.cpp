@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include "browsers/browser_files.h"
 #include "core/file_io.h"
@@ -61,12 +62,23 @@ void end_unasked() {
 
 void terminated() {
     end_unasked();
+    // Nobody is there to read a message box: a folder that could not take the pages is named
+    // where the end of the editor is seen, and the status says that not all went well.
+    int status = 0;
+    if (!exit_confirmed && (!recovery::keeping_problem().isEmpty() || !recovery::all_kept())) {
+        const QString problem = recovery::keeping_problem();
+        std::fprintf(stderr, "elvarin: %s\n",
+                     problem.isEmpty() ? "the unsaved pages could not all be kept"
+                                       : problem.toLocal8Bit().constData());
+        status = 1;
+    }
     // Every running event loop ends now; one that starts later (the main loop, when the
     // signal came during a question at start-up) ends at its first turn.
     terminating = true;
-    QCoreApplication::exit(0);
+    QCoreApplication::exit(status);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [status] { QCoreApplication::exit(status); },
+        Qt::QueuedConnection);
 }
 
 // The application quits without a signal: after Exit or a Yes at the session's end everything
@@ -120,8 +132,14 @@ bool untouched_start_page() {
 }
 
 QString recovered_line(const recovery::recovered_page& page) {
-    return page.file.isEmpty() ? page.name
-                               : page.name + QStringLiteral(" (") + page.file + QLatin1Char(')');
+    QString line = page.file.isEmpty()
+                       ? page.name
+                       : page.name + QStringLiteral(" (") + page.file + QLatin1Char(')');
+    if (line.isEmpty()) line = page.source;
+    if (!page.damage.isEmpty())
+        line += QStringLiteral(" - damaged: ") + page.damage + QStringLiteral(" (") + page.source +
+                QLatin1Char(')');
+    return line;
 }
 
 void take_back(const recovery::recovered_page& page) {
@@ -216,6 +234,7 @@ void watch(QWidget* main_window) {
     }
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, main_window,
                      [] { quitting(); });
+    recovery::start_journal(main_window);
 }
 
 void offer_recovered_pages() {
@@ -243,7 +262,8 @@ void offer_recovered_pages() {
         take_back(page);
         ++taken;
     }
-    recovery::adopt(std::vector<recovery::recovered_page>(left.begin(), left.begin() + taken));
+    recovery::adopt(std::vector<recovery::recovered_page>(left.begin(), left.begin() + taken),
+                    first_page);
     pages().switch_to_page(std::min(first_page, pages().page_count()));
 }
 

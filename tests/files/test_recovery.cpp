@@ -1,11 +1,19 @@
-// Recovery files: the unsaved pages kept by a session that was ended from outside, what a
-// later start finds of them, and when they go.
+// Recovery files: the unsaved pages every editor keeps all the time, what a later start finds
+// of them, and when they go.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QTest>
+#include <QTimer>
 
+#include "core/file_io.h"
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/recovery.h"
@@ -25,6 +33,22 @@ void write_file(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of the only recovery file in directory; empty when there is not exactly one.
+QByteArray kept_text(const QString& directory) {
+    const QStringList files = page_files_in(directory);
+    if (files.size() != 1) return {};
+    const std::optional<recovery::recovered_page> page =
+        recovery::decode(read_file(directory + QLatin1Char('/') + files[0]));
+    return page ? page->text : QByteArray();
+}
+
+const QString latin1_file = file_io::decode_name("/web/caf\xe9.htm");
+
 }  // namespace
 
 class test_recovery : public QObject {
@@ -35,23 +59,50 @@ class test_recovery : public QObject {
     void cleanup();
     void format_round_trip_data();
     void format_round_trip();
+    void damaged_files_data();
+    void damaged_files();
     void keeps_the_unsaved_pages_and_follows_saves();
     void finds_what_ended_editors_left();
+    void a_set_is_claimed_by_one_editor();
+    void writes_after_a_pause_not_in_the_key_path();
+    void writes_while_typing_goes_on();
+    void each_write_replaces_the_file_whole();
+    void follows_pages_that_move();
+    void state_folder_that_cannot_be_written_data();
+    void state_folder_that_cannot_be_written();
 
   private:
+    void start_fast_journal(int pause_ms, int interval_ms);
     std::unique_ptr<page_editor> editor_;
+    std::unique_ptr<QObject> journal_owner_;
     QString state_;
+    QString directory_;
 };
 
 void test_recovery::init() {
     state_ = test_support::make_temp_dir();
+    directory_ = state_ + QStringLiteral("/elvarin");
     qputenv("XDG_STATE_HOME", state_.toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", test_support::make_temp_dir().toLocal8Bit());
     editor_ = test_support::make_editor();
+    recovery::set_journal_timing({});
 }
 
 void test_recovery::cleanup() {
+    journal_owner_.reset();
     recovery::discard();
     editor_.reset();
+}
+
+// A journal that looks every 10 ms.
+void test_recovery::start_fast_journal(int pause_ms, int interval_ms) {
+    recovery::journal_timing timing;
+    timing.tick_ms = 10;
+    timing.pause_ms = pause_ms;
+    timing.interval_ms = interval_ms;
+    recovery::set_journal_timing(timing);
+    journal_owner_ = std::make_unique<QObject>();
+    recovery::start_journal(journal_owner_.get());
 }
 
 void test_recovery::format_round_trip_data() {
@@ -64,6 +115,8 @@ void test_recovery::format_round_trip_data() {
                                          << "" << QByteArray("\0\n\r\xff%0A", 7);
     QTest::newRow("line breaks in the names") << "a\nb"
                                               << "/odd\n/name%" << QByteArray("\n\n");
+    QTest::newRow("latin-1 file name")
+        << file_io::decode_name("caf\xe9.htm") << latin1_file << QByteArray("d\xe9j\xe0");
 }
 
 void test_recovery::format_round_trip() {
@@ -74,14 +127,44 @@ void test_recovery::format_round_trip() {
         recovery::decode(recovery::encode(name, file, text));
     QVERIFY(page);
     QCOMPARE(page->name, name);
-    QCOMPARE(page->file, file);
+    QCOMPARE(file_io::encode_name(page->file), file_io::encode_name(file));
     QCOMPARE(page->text, text);
+    QCOMPARE(page->damage, QString());
     QVERIFY(!recovery::decode("some other file\n"));
 }
 
+void test_recovery::damaged_files_data() {
+    const QByteArray whole =
+        recovery::encode(QStringLiteral("index.htm"), QStringLiteral("/web/index.htm"),
+                         QByteArray("<P>a page of forty bytes or so</P>\r\n"));
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut in the text") << whole.chopped(10) << "cut short, only 26 of 36 bytes";
+    QTest::newRow("cut in the header") << whole.left(30) << "cut short before its text";
+    QTest::newRow("a byte changed")
+        << QByteArray(whole).replace("forty", "fifty") << "does not match its checksum";
+    QTest::newRow("bytes added") << whole + "more"
+                                 << "does not match its checksum";
+}
+
+// A file cut short (a full disk, a copy that stopped) is reported, never taken for the page.
+void test_recovery::damaged_files() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, damage);
+    const std::optional<recovery::recovered_page> page = recovery::decode(bytes);
+    QVERIFY(page);
+    QVERIFY2(page->damage.contains(damage), qPrintable(page->damage));
+
+    QVERIFY(QDir().mkpath(directory_));
+    write_file(directory_ + QStringLiteral("/1-5-1.page"), bytes);
+    const std::vector<recovery::recovered_page> found = recovery::left_behind();
+    QCOMPARE(found.size(), size_t(1));
+    QVERIFY2(found[0].damage.contains(damage), qPrintable(found[0].damage));
+    recovery::remove(found);
+}
+
 void test_recovery::keeps_the_unsaved_pages_and_follows_saves() {
-    const QString directory = state_ + QStringLiteral("/elvarin");
-    QCOMPARE(recovery::directory(), directory);
+    QCOMPARE(recovery::directory(), directory_);
     pages().resize(3);
     pages().page(2).page_name = pages().page(3).page_name = QStringLiteral("Untitled");
     editor_->set_text_bytes("typed on page one");
@@ -89,59 +172,217 @@ void test_recovery::keeps_the_unsaved_pages_and_follows_saves() {
     mark_saved(2, QStringLiteral("/web/two.htm"), pages().page(2).page_text);
     pages().page(3).page_text = "page three";
     QVERIFY(recovery::keep_unsaved_pages());
-    const QStringList kept = page_files_in(directory);
-    QCOMPARE(kept.size(), 2);
-    QVERIFY(kept[0].endsWith(QLatin1String("-1.page")) &&
-            kept[1].endsWith(QLatin1String("-3.page")));
+    QVERIFY(recovery::all_kept());
+    QCOMPARE(page_files_in(directory_).size(), 2);
+    QList<QByteArray> texts;
+    for (const QString& name : page_files_in(directory_))
+        texts.append(recovery::decode(read_file(directory_ + QLatin1Char('/') + name))->text);
+    std::sort(texts.begin(), texts.end());
+    QCOMPARE(texts, QList<QByteArray>({"page three", "typed on page one"}));
     // Private to the user.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    QCOMPARE(QFile::permissions(directory) & others, QFile::Permissions());
+    QCOMPARE(QFile::permissions(directory_) & others, QFile::Permissions());
     // This editor's own files are not left behind: it is running.
     QVERIFY(recovery::left_behind().empty());
 
     // Page 1 saved: its file goes, page 3's stays.
     mark_saved(1, QStringLiteral("/web/one.htm"), editor_->text());
     recovery::page_saved();
-    QCOMPARE(page_files_in(directory).size(), 1);
-    QVERIFY(page_files_in(directory)[0].endsWith(QLatin1String("-3.page")));
+    QCOMPARE(page_files_in(directory_).size(), 1);
+    QCOMPARE(kept_text(directory_), QByteArray("page three"));
     recovery::discard();
-    QVERIFY(page_files_in(directory).isEmpty());
+    QVERIFY(page_files_in(directory_).isEmpty());
 }
 
 void test_recovery::finds_what_ended_editors_left() {
-    const QString directory = state_ + QStringLiteral("/elvarin");
-    QVERIFY(QDir().mkpath(directory));
-    write_file(directory + QStringLiteral("/1-5-2.page"),
+    QVERIFY(QDir().mkpath(directory_));
+    write_file(directory_ + QStringLiteral("/1-5-2.page"),
                recovery::encode(QStringLiteral("two"), QString(), "second"));
-    write_file(directory + QStringLiteral("/1-5-1.page"),
-               recovery::encode(QStringLiteral("one"), QStringLiteral("/web/one.htm"), "first"));
-    write_file(directory + QStringLiteral("/2-7-1.page"), "not a recovery file");
-    // A running editor's files are its own.
-    write_file(directory + QStringLiteral("/3-9-1.page"),
+    write_file(directory_ + QStringLiteral("/1-5-1.page"),
+               recovery::encode(QStringLiteral("one"), latin1_file, "first"));
+    write_file(directory_ + QStringLiteral("/2-7-1.page"), "not a recovery file");
+    // A running editor's files are its own (a QLockFile takes the same kernel lock).
+    write_file(directory_ + QStringLiteral("/3-9-1.page"),
                recovery::encode(QStringLiteral("busy"), QString(), "in use"));
-    QLockFile running(directory + QStringLiteral("/3-9.lock"));
+    QLockFile running(directory_ + QStringLiteral("/3-9.lock"));
     QVERIFY(running.tryLock(0));
 
     std::vector<recovery::recovered_page> pages = recovery::left_behind();
     QCOMPARE(pages.size(), size_t(2));
     QCOMPARE(pages[0].name, QStringLiteral("one"));
-    QCOMPARE(pages[0].file, QStringLiteral("/web/one.htm"));
+    QCOMPARE(file_io::encode_name(pages[0].file), QByteArray("/web/caf\xe9.htm"));
     QCOMPARE(pages[0].text, QByteArray("first"));
     QCOMPARE(pages[1].name, QStringLiteral("two"));
 
-    // Taken back, they belong to this editor: gone once nothing is unsaved any more.
-    recovery::adopt(pages);
+    // Taken back (as pages 1 and 2), they belong to this editor: gone once nothing is unsaved
+    // any more.
+    recovery::adopt(pages, 1);
     QVERIFY(recovery::left_behind().empty());
     recovery::page_saved();
-    QCOMPARE(page_files_in(directory),
+    QCOMPARE(page_files_in(directory_),
              QStringList({QStringLiteral("2-7-1.page"), QStringLiteral("3-9-1.page")}));
+    // The ended session's lock file went with its pages.
+    QVERIFY(!QFile::exists(directory_ + QStringLiteral("/1-5.lock")));
     // Declined ones go at once.
-    write_file(directory + QStringLiteral("/4-1-1.page"),
+    write_file(directory_ + QStringLiteral("/4-1-1.page"),
                recovery::encode(QStringLiteral("declined"), QString(), "x"));
     recovery::remove(recovery::left_behind());
-    QCOMPARE(page_files_in(directory),
+    QCOMPARE(page_files_in(directory_),
              QStringList({QStringLiteral("2-7-1.page"), QStringLiteral("3-9-1.page")}));
+
+    // The running editor ends: its pages are left behind now.
+    running.unlock();
+    pages = recovery::left_behind();
+    QCOMPARE(pages.size(), size_t(1));
+    QCOMPARE(pages[0].text, QByteArray("in use"));
+    recovery::remove(pages);
+}
+
+// Two editors start after two ended ones: each set of pages is offered by one of them only,
+// and a set is free again when the editor that claimed it ends without an answer.
+void test_recovery::a_set_is_claimed_by_one_editor() {
+    QVERIFY(QDir().mkpath(directory_));
+    write_file(directory_ + QStringLiteral("/1-5-1.page"),
+               recovery::encode(QStringLiteral("one"), QString(), "first"));
+    const std::vector<recovery::recovered_page> claimed = recovery::left_behind();
+    QCOMPARE(claimed.size(), size_t(1));
+    // Another starting editor: its own open of the lock file, which the claim holds. (flock
+    // locks belong to the open file, so this holds within one process too.)
+    const QByteArray lock = QFile::encodeName(directory_ + QStringLiteral("/1-5.lock"));
+    const int other = ::open(lock.constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+    QVERIFY(recovery::left_behind().empty());
+    ::close(other);
+    recovery::remove(claimed);
+    QVERIFY(page_files_in(directory_).isEmpty());
+
+    // This editor's own lock is held while it keeps pages.
+    editor_->set_text_bytes("mine");
+    QVERIFY(recovery::keep_unsaved_pages());
+    const QStringList locks = QDir(directory_).entryList({QStringLiteral("*.lock")}, QDir::Files);
+    QCOMPARE(locks.size(), 1);
+    const int mine = ::open(QFile::encodeName(directory_ + QLatin1Char('/') + locks[0]).constData(),
+                            O_RDWR | O_CLOEXEC);
+    QVERIFY(mine >= 0);
+    QCOMPARE(::flock(mine, LOCK_EX | LOCK_NB), -1);
+    ::close(mine);
+}
+
+// Typing never waits for the disk: the file comes once the user pauses.
+void test_recovery::writes_after_a_pause_not_in_the_key_path() {
+    start_fast_journal(300, 5000);
+    editor_->set_text_bytes("first words");
+    QCoreApplication::processEvents();
+    QElapsedTimer since;
+    since.start();
+    QVERIFY(page_files_in(directory_).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(kept_text(directory_), QByteArray("first words"), 3000);
+    QVERIFY2(since.elapsed() >= 250, qPrintable(QString::number(since.elapsed())));
+    // Back to the saved state (empty, no file): the file goes.
+    editor_->set_text_bytes({});
+    QTRY_VERIFY(page_files_in(directory_).isEmpty());
+}
+
+// A user who never pauses still has the page kept, at the longest interval.
+void test_recovery::writes_while_typing_goes_on() {
+    start_fast_journal(400, 150);
+    QByteArray typed;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, &typist, [&] {
+        typed += 'x';
+        editor_->set_text_bytes(typed);
+    });
+    typist.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(!kept_text(directory_).isEmpty(), 2000);
+    const QByteArray kept = kept_text(directory_);
+    QVERIFY(typist.isActive());
+    QVERIFY(typed.startsWith(kept));
+    // Written again while the typing goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(kept_text(directory_).size() > kept.size(), 2000);
+    typist.stop();
+    QTRY_COMPARE(kept_text(directory_), typed);
+}
+
+// Each write is a new file renamed over the old one: a reader holds either whole version, and
+// nothing temporary stays behind.
+void test_recovery::each_write_replaces_the_file_whole() {
+    start_fast_journal(20, 100);
+    editor_->set_text_bytes("version one");
+    QTRY_COMPARE(kept_text(directory_), QByteArray("version one"));
+    const QString path = directory_ + QLatin1Char('/') + page_files_in(directory_)[0];
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    editor_->set_text_bytes("version two, longer");
+    QTRY_COMPARE(kept_text(directory_), QByteArray("version two, longer"));
+    QCOMPARE(recovery::decode(old.readAll())->text, QByteArray("version one"));
+    QCOMPARE(QDir(directory_).entryList(QDir::Files | QDir::Hidden).size(), 2);  // page, lock
+}
+
+// A page deleted before others: the pages behind it keep their files, and the deleted one's
+// file goes.
+void test_recovery::follows_pages_that_move() {
+    pages().resize(3);
+    editor_->set_text_bytes("one");
+    pages().page(2).page_text = "two";
+    pages().page(3).page_text = "three";
+    QVERIFY(recovery::keep_unsaved_pages());
+    QCOMPARE(page_files_in(directory_).size(), 3);
+    QString file_of_three;
+    for (const QString& name : page_files_in(directory_)) {
+        if (recovery::decode(read_file(directory_ + QLatin1Char('/') + name))->text == "three")
+            file_of_three = name;
+    }
+    pages().erase_page(2);
+    QVERIFY(recovery::keep_unsaved_pages());
+    QCOMPARE(page_files_in(directory_).size(), 2);
+    QVERIFY(page_files_in(directory_).contains(file_of_three));
+}
+
+void test_recovery::state_folder_that_cannot_be_written_data() {
+    QTest::addColumn<bool>("plain_file");
+    QTest::addColumn<bool>("runtime_folder");
+    QTest::newRow("a plain file in its place") << true << true;
+    QTest::newRow("read-only") << false << true;
+    QTest::newRow("read-only, no runtime folder") << false << false;
+}
+
+// Said once, naming the folder and the reason; the pages go where they still can.
+void test_recovery::state_folder_that_cannot_be_written() {
+    QFETCH(bool, plain_file);
+    QFETCH(bool, runtime_folder);
+    if (::geteuid() == 0 && !plain_file) QSKIP("root writes into read-only folders");
+    if (plain_file) {
+        write_file(directory_, "in the way");
+    } else {
+        QVERIFY(QDir().mkpath(directory_));
+        QVERIFY(QFile::setPermissions(directory_, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QString runtime = test_support::make_temp_dir();
+    qputenv("XDG_RUNTIME_DIR", runtime_folder ? runtime.toLocal8Bit() : QByteArray());
+    test_support::message_recorder messages;
+    start_fast_journal(20, 100);
+    editor_->set_text_bytes("keep me somewhere");
+    QTRY_COMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].title, QStringLiteral("Elvarin"));
+    QVERIFY2(messages.boxes[0].text.contains(directory_), qPrintable(messages.boxes[0].text));
+    QVERIFY(messages.boxes[0].text.contains(plain_file ? QStringLiteral("not a folder")
+                                                       : QStringLiteral("ermission")));
+    if (runtime_folder) {
+        QVERIFY(messages.boxes[0].text.contains(runtime + QStringLiteral("/elvarin")));
+        QTRY_COMPARE(kept_text(runtime + QStringLiteral("/elvarin")),
+                     QByteArray("keep me somewhere"));
+        QVERIFY(recovery::keep_unsaved_pages());
+    } else {
+        QVERIFY(!recovery::keep_unsaved_pages());
+    }
+    QVERIFY(!recovery::keeping_problem().isEmpty());
+    editor_->set_text_bytes("more words");
+    if (runtime_folder)
+        QTRY_COMPARE(kept_text(runtime + QStringLiteral("/elvarin")), QByteArray("more words"));
+    QCOMPARE(messages.boxes.size(), 1);  // once
+    QFile::setPermissions(directory_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_MAIN(test_recovery)

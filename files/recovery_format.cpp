@@ -1,0 +1,120 @@
+// The bytes of a recovery file, and its checksum.
+
+#include <QLocale>
+#include <cstring>
+
+#include "core/file_io.h"
+#include "files/recovery.h"
+
+namespace recovery {
+namespace {
+
+// Files of the first format have neither length nor checksum; they are still read.
+constexpr char first_format_line[] = "Elvarin recovered page 1\n";
+constexpr char format_line[] = "Elvarin recovered page 2\n";
+
+constexpr quint64 fnv_prime = 0x100000001b3ull;
+
+// Names are bytes: the editor's own mapping keeps those that are not UTF-8.
+QByteArray name_line(const QString& name) {
+    return file_io::encode_name(name).toPercentEncoding() + '\n';
+}
+
+QString name_from(const QByteArray& line) {
+    return file_io::decode_name(QByteArray::fromPercentEncoding(line));
+}
+
+QString cut_short(qsizetype got, qsizetype expected) {
+    const QLocale c = QLocale::c();
+    return QStringLiteral("cut short, only %1 of %2 bytes could be read")
+        .arg(c.toString(got), c.toString(expected));
+}
+
+}  // namespace
+
+void checksum::add(const char* data, qsizetype length) {
+    length_ += length;
+    // Eight bytes at a time, whatever the pieces' boundaries.
+    while (length > 0 && pending_bytes_ > 0) {
+        pending_ |= quint64(static_cast<unsigned char>(*data++)) << (8 * pending_bytes_);
+        --length;
+        if (++pending_bytes_ == 8) {
+            hash_ = (hash_ ^ pending_) * fnv_prime;
+            pending_ = 0;
+            pending_bytes_ = 0;
+        }
+    }
+    while (length >= 8) {
+        quint64 word;
+        std::memcpy(&word, data, 8);
+        hash_ = (hash_ ^ word) * fnv_prime;
+        data += 8;
+        length -= 8;
+    }
+    while (length-- > 0) {
+        pending_ |= quint64(static_cast<unsigned char>(*data++)) << (8 * pending_bytes_);
+        ++pending_bytes_;
+    }
+}
+
+quint64 checksum::value() const {
+    quint64 h = (hash_ ^ pending_) * fnv_prime;
+    h = (h ^ quint64(length_)) * fnv_prime;
+    // The end of splitmix64: every bit of the state reaches every bit of the value.
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+    return h ^ (h >> 31);
+}
+
+QByteArray encode_header(const QString& name, const QString& file, qsizetype length, quint64 sum) {
+    return QByteArray(format_line) + name_line(name) + name_line(file) +
+           QByteArray::number(length) + ' ' + QByteArray::number(sum, 16) + '\n';
+}
+
+QByteArray encode(const QString& name, const QString& file, const QByteArray& text) {
+    checksum sum;
+    sum.add(text.constData(), text.size());
+    return encode_header(name, file, text.size(), sum.value()) + text;
+}
+
+std::optional<recovered_page> decode(const QByteArray& bytes) {
+    const bool first_format = bytes.startsWith(first_format_line);
+    if (!first_format && !bytes.startsWith(format_line)) return std::nullopt;
+    const qsizetype start = qsizetype(sizeof format_line) - 1;
+    recovered_page page;
+    const auto header_cut = [&page] {
+        page.damage = QStringLiteral("cut short before its text");
+        return page;
+    };
+    const qsizetype name_end = bytes.indexOf('\n', start);
+    if (name_end < 0) return header_cut();
+    page.name = name_from(bytes.mid(start, name_end - start));
+    const qsizetype file_end = bytes.indexOf('\n', name_end + 1);
+    if (file_end < 0) return header_cut();
+    page.file = name_from(bytes.mid(name_end + 1, file_end - name_end - 1));
+    if (first_format) {
+        page.text = bytes.mid(file_end + 1);
+        return page;
+    }
+    const qsizetype sizes_end = bytes.indexOf('\n', file_end + 1);
+    if (sizes_end < 0) return header_cut();
+    const QList<QByteArray> sizes = bytes.mid(file_end + 1, sizes_end - file_end - 1).split(' ');
+    bool length_read = false;
+    bool sum_read = false;
+    const qsizetype length = sizes.value(0).toLongLong(&length_read);
+    const quint64 expected_sum = sizes.value(1).toULongLong(&sum_read, 16);
+    page.text = bytes.mid(sizes_end + 1);
+    if (!length_read || !sum_read || sizes.size() != 2 || length < 0) {
+        page.damage = QStringLiteral("its header is damaged");
+    } else if (page.text.size() < length) {
+        page.damage = cut_short(page.text.size(), length);
+    } else {
+        checksum sum;
+        sum.add(page.text.constData(), page.text.size());
+        if (page.text.size() != length || sum.value() != expected_sum)
+            page.damage = QStringLiteral("its text does not match its checksum");
+    }
+    return page;
+}
+
+}  // namespace recovery
