@@ -58,6 +58,7 @@ void initialise() {
     clear_array(page_temp_path);
     clear_array(page_file_path);
     clear_array(page_saved_text);
+    clear_array(page_file_identity);
     clear_array(undo_depth);
     clear_array(page_encoding);
     clear_array(page_line_end);
@@ -171,6 +172,7 @@ bool page_unsaved(int page) {
 void mark_saved(int page, const QString& file, const text_rope& text) {
     page_file_path[page] = file;
     page_saved_text[page] = text;
+    page_file_identity[page] = {file_identity::state_of(file, text.bytes()), {}};
 }
 
 void store_page() {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/file_identity.h"
 #include "core/page_format.h"
 #include "core/text_rope.h"
 
@@ -41,6 +42,8 @@ inline page_array<QString> page_file_path;
 // The text as it was last loaded into the page or saved from it; empty for a page without a
 // file, which counts as saved exactly while it holds no text.
 inline page_array<text_rope> page_saved_text;
+// What the page's own file was on disk when the page was loaded from it or saved to it.
+inline page_array<file_identity::page_file> page_file_identity;
 inline page_array<int> undo_depth{};
 // How the page's bytes are shown and how typed text and line ends enter it. Found when a file
 // is loaded into the page; a new page is 8-bit with CR LF line ends.
@@ -154,7 +157,8 @@ void show_page(caret_at caret = caret_at::stored);
 bool page_unsaved(int page);
 // The page's text as the editor or its slot holds it (the current page: with its tags).
 text_rope page_text_now(int page);
-// The page now has file as its own file, holding text.
+// The page now has file as its own file, holding text (as just loaded from it or written to
+// it: the file's identity is taken now).
 void mark_saved(int page, const QString& file, const text_rope& text);
 // Shows the current page's encoding and line end: the editor's display, what Enter and typed
 // characters put into it, crlf, and the checked entries of the Edit menu. Runs wherever

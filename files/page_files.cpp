@@ -8,6 +8,7 @@
 #include "core/message_box.h"
 #include "core/page_editor.h"
 #include "core/undo_history.h"
+#include "files/disk_changes.h"
 #include "files/recent_files.h"
 #include "files/recovery.h"
 
@@ -60,6 +61,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
         }
     }
     if (!content) return false;
+    disk_changes::report_interrupted_saves(path);
 
     const int page = current_page;
     undo_history::forget_redo(page);
@@ -86,6 +88,7 @@ QString load_error_detail(const QString& path, const QString& reason) {
 bool save_current_page_as(const QString& path, const QString& name) {
     const int page = current_page;
     const text_rope text = editor->text();
+    disk_changes::report_interrupted_saves(path);
     delete_preview_copy(page);
     file_io::write_result written;
     {
@@ -125,6 +128,8 @@ void save_command(QWidget* owner) {
     }
     // A page with its own file goes straight back to it, changed or not.
     const QString path = page_file_path[page];
+    if (!disk_changes::may_write_over_own_file(page, path)) return;
+    disk_changes::report_interrupted_saves(path);
     const text_rope text = editor->text();
     const file_io::write_result written = write_page_file(path, text.bytes());
     if (!written) {
@@ -140,6 +145,8 @@ file_chooser::ending save_as_command(QWidget* owner) {
         file_chooser::kind::saveas_dialog, owner,
         [](const QString& path, const QString& name) {
             if (!may_replace(current_page, path)) return file_chooser::ok_outcome::stay;
+            if (!disk_changes::may_write_over_own_file(current_page, path))
+                return file_chooser::ok_outcome::stay;
             // A failed write leaves the chooser open, to choose another place or Cancel.
             if (!save_current_page_as(path, name)) return file_chooser::ok_outcome::stay;
             save_cancelled = 0;

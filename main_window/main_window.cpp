@@ -23,6 +23,7 @@
 #include "core/tag_engine.h"
 #include "core/text_codec.h"
 #include "core/undo_history.h"
+#include "files/disk_changes.h"
 #include "files/file_commands.h"
 #include "files/page_files.h"
 #include "files/print_commands.h"
@@ -156,6 +157,9 @@ main_window::main_window(QWidget* parent)
            twips::to_pixels(inside_height) + first_bar_->sizeHint().height());
     move(twips::to_pixels(120), twips::to_pixels(1095));
     set_activation_step(this, [this] { activate(); });
+    // Apart from the activation steps: a stat of each page file whenever the window comes to
+    // the front.
+    disk_changes::watch(this);
     inside->installEventFilter(this);
     apply_layout();
     editor_->setFocus();

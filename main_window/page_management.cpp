@@ -191,6 +191,7 @@ void begin_new_page() {
     undo_history::forget_redo(current_page);
     page_file_path[current_page].clear();
     page_saved_text[current_page].clear();
+    page_file_identity[current_page] = {};
     reset_page_format(current_page);
     set_undo_enabled(false);
 }
@@ -267,6 +268,7 @@ void delete_current_page() {
         page_temp_path[i] = page_temp_path[i + 1];
         page_file_path[i] = page_file_path[i + 1];
         page_saved_text[i] = page_saved_text[i + 1];
+        page_file_identity[i] = page_file_identity[i + 1];
         undo_depth[i] = undo_depth[i + 1];
         page_encoding[i] = page_encoding[i + 1];
         page_line_end[i] = page_line_end[i + 1];

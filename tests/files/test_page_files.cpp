@@ -140,7 +140,7 @@ void test_page_files::save_as_and_open_keep_every_byte() {
 void test_page_files::save_replaces_a_longer_file_whole() {
     const QString path = dir_ + QStringLiteral("/page.htm");
     write_file(path, QByteArray(5000, 'x'));
-    page_file_path[1] = path;
+    test_support::take_own_file(1, path);
     editor_->set_text_bytes("short\r\n");
     run("save");
     QCOMPARE(read_file(path), QByteArray("short\r\n"));
@@ -257,7 +257,8 @@ void test_page_files::save_where_nothing_can_be_written() {
     const QString target = directory + '/' + name;
     editor_->set_text_bytes("new text");
     page_name[1] = QStringLiteral("page.htm");
-    page_file_path[1] = through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target;
+    test_support::take_own_file(1,
+                                through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target);
     test_support::message_recorder recorder;
 
     bool open_after_ok = false;
@@ -294,7 +295,7 @@ void test_page_files::read_only_page_file_is_not_replaced() {
     const QString path = dir_ + QStringLiteral("/locked.htm");
     write_file(path, "old text");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    page_file_path[1] = path;
+    test_support::take_own_file(1, path);
     editor_->set_text_bytes("new text");
     test_support::message_recorder recorder;
     run("save");
@@ -324,7 +325,7 @@ void test_page_files::save_as_asks_before_replacing_another_file() {
     QFETCH(QMessageBox::StandardButton, answer);
     write_file(dir_ + QStringLiteral("/other.htm"), "someone else's");
     write_file(dir_ + QStringLiteral("/own.htm"), "the page before");
-    page_file_path[1] = dir_ + QStringLiteral("/own.htm");
+    test_support::take_own_file(1, dir_ + QStringLiteral("/own.htm"));
     editor_->set_text_bytes("page text");
     const QString path = dir_ + QLatin1Char('/') + target;
     const bool existed = QFile::exists(path);

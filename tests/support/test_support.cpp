@@ -196,3 +196,12 @@ QString make_temp_dir() {
 }
 
 }  // namespace test_support
+
+namespace test_support {
+void take_own_file(int page, const QString& path) {
+    main_module::page_file_path[page] = path;
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    main_module::page_file_identity[page].as_loaded = file_identity::state_of(path, bytes);
+}
+}  // namespace test_support

@@ -55,3 +55,9 @@ quint32 random_seed(const char* variable = "ELVARIN_SEED");
 QString make_temp_dir();
 
 }  // namespace test_support
+
+namespace test_support {
+// The page has path as its own file, taken as the file now is (as if the page had loaded it),
+// so that a save asks nothing about another program having changed it.
+void take_own_file(int page, const QString& path);
+}  // namespace test_support
