@@ -212,9 +212,18 @@ void append_untitled_page() {
     page_name[current_page] = QStringLiteral("Untitled");
 }
 
+// Yes/No with an exclamation icon; No the default while the page holds unsaved changes.
+bool ask_about_current_page(const QString& text, const QString& title) {
+    return message_box::show_message(
+               text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
+               page_unsaved(current_page) ? QMessageBox::No : QMessageBox::NoButton) ==
+           QMessageBox::Yes;
+}
+
 void new_page_contents() {
-    if (!message_box::ask(QStringLiteral("Are you sure you want to clear everything on this page?"),
-                          QStringLiteral("New"))) {
+    if (!ask_about_current_page(
+            QStringLiteral("Are you sure you want to clear everything on this page?"),
+            QStringLiteral("New"))) {
         return;
     }
     reset_page_format(current_page);
@@ -256,11 +265,11 @@ void delete_current_page() {
                           QStringLiteral("Cannot Delete Current Page"));
         return;
     }
-    if (!message_box::ask(QStringLiteral("Are you sure you want to delete this page?"),
-                          QStringLiteral("Delete Current Page"))) {
+    if (!ask_about_current_page(QStringLiteral("Are you sure you want to delete this page?"),
+                                QStringLiteral("Delete Current Page"))) {
         return;
     }
-    page_files::delete_preview_copy(current_page);
+    page_files::delete_own_preview_copy(current_page);
     for (int i = current_page; i < page_count; ++i) {
         page_text[i] = page_text[i + 1];
         page_caret[i] = page_caret[i + 1];

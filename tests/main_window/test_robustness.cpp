@@ -290,7 +290,9 @@ void test_robustness::hostile_names_survive_save_open_and_project() {
     QCOMPARE(window_->editor()->text_bytes(), bytes);
     QCOMPARE(page_name[1], name);
 
-    QVERIFY(messages.boxes.isEmpty());
+    // Only the question about the text it replaced.
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes.takeFirst().title, QStringLiteral("Open Web Page"));
     // A project record cannot hold a line break: the project is refused with a message.
     page_file_path[1] = dir + QLatin1Char('/') + name;
     const QString refused = dir + QStringLiteral("/s.zkj");
