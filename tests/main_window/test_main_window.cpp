@@ -310,7 +310,8 @@ void test_main_window::exit_names_the_unsaved_pages() {
     messages.answers << QMessageBox::No;
     QVERIFY(!window_->close());
     QCOMPARE(messages.boxes[1].text,
-             QStringLiteral("Are you sure you want to exit Elvarin?\n\nWeb Page 1 - Untitled\n"
+             QStringLiteral("Are you sure you want to exit Elvarin?\n\nThese pages have unsaved "
+                            "changes:\nWeb Page 1 - Untitled\n"
                             "Web Page 2 - about.htm\nWeb Page 3 - empty"));
 }
 
