@@ -349,6 +349,7 @@ void test_page_files::save_as_asks_before_replacing_another_file() {
                  path + QStringLiteral(" already exists. Do you want to replace it?"));
         QCOMPARE(recorder.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(recorder.boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(recorder.boxes[0].default_button, QMessageBox::No);
     }
     const bool saved = !asks || answer == QMessageBox::Yes;
     QCOMPARE(open_after_no, !saved);  // No returns to the chooser
