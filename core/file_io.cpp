@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -215,6 +216,37 @@ bool read_only(const QByteArray& target, const struct stat& info) {
            (errno == EACCES || errno == EPERM);
 }
 
+// Copies the extended attributes of the file at from (its access control lists among them:
+// system.posix_acl_access is one) onto the open file to. False when one could not be given to
+// it; a file system without extended attributes has none to copy.
+bool copy_attributes(const QByteArray& from, int to) {
+    ssize_t size = ::llistxattr(from.constData(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP || errno == ENODATA;
+    if (size == 0) return true;
+    QByteArray names(size, Qt::Uninitialized);
+    size = ::llistxattr(from.constData(), names.data(), size_t(names.size()));
+    if (size < 0) return false;
+    names.truncate(size);
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty()) continue;
+        const ssize_t value_size = ::lgetxattr(from.constData(), name.constData(), nullptr, 0);
+        if (value_size < 0) return false;
+        QByteArray value(value_size, Qt::Uninitialized);
+        const ssize_t got =
+            ::lgetxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (got < 0) return false;
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0) {
+            // The new file may carry the same value already (a security label it was given).
+            QByteArray current(got, Qt::Uninitialized);
+            if (::fgetxattr(to, name.constData(), current.data(), size_t(got)) != got ||
+                current != value.left(got)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 enum class replaced { done, failed, write_in_place };
 
 struct replace_outcome {
@@ -251,6 +283,9 @@ replace_outcome replace(const QByteArray& target, const QByteArray& bytes, const
         }
         // After the owner: a change of owner clears the set-user and set-group bits.
         if (::fchmod(fd, old->st_mode & 07777) != 0) return give_up(replaced::failed, errno);
+        // After the mode, which an access control list refines. A file whose attributes a new
+        // file cannot take is written in place and keeps them.
+        if (users && !copy_attributes(target, fd)) return give_up(replaced::write_in_place, 0);
     }
     if (::fsync(fd) != 0) return give_up(replaced::failed, errno);
     // Renamed while still locked, so that no other save takes it for a stale one.
@@ -541,7 +576,21 @@ std::optional<QByteArray> read_whole(const QString& path, QString* error) {
     // Not blocking on a pipe: only its kind is looked at before it is refused.
     const QByteArray name = encode_name(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed_with(reason(errno));
+    if (fd < 0) {
+        const int open_error = errno;
+        struct stat link {};
+        if (open_error == ENOENT && ::lstat(name.constData(), &link) == 0 &&
+            S_ISLNK(link.st_mode)) {
+            QByteArray target(PATH_MAX, Qt::Uninitialized);
+            const ssize_t length =
+                ::readlink(name.constData(), target.data(), size_t(target.size()));
+            target.truncate(std::max<ssize_t>(length, 0));
+            return failed_with(QStringLiteral("It is a symbolic link whose target \"%1\" is "
+                                              "missing.")
+                                   .arg(decode_name(target)));
+        }
+        return failed_with(reason(open_error));
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

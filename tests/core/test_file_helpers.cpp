@@ -42,6 +42,8 @@ class test_file_helpers : public QObject {
     void file_in_a_closed_directory_is_written_in_place();
     void failed_write_in_place_puts_the_old_content_back();
     void failed_write_in_place_leaves_the_file_as_the_save_found_it();
+    void replaced_file_keeps_its_extended_attributes();
+    void dangling_link_says_its_target_is_missing();
     void long_names_can_be_saved_data();
     void long_names_can_be_saved();
     void temp_file_of_a_killed_save_is_removed();
@@ -347,6 +349,31 @@ void test_file_helpers::failed_write_in_place_leaves_the_file_as_the_save_found_
     QCOMPARE(contents(leftover), QByteArray(100, 'o'));
     QCOMPARE(backups(), QStringList{QFileInfo(leftover).fileName()});
     QVERIFY(QFile::remove(leftover));
+}
+
+void test_file_helpers::replaced_file_keeps_its_extended_attributes() {
+    const QString path = test_support::make_temp_dir() + QStringLiteral("/page.htm");
+    QVERIFY(file_io::write_from_scratch(path, "old"));
+    const QByteArray name = QFile::encodeName(path);
+    if (::setxattr(name.constData(), "user.elvarin-test", "kept", 4, 0) != 0)
+        QSKIP("the file system of the temporary directory takes no user extended attributes");
+    const ino_t before = status_of(path).st_ino;
+    QVERIFY(file_io::write_from_scratch(path, "new"));
+    QCOMPARE(contents(path), QByteArray("new"));
+    QVERIFY(status_of(path).st_ino != before);  // a new file, renamed over the old one
+    char value[16] = {};
+    QCOMPARE(::getxattr(name.constData(), "user.elvarin-test", value, sizeof value), ssize_t(4));
+    QCOMPARE(QByteArray(value, 4), QByteArray("kept"));
+}
+
+void test_file_helpers::dangling_link_says_its_target_is_missing() {
+    const QString dir = test_support::make_temp_dir();
+    const QString link = dir + QStringLiteral("/page.htm");
+    QVERIFY(QFile::link(dir + QStringLiteral("/gone.htm"), link));
+    QString error;
+    QVERIFY(!file_io::read_whole(link, &error));
+    QCOMPARE(error, QStringLiteral("It is a symbolic link whose target \"%1\" is missing.")
+                        .arg(dir + QStringLiteral("/gone.htm")));
 }
 
 void test_file_helpers::long_names_can_be_saved_data() {
