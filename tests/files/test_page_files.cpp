@@ -126,7 +126,13 @@ void test_page_files::save_as_and_open_keep_every_byte() {
         QVERIFY(files(chooser)->select_name(QStringLiteral("round.htm")));
         click(chooser, "Command1");
     });
-    run("open");
+    {
+        // The text it replaces is unsaved: asked first, and replaced after the Yes.
+        test_support::message_recorder recorder;
+        run("open");
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes[0].title, QStringLiteral("Open Web Page"));
+    }
     QCOMPARE(editor_->text_bytes(), text);
     QCOMPARE(page_text[2], text);
     QCOMPARE(page_name[2], QStringLiteral("round.htm"));
@@ -189,6 +195,8 @@ void test_page_files::load_error() {
         }
     });
     run("open");
+    // The kept text is unsaved: asked about first (Yes), then the load fails.
+    QCOMPARE(recorder.boxes.takeFirst().title, QStringLiteral("Open Web Page"));
     QCOMPARE(recorder.boxes.size(), 1);
     QCOMPARE(recorder.boxes[0].text,
              QStringLiteral("There was an error loading the file. The file may be too big (above "
@@ -415,6 +423,8 @@ void test_page_files::too_big_file_is_refused_and_the_page_kept() {
             click(chooser, "Command1");
         });
         run("open");
+        // The kept text is unsaved: asked about first (Yes), then the load is refused.
+        QCOMPARE(recorder.boxes.takeFirst().title, QStringLiteral("Open Web Page"));
     } else {
         QVERIFY(!page_files::open_into_current_page(path));
     }
