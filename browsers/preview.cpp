@@ -36,6 +36,7 @@ void preview_page(QWidget* owner, const std::function<void()>& before_start) {
             written = file_io::write_from_scratch(preview_file, editor->text_bytes(),
                                                   file_io::file_kind::editors_own_file);
         }
+        if (written) page_files::note_preview_written(preview_file);
         // The browser still starts, on whatever the file holds: the user now knows why.
         if (!written) {
             message_box::warn(QStringLiteral("The page could not be written to its preview copy "

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -214,6 +216,37 @@ bool read_only(const QByteArray& target, const struct stat& info) {
            (errno == EACCES || errno == EPERM);
 }
 
+// Copies the extended attributes of the file at from (its access control lists among them:
+// system.posix_acl_access is one) onto the open file to. False when one could not be given to
+// it; a file system without extended attributes has none to copy.
+bool copy_attributes(const QByteArray& from, int to) {
+    ssize_t size = ::llistxattr(from.constData(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP || errno == ENODATA;
+    if (size == 0) return true;
+    QByteArray names(size, Qt::Uninitialized);
+    size = ::llistxattr(from.constData(), names.data(), size_t(names.size()));
+    if (size < 0) return false;
+    names.truncate(size);
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty()) continue;
+        const ssize_t value_size = ::lgetxattr(from.constData(), name.constData(), nullptr, 0);
+        if (value_size < 0) return false;
+        QByteArray value(value_size, Qt::Uninitialized);
+        const ssize_t got =
+            ::lgetxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (got < 0) return false;
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0) {
+            // The new file may carry the same value already (a security label it was given).
+            QByteArray current(got, Qt::Uninitialized);
+            if (::fgetxattr(to, name.constData(), current.data(), size_t(got)) != got ||
+                current != value.left(got)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 enum class replaced { done, failed, write_in_place };
 
 struct replace_outcome {
@@ -255,6 +288,9 @@ replace_outcome replace(const QByteArray& target, const std::vector<QByteArrayVi
         }
         // After the owner: a change of owner clears the set-user and set-group bits.
         if (::fchmod(fd, old->st_mode & 07777) != 0) return give_up(replaced::failed, errno);
+        // After the mode, which an access control list refines. A file whose attributes a new
+        // file cannot take is written in place and keeps them.
+        if (users && !copy_attributes(target, fd)) return give_up(replaced::write_in_place, 0);
     }
     if (::fsync(fd) != 0) return give_up(replaced::failed, errno);
     // Renamed while still locked, so that no other save takes it for a stale one.
@@ -274,9 +310,45 @@ bool make_directories(const QByteArray& path) {
     return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
 }
 
+QByteArray backup_prefix(const struct stat& info) {
+    return QByteArray::number(quint64(info.st_dev)) + '-' +
+           QByteArray::number(quint64(info.st_ino)) + '-';
+}
+
+constexpr char part_suffix[] = ".part";
+
+// The backups that saves of the file with prefix (backup_prefix) left behind in directory, and
+// whose saves no longer run (a running save holds a lock on its backup). Partial copies are
+// removed: the file was not touched before its backup was whole. The whole ones are returned.
+std::vector<QByteArray> leftover_backups(const QByteArray& directory, const QByteArray& prefix) {
+    std::vector<QByteArray> whole;
+    DIR* listing = ::opendir(directory.constData());
+    if (!listing) return whole;
+    const int directory_fd = ::dirfd(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0) continue;
+        const int fd =
+            ::openat(directory_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        const bool left =
+            ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const QByteArray name(entry->d_name);
+        if (left && name.endsWith(part_suffix)) {
+            ::unlinkat(directory_fd, entry->d_name, 0);
+        } else if (left) {
+            whole.push_back(name);
+        }
+        ::close(fd);
+    }
+    ::closedir(listing);
+    return whole;
+}
+
 // Writes over the file itself, which keeps its inode, links, owner, group and mode. The old
-// content goes to a synced backup first and is removed once the new content is on disk; a
-// write that fails puts the old content back.
+// content goes to a backup of this save's own first, synced, and is removed once the new
+// content is on disk; a write that fails puts that backup back, so the file is as it was when
+// the save began. A backup that a killed save left behind is never used or changed here.
 write_result write_in_place(const QByteArray& target, const QByteArray& bytes) {
     const int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed(errno);
@@ -288,9 +360,6 @@ write_result write_in_place(const QByteArray& target, const QByteArray& bytes) {
     }
 
     const QByteArray backup_dir = encode_name(backup_directory());
-    const QByteArray backup = backup_dir + '/' + QByteArray::number(quint64(info.st_dev)) + '-' +
-                              QByteArray::number(quint64(info.st_ino)) + '-' +
-                              name_of(target).left(200);
     const auto no_backup = [&](int error_number) {
         ::close(fd);
         return write_result{false, QStringLiteral("the old content could not be kept in a backup "
@@ -299,26 +368,36 @@ write_result write_in_place(const QByteArray& target, const QByteArray& bytes) {
     };
     if (backup_dir.isEmpty()) return no_backup(ENOENT);
     if (!make_directories(backup_dir)) return no_backup(errno);
-    // A backup under the final name is always whole: it is written under another name and
-    // renamed once synced. One that is there already was left by a save killed while writing
-    // the file, which may now hold a mix of two versions; the backup is the last whole one and
-    // stays as it is.
-    int backup_fd = ::open(backup.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (backup_fd < 0) {
-        const QByteArray part = backup + QByteArrayLiteral(".part");
+    const QByteArray prefix = backup_prefix(info);
+    leftover_backups(backup_dir, prefix);  // only to remove partial copies
+
+    // Written under a partial name and renamed once synced, so that a backup under its final
+    // name is always whole; locked for as long as this save runs.
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray backup;
+    QByteArray part;
+    int backup_fd = -1;
+    for (int attempt = 0; attempt < 20 && backup_fd < 0; ++attempt) {
+        backup = backup_dir + '/' + prefix;
+        for (int i = 0; i < 6; ++i)
+            backup += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
+        backup += '-' + name_of(target).left(200);
+        part = backup + part_suffix;
         backup_fd =
-            ::open(part.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (backup_fd < 0) return no_backup(errno);
-        off_t old_size = 0;
-        if (!copy_content(fd, backup_fd, &old_size) || ::fsync(backup_fd) != 0 ||
-            ::rename(part.constData(), backup.constData()) != 0) {
-            const int error_number = errno;
-            ::close(backup_fd);
-            ::unlink(part.constData());
-            return no_backup(error_number);
-        }
-        sync_directory(backup_dir);
+            ::open(part.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (backup_fd < 0 && errno != EEXIST) return no_backup(errno);
     }
+    if (backup_fd < 0) return no_backup(EEXIST);
+    ::flock(backup_fd, LOCK_EX);
+    off_t old_size = 0;
+    if (!copy_content(fd, backup_fd, &old_size) || ::fsync(backup_fd) != 0 ||
+        ::rename(part.constData(), backup.constData()) != 0) {
+        const int error_number = errno;
+        ::unlink(part.constData());
+        ::close(backup_fd);
+        return no_backup(error_number);
+    }
+    sync_directory(backup_dir);
 
     int error_number = 0;
     if (!write_all(fd, bytes.constData(), bytes.size(), 0) || ::ftruncate(fd, bytes.size()) != 0 ||
@@ -327,19 +406,16 @@ write_result write_in_place(const QByteArray& target, const QByteArray& bytes) {
     }
     if (error_number == 0) {
         ::close(fd);
-        ::close(backup_fd);
         ::unlink(backup.constData());
-        ::unlink((backup + QByteArrayLiteral(".part")).constData());  // left by a killed save
+        ::close(backup_fd);
         return {true, {}};
     }
     off_t restored = 0;
     const bool put_back = copy_content(backup_fd, fd, &restored) && ::fsync(fd) == 0;
     ::close(fd);
+    if (put_back) ::unlink(backup.constData());
     ::close(backup_fd);
-    if (put_back) {
-        ::unlink(backup.constData());
-        return failed(error_number);
-    }
+    if (put_back) return failed(error_number);
     return {false, QStringLiteral("%1; the old content is kept in %2")
                        .arg(reason(error_number), decode_name(backup))};
 }
@@ -434,6 +510,39 @@ write_result write_from_scratch(const QString& path, const QByteArray& bytes, fi
     return write_parts_from_scratch(path, {QByteArrayView(bytes)}, kind);
 }
 
+QStringList take_interrupted_backups(const QString& path) {
+    QStringList kept;
+    struct stat info {};
+    const QByteArray backup_dir = encode_name(backup_directory());
+    if (backup_dir.isEmpty() || ::stat(encode_name(path).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return kept;
+    }
+    const QByteArray prefix = backup_prefix(info);
+    const QByteArray stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss").toLatin1();
+    for (const QByteArray& name : leftover_backups(backup_dir, prefix)) {
+        const QByteArray from = backup_dir + '/' + name;
+        // Out of the way of the saves of the file, under a name that says what it is.
+        const QByteArray rest = name.mid(prefix.size());
+        const QByteArray file_name = rest.mid(rest.indexOf('-') + 1);
+        QByteArray to;
+        for (int n = 1;; ++n) {
+            to = backup_dir + "/interrupted-" + stamp + (n > 1 ? '-' + QByteArray::number(n) : "") +
+                 '-' + file_name;
+            if (::link(from.constData(), to.constData()) == 0) {
+                ::unlink(from.constData());
+                break;
+            }
+            if (errno != EEXIST || n > 1000) {
+                to = from;  // it stays where it is, and is told again next time
+                break;
+            }
+        }
+        kept << decode_name(to);
+    }
+    return kept;
+}
+
 QString temp_name_prefix(const QString& path) {
     return decode_name(temp_prefix(name_of(encode_name(path))));
 }
@@ -481,7 +590,21 @@ std::optional<QByteArray> read_whole(const QString& path, QString* error) {
     // Not blocking on a pipe: only its kind is looked at before it is refused.
     const QByteArray name = encode_name(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed_with(reason(errno));
+    if (fd < 0) {
+        const int open_error = errno;
+        struct stat link {};
+        if (open_error == ENOENT && ::lstat(name.constData(), &link) == 0 &&
+            S_ISLNK(link.st_mode)) {
+            QByteArray target(PATH_MAX, Qt::Uninitialized);
+            const ssize_t length =
+                ::readlink(name.constData(), target.data(), size_t(target.size()));
+            target.truncate(std::max<ssize_t>(length, 0));
+            return failed_with(QStringLiteral("It is a symbolic link whose target \"%1\" is "
+                                              "missing.")
+                                   .arg(decode_name(target)));
+        }
+        return failed_with(reason(open_error));
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

@@ -60,6 +60,13 @@ QString temp_name_prefix(const QString& path);
 // $XDG_STATE_HOME/elvarin/backups (~/.local/state/elvarin/backups).
 QString backup_directory();
 
+// The backups that interrupted in-place saves of the file at path (a killed editor, a power
+// cut) left behind: each is the whole file as it was before its save, which may have left the
+// file half new and half old. They are moved out of the way of later saves, under
+// "interrupted-<time>-<name>" in the backup directory, and kept; their new paths are returned.
+// Partial copies of such saves are removed.
+QStringList take_interrupted_backups(const QString& path);
+
 // The largest file read_whole takes: below 2 GiB, which the editor widget cannot go beyond,
 // and a third of the memory available (a page is held by the widget, its styles and the
 // editor's own copy). memory < 0: not known.

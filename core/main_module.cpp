@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/dialog_support.h"
+#include "core/file_identity.h"
 #include "core/page_editor.h"
 #include "core/text_codec.h"
 
@@ -127,6 +128,7 @@ void mark_saved(int page, const QString& file, const text_rope& text) {
     web_page& saved = pages().page(page);
     saved.page_file_path = file;
     saved.page_saved_text = text;
+    saved.page_file_identity = {file_identity::state_of(file, text.bytes()), {}};
 }
 
 void store_page() {

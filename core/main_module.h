@@ -113,7 +113,8 @@ void show_page(caret_at caret = caret_at::stored);
 bool page_unsaved(int page);
 // The page's text as the editor or the page holds it (the current page: with its tags).
 text_rope page_text_now(int page);
-// The page now has file as its own file, holding text.
+// The page now has file as its own file, holding text (as just loaded from it or written to
+// it: the file's identity is taken now).
 void mark_saved(int page, const QString& file, const text_rope& text);
 // Shows the current page's encoding and line end: the editor's display, what Enter and typed
 // characters put into it, and (through page_state_changed) the Edit menu. Runs wherever

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/file_identity.h"
 #include "core/page_format.h"
 #include "core/page_history.h"
 #include "core/text_rope.h"
@@ -31,6 +32,8 @@ struct web_page {
     // The text as it was last loaded into the page or saved from it; empty for a page without a
     // file, which counts as saved exactly while it holds no text.
     text_rope page_saved_text;
+    // What the page's own file was on disk when the page was loaded from it or saved to it.
+    file_identity::page_file page_file_identity;
     // How the page's bytes are shown and how typed text and line ends enter it. Found when a
     // file is loaded into the page; a new page is 8-bit with CR LF line ends.
     page_format::encoding page_encoding = page_format::encoding::eight_bit;

@@ -319,13 +319,22 @@ class chooser_window : public modal_dialog {
     // over or erased. A key going down and a click decide by "caret at or behind the
     // extension"; a character key (Backspace among them) then decides again by "caret behind
     // the start of the extension", and that decision is in force when the character is applied.
+    // It guards an extension only: a text that no longer ends in ".zkj" (the user typed over
+    // it) is edited as typed, so the box never locks up and the name is never cut.
     void guard_extension(QEvent* event) {
-        const qsizetype length = name_->text().size();
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress) return;
+        const QString text = name_->text();
+        if (!text.endsWith(project_extension, Qt::CaseInsensitive)) {
+            name_->setReadOnly(false);
+            return;
+        }
+        const qsizetype length = text.size();
         const qsizetype start =
             name_->hasSelectedText() ? name_->selectionStart() : name_->cursorPosition();
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (type == QEvent::MouseButtonRelease) {
             name_->setReadOnly(start >= length - 4);
-        } else if (event->type() == QEvent::KeyPress) {
+        } else {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool character = key->key() == Qt::Key_Backspace ||
                                    (key->key() != Qt::Key_Delete && !key->text().isEmpty() &&

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/commands.h"
+#include "files/load_question.h"
 #include "files/page_files.h"
 #include "files/project_file.h"
 #include "files/recent_files.h"
@@ -32,8 +33,11 @@ void register_commands(QWidget* main_window) {
     const auto refresh = [pages, projects] {
         recent_files::fill_menu(pages, recent_files::kind::web_pages,
                                 [](const QString& path) { page_files::open_recent(path); });
-        recent_files::fill_menu(projects, recent_files::kind::projects,
-                                [](const QString& path) { project_file::open_project_file(path); });
+        recent_files::fill_menu(projects, recent_files::kind::projects, [](const QString& path) {
+            if (load_question::confirm_replacing_unsaved(load_question::load_kind::project)) {
+                project_file::open_project_file(path);
+            }
+        });
     };
     refresh();
     QObject::connect(file, &QMenu::aboutToShow, main_window, refresh);

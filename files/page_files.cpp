@@ -1,19 +1,41 @@
 #include "files/page_files.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QDir>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "core/dialog_support.h"
 #include "core/main_module.h"
 #include "core/message_box.h"
 #include "core/page_editor.h"
 #include "core/undo_history.h"
+#include "files/disk_changes.h"
+#include "files/load_question.h"
 #include "files/recent_files.h"
 #include "files/recovery.h"
 
 namespace page_files {
 
 using namespace main_module;
+
+namespace {
+// The preview copies this run of the editor wrote (device and inode): the only ones Exit and
+// Delete Web Page remove.
+std::vector<std::pair<quint64, quint64>> written_previews;
+
+std::optional<std::pair<quint64, quint64>> entry_at(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::lstat(file_io::encode_name(path).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    return std::pair{quint64(info.st_dev), quint64(info.st_ino)};
+}
+}  // namespace
 
 bool open_into_current_page(const QString& path) {
     const QString absolute = file_io::absolute_path(path);
@@ -40,6 +62,7 @@ void start_new_file(const QString& path) {
 }
 
 void open_recent(const QString& path) {
+    if (!load_question::confirm_replacing_unsaved(load_question::load_kind::web_page)) return;
     if (open_into_current_page(path)) {
         recent_files::remember(recent_files::kind::web_pages, path);
     } else if (!file_io::exists(path)) {
@@ -60,6 +83,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
         }
     }
     if (!content) return false;
+    disk_changes::report_interrupted_saves(path);
 
     const int page = pages().current_page();
     undo_history::forget_redo(page);
@@ -86,6 +110,7 @@ QString load_error_detail(const QString& path, const QString& reason) {
 bool save_current_page_as(const QString& path, const QString& name) {
     const int page = pages().current_page();
     const text_rope text = editor->text();
+    disk_changes::report_interrupted_saves(path);
     delete_preview_copy(page);
     file_io::write_result written;
     {
@@ -105,16 +130,19 @@ bool save_current_page_as(const QString& path, const QString& name) {
 }
 
 void open_command(QWidget* owner) {
-    file_chooser::show(file_chooser::kind::open_dialog, owner,
-                       [](const QString& path, const QString& name) {
-                           QString reason;
-                           if (load_into_current_page(path, name, &reason)) {
-                               recent_files::remember(recent_files::kind::web_pages, path);
-                               return file_chooser::ok_outcome::hide;
-                           }
-                           show_load_error(path, reason);
-                           return file_chooser::ok_outcome::load_error;
-                       });
+    file_chooser::show(
+        file_chooser::kind::open_dialog, owner, [](const QString& path, const QString& name) {
+            if (!load_question::confirm_replacing_unsaved(load_question::load_kind::web_page)) {
+                return file_chooser::ok_outcome::hide;
+            }
+            QString reason;
+            if (load_into_current_page(path, name, &reason)) {
+                recent_files::remember(recent_files::kind::web_pages, path);
+                return file_chooser::ok_outcome::hide;
+            }
+            show_load_error(path, reason);
+            return file_chooser::ok_outcome::load_error;
+        });
 }
 
 void save_command(QWidget* owner) {
@@ -125,6 +153,8 @@ void save_command(QWidget* owner) {
     }
     // A page with its own file goes straight back to it, changed or not.
     const QString path = pages().page(page).page_file_path;
+    if (!disk_changes::may_write_over_own_file(page, path)) return;
+    disk_changes::report_interrupted_saves(path);
     const text_rope text = editor->text();
     const file_io::write_result written = write_page_file(path, text.bytes());
     if (!written) {
@@ -138,7 +168,10 @@ void save_command(QWidget* owner) {
 file_chooser::ending save_as_command(QWidget* owner) {
     return file_chooser::show(file_chooser::kind::saveas_dialog, owner,
                               [](const QString& path, const QString& name) {
-                                  if (!may_replace(pages().current_page(), path))
+                                  const int page = pages().current_page();
+                                  if (!may_replace(page, path))
+                                      return file_chooser::ok_outcome::stay;
+                                  if (!disk_changes::may_write_over_own_file(page, path))
                                       return file_chooser::ok_outcome::stay;
                                   // A failed write leaves the chooser open, to choose another place
                                   // or Cancel.
@@ -169,9 +202,11 @@ bool may_replace(int page, const QString& path) {
         file_io::same_file(path, pages().page(page).page_file_path)) {
         return true;
     }
-    return message_box::ask(QStringLiteral("%1 already exists. Do you want to replace it?")
-                                .arg(QDir::toNativeSeparators(path)),
-                            QStringLiteral("Save Web Page As"));
+    return message_box::show_message(QStringLiteral("%1 already exists. Do you want to replace it?")
+                                         .arg(QDir::toNativeSeparators(path)),
+                                     QStringLiteral("Save Web Page As"),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
+                                     QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool is_file_of_open_page(const QString& path) {
@@ -197,6 +232,19 @@ QString preview_copy_of(int page) {
 void delete_preview_copy(int page, const QString& kept) {
     const QString copy = preview_copy_of(page);
     if (!copy.isEmpty() && !file_io::same_file(copy, kept)) file_io::remove_file(copy);
+}
+
+void note_preview_written(const QString& path) {
+    if (const auto entry = entry_at(path)) written_previews.push_back(*entry);
+}
+
+void delete_own_preview_copy(int page) {
+    const QString copy = preview_copy_of(page);
+    const auto entry = entry_at(copy);
+    if (!entry) return;
+    const auto known = std::find(written_previews.begin(), written_previews.end(), *entry);
+    if (known == written_previews.end()) return;
+    if (file_io::remove_file(copy)) written_previews.erase(known);
 }
 
 }  // namespace page_files

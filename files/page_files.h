@@ -71,4 +71,10 @@ QString preview_copy_of(int page);
 // behind without a word (it is replaced at the next preview).
 void delete_preview_copy(int page, const QString& kept = {});
 
+// Exit and Delete Web Page remove the page's preview copy only when this run of the editor
+// wrote it (the same device and inode as the file its preview wrote): a file of the user's
+// that bears the name stays.
+void note_preview_written(const QString& path);
+void delete_own_preview_copy(int page);
+
 }  // namespace page_files

@@ -15,6 +15,7 @@
 #include "core/text_codec.h"
 #include "core/undo_history.h"
 #include "files/file_chooser.h"
+#include "files/load_question.h"
 #include "files/page_files.h"
 #include "files/recent_files.h"
 
@@ -55,7 +56,6 @@ struct loaded_page {
     QString path;
     QByteArray text;
     QString temp_path;
-    bool missing = false;
 };
 
 std::optional<loaded_page> read_page(const QByteArray& record, const QString& project_directory,
@@ -81,9 +81,8 @@ std::optional<loaded_page> read_page(const QByteArray& record, const QString& pr
             return std::nullopt;
         };
         if (file_io::exists(page.path)) return failed();  // too big, a folder, not readable
-        // Created empty once every page has been read; its directory must exist.
+        // Opened empty, and made by its first save; its directory must exist.
         if (!file_io::is_directory(QFileInfo(page.path).absolutePath())) return failed();
-        page.missing = true;
     }
     page.temp_path = loaded_preview_path(page.path, page.name);
     return page;
@@ -180,16 +179,6 @@ bool load_project(const QString& path, QString* detail) {
         }
         loaded.push_back(std::move(*page));
     }
-    for (const loaded_page& page : loaded) {
-        if (page.missing && !file_io::exists(page.path)) {
-            const file_io::write_result made = file_io::write_from_scratch(page.path, {});
-            if (!made) {
-                if (detail) *detail = page_files::load_error_detail(page.path, made.error);
-                return false;
-            }
-        }
-    }
-
     // What the replaced pages held stays one Undo away.
     for (int n = 1; n <= std::min(pages().page_count(), int(count)); ++n)
         undo_history::snapshot_before_replacing(n);
@@ -267,16 +256,19 @@ void save_project_as_command(QWidget* owner) {
 }
 
 void open_project_command(QWidget* owner) {
-    file_chooser::show(file_chooser::kind::project_open_dialog, owner,
-                       [](const QString& path, const QString&) {
-                           QString detail;
-                           if (load_project(path, &detail)) {
-                               recent_files::remember(recent_files::kind::projects, path);
-                               return file_chooser::ok_outcome::hide;
-                           }
-                           show_project_load_error(file_chooser::ok_by_double_click(), detail);
-                           return file_chooser::ok_outcome::load_error;
-                       });
+    file_chooser::show(
+        file_chooser::kind::project_open_dialog, owner, [](const QString& path, const QString&) {
+            if (!load_question::confirm_replacing_unsaved(load_question::load_kind::project)) {
+                return file_chooser::ok_outcome::hide;
+            }
+            QString detail;
+            if (load_project(path, &detail)) {
+                recent_files::remember(recent_files::kind::projects, path);
+                return file_chooser::ok_outcome::hide;
+            }
+            show_project_load_error(file_chooser::ok_by_double_click(), detail);
+            return file_chooser::ok_outcome::load_error;
+        });
 }
 
 }  // namespace project_file

@@ -30,7 +30,8 @@ bool write_project(const QString& path);
 
 // Loads the project file at path into the page table, all pages or nothing: false (and the
 // page table unchanged) when the file is not a project file of 1 to 100 whole records or a
-// page file cannot be read. A missing page file in an existing directory is created empty.
+// page file cannot be read. A missing page file in an existing directory opens as an empty
+// page whose own file it is; nothing is created before the page is saved.
 // Shows no message: the caller does; detail receives the file that failed and why.
 bool load_project(const QString& path, QString* detail = nullptr);
 

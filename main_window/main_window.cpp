@@ -25,6 +25,7 @@
 #include "core/tag_engine.h"
 #include "core/text_codec.h"
 #include "core/undo_history.h"
+#include "files/disk_changes.h"
 #include "files/file_commands.h"
 #include "files/page_files.h"
 #include "files/print_commands.h"
@@ -185,6 +186,9 @@ main_window::main_window(QWidget* parent)
     // Files dropped from a file manager open; the editor itself refuses every drop, so a drop
     // over it comes here.
     setAcceptDrops(true);
+    // Apart from the activation steps: a stat of each page file whenever the window comes to
+    // the front.
+    disk_changes::watch(this);
     inside->installEventFilter(this);
     apply_layout();
     editor_->setFocus();

@@ -191,9 +191,18 @@ void append_untitled_page() {
     show_new_page(QStringLiteral("Untitled"));
 }
 
+// Yes/No with an exclamation icon; No the default while the page holds unsaved changes.
+bool ask_about_current_page(const QString& text, const QString& title) {
+    return message_box::show_message(
+               text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
+               page_unsaved(pages().current_page()) ? QMessageBox::No : QMessageBox::NoButton) ==
+           QMessageBox::Yes;
+}
+
 void new_page_contents() {
-    if (!message_box::ask(QStringLiteral("Are you sure you want to clear everything on this page?"),
-                          QStringLiteral("New"))) {
+    if (!ask_about_current_page(
+            QStringLiteral("Are you sure you want to clear everything on this page?"),
+            QStringLiteral("New"))) {
         return;
     }
     web_page& page = pages().current();
@@ -240,11 +249,11 @@ void delete_current_page() {
                           QStringLiteral("Cannot Delete Current Page"));
         return;
     }
-    if (!message_box::ask(QStringLiteral("Are you sure you want to delete this page?"),
-                          QStringLiteral("Delete Current Page"))) {
+    if (!ask_about_current_page(QStringLiteral("Are you sure you want to delete this page?"),
+                                QStringLiteral("Delete Current Page"))) {
         return;
     }
-    page_files::delete_preview_copy(pages().current_page());
+    page_files::delete_own_preview_copy(pages().current_page());
     pages().erase_page(pages().current_page());
 }
 

@@ -48,7 +48,8 @@ void on_end_signal(int) {
 // The files every end deals with: the preview copies go, the browser list is written (a
 // failure is reported where the user is there to read it).
 void put_away_files(bool report) {
-    for (int page = 1; page <= pages().page_count(); ++page) page_files::delete_preview_copy(page);
+    for (int page = 1; page <= pages().page_count(); ++page)
+        page_files::delete_own_preview_copy(page);
     const file_io::write_result written = browser_files::write_list_file();
     if (!written && report) browser_files::report_not_saved(browser_list_path, written.error);
 }
@@ -173,7 +174,10 @@ QStringList unsaved_pages() {
 bool confirm_exit() {
     const QStringList unsaved = unsaved_pages();
     QString text = QStringLiteral("Are you sure you want to exit Elvarin?");
-    if (!unsaved.isEmpty()) text += QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n'));
+    if (!unsaved.isEmpty()) {
+        text += QStringLiteral("\n\nThese pages have unsaved changes:\n") +
+                unsaved.join(QLatin1Char('\n'));
+    }
     return message_box::show_message(text, QStringLiteral("Exit Elvarin"),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
                                      unsaved.isEmpty() ? QMessageBox::NoButton : QMessageBox::No) ==

@@ -41,6 +41,9 @@ class test_file_helpers : public QObject {
     void hard_linked_file_is_written_in_place();
     void file_in_a_closed_directory_is_written_in_place();
     void failed_write_in_place_puts_the_old_content_back();
+    void failed_write_in_place_leaves_the_file_as_the_save_found_it();
+    void replaced_file_keeps_its_extended_attributes();
+    void dangling_link_says_its_target_is_missing();
     void long_names_can_be_saved_data();
     void long_names_can_be_saved();
     void temp_file_of_a_killed_save_is_removed();
@@ -66,6 +69,12 @@ QByteArray contents(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
     return file.readAll();
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 struct stat status_of(const QString& path) {
@@ -301,6 +310,70 @@ void test_file_helpers::failed_write_in_place_puts_the_old_content_back() {
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(contents(path), old_content);
     QCOMPARE(backups(), QStringList());
+}
+
+// A backup that a killed save left is older than what the file now holds: a later save that
+// fails puts back its own backup, and the leftover stays as it was.
+void test_file_helpers::failed_write_in_place_leaves_the_file_as_the_save_found_it() {
+    const QString dir = test_support::make_temp_dir();
+    const QString path = dir + QStringLiteral("/page.htm");
+    QVERIFY(file_io::write_from_scratch(path, QByteArray(100, 'o')));
+    QVERIFY(::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(dir + QStringLiteral("/other.htm")).constData()) == 0);
+    const struct stat info = status_of(path);
+    const QString leftover = file_io::backup_directory() +
+                             QStringLiteral("/%1-%2-page.htm").arg(info.st_dev).arg(info.st_ino);
+    const QString part =
+        file_io::backup_directory() +
+        QStringLiteral("/%1-%2-qwerty-page.htm.part").arg(info.st_dev).arg(info.st_ino);
+    write_file(leftover, QByteArray(100, 'o'));
+    write_file(part, "half a copy");
+    // What the file holds when the next save begins (another program wrote it).
+    const QByteArray last_saved(200, 's');
+    write_file(path, last_saved);
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const file_io::write_result result = file_io::write_from_scratch(path, QByteArray(5000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    QVERIFY(!result.ok);
+    QCOMPARE(contents(path), last_saved);
+    QCOMPARE(contents(dir + QStringLiteral("/other.htm")), last_saved);
+    QCOMPARE(contents(leftover), QByteArray(100, 'o'));
+    QVERIFY(!QFile::exists(part));
+    QCOMPARE(backups(), QStringList{QFileInfo(leftover).fileName()});
+    // Nor does a good save use or remove it.
+    QVERIFY(file_io::write_from_scratch(path, "good"));
+    QCOMPARE(contents(leftover), QByteArray(100, 'o'));
+    QCOMPARE(backups(), QStringList{QFileInfo(leftover).fileName()});
+    QVERIFY(QFile::remove(leftover));
+}
+
+void test_file_helpers::replaced_file_keeps_its_extended_attributes() {
+    const QString path = test_support::make_temp_dir() + QStringLiteral("/page.htm");
+    QVERIFY(file_io::write_from_scratch(path, "old"));
+    const QByteArray name = QFile::encodeName(path);
+    if (::setxattr(name.constData(), "user.elvarin-test", "kept", 4, 0) != 0)
+        QSKIP("the file system of the temporary directory takes no user extended attributes");
+    const ino_t before = status_of(path).st_ino;
+    QVERIFY(file_io::write_from_scratch(path, "new"));
+    QCOMPARE(contents(path), QByteArray("new"));
+    QVERIFY(status_of(path).st_ino != before);  // a new file, renamed over the old one
+    char value[16] = {};
+    QCOMPARE(::getxattr(name.constData(), "user.elvarin-test", value, sizeof value), ssize_t(4));
+    QCOMPARE(QByteArray(value, 4), QByteArray("kept"));
+}
+
+void test_file_helpers::dangling_link_says_its_target_is_missing() {
+    const QString dir = test_support::make_temp_dir();
+    const QString link = dir + QStringLiteral("/page.htm");
+    QVERIFY(QFile::link(dir + QStringLiteral("/gone.htm"), link));
+    QString error;
+    QVERIFY(!file_io::read_whole(link, &error));
+    QCOMPARE(error, QStringLiteral("It is a symbolic link whose target \"%1\" is missing.")
+                        .arg(dir + QStringLiteral("/gone.htm")));
 }
 
 void test_file_helpers::long_names_can_be_saved_data() {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include "chooser_driver.h"
@@ -36,6 +37,7 @@ class test_file_chooser : public QObject {
     void listed_files();
     void extension_guard_data();
     void extension_guard();
+    void name_typed_over_the_extension_is_the_name_used();
     void name_offered_on_showing_data();
     void name_offered_on_showing();
     void ok_checks_data();
@@ -212,6 +214,35 @@ void test_file_chooser::extension_guard_data() {
         << "site.zkj" << 5 << int(Qt::Key_Backspace) << "site.zkj";
     QTest::newRow("initial text: the name goes in front")
         << ".zkj" << 0 << int(Qt::Key_S) << "s.zkj";
+}
+
+// The user selects the offered ".zkj" and types a whole name over it: every key is taken, and
+// Enter saves under that name.
+void test_file_chooser::name_typed_over_the_extension_is_the_name_used() {
+    const QString dir = test_support::make_temp_dir();
+    QString chosen;
+    when_shown(QStringLiteral("project_saveas_dialog"), [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir));
+        QLineEdit* box = name_box(chooser);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("proj.zkj"));
+        QCOMPARE(box->text(), QStringLiteral("proj.zkj"));
+        QVERIFY(!box->isReadOnly());
+        // The guard holds again for the new extension, and the name stays editable.
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QStringLiteral("proj.zkj"));
+        box->setCursorPosition(4);
+        QTest::keyClick(box, Qt::Key_2);
+        QCOMPARE(box->text(), QStringLiteral("proj2.zkj"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    file_chooser::show(kind::project_saveas_dialog, nullptr,
+                       [&](const QString& path, const QString&) {
+                           chosen = path;
+                           return file_chooser::ok_outcome::hide;
+                       });
+    QCOMPARE(chosen, dir + QStringLiteral("/proj2.zkj"));
 }
 
 void test_file_chooser::extension_guard() {

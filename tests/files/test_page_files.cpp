@@ -126,7 +126,13 @@ void test_page_files::save_as_and_open_keep_every_byte() {
         QVERIFY(files(chooser)->select_name(QStringLiteral("round.htm")));
         click(chooser, "Command1");
     });
-    run("open");
+    {
+        // The text it replaces is unsaved: asked first, and replaced after the Yes.
+        test_support::message_recorder recorder;
+        run("open");
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes[0].title, QStringLiteral("Open Web Page"));
+    }
     QCOMPARE(editor_->text_bytes(), text);
     QCOMPARE(pages().page(2).page_text, text);
     QCOMPARE(pages().page(2).page_name, QStringLiteral("round.htm"));
@@ -140,7 +146,7 @@ void test_page_files::save_as_and_open_keep_every_byte() {
 void test_page_files::save_replaces_a_longer_file_whole() {
     const QString path = dir_ + QStringLiteral("/page.htm");
     write_file(path, QByteArray(5000, 'x'));
-    pages().page(1).page_file_path = path;
+    test_support::take_own_file(1, path);
     editor_->set_text_bytes("short\r\n");
     run("save");
     QCOMPARE(read_file(path), QByteArray("short\r\n"));
@@ -188,6 +194,8 @@ void test_page_files::load_error() {
         }
     });
     run("open");
+    // The kept text is unsaved: asked about first (Yes), then the load fails.
+    QCOMPARE(recorder.boxes.takeFirst().title, QStringLiteral("Open Web Page"));
     QCOMPARE(recorder.boxes.size(), 1);
     QCOMPARE(recorder.boxes[0].text,
              QStringLiteral("There was an error loading the file. The file may be too big (above "
@@ -256,8 +264,8 @@ void test_page_files::save_where_nothing_can_be_written() {
     const QString target = directory + '/' + name;
     editor_->set_text_bytes("new text");
     pages().page(1).page_name = QStringLiteral("page.htm");
-    pages().page(1).page_file_path =
-        through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target;
+    test_support::take_own_file(1,
+                                through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target);
     test_support::message_recorder recorder;
 
     bool open_after_ok = false;
@@ -294,7 +302,7 @@ void test_page_files::read_only_page_file_is_not_replaced() {
     const QString path = dir_ + QStringLiteral("/locked.htm");
     write_file(path, "old text");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    pages().page(1).page_file_path = path;
+    test_support::take_own_file(1, path);
     editor_->set_text_bytes("new text");
     test_support::message_recorder recorder;
     run("save");
@@ -325,7 +333,7 @@ void test_page_files::save_as_asks_before_replacing_another_file() {
     QFETCH(QMessageBox::StandardButton, answer);
     write_file(dir_ + QStringLiteral("/other.htm"), "someone else's");
     write_file(dir_ + QStringLiteral("/own.htm"), "the page before");
-    pages().page(1).page_file_path = dir_ + QStringLiteral("/own.htm");
+    test_support::take_own_file(1, dir_ + QStringLiteral("/own.htm"));
     editor_->set_text_bytes("page text");
     const QString path = dir_ + QLatin1Char('/') + target;
     const bool existed = QFile::exists(path);
@@ -349,6 +357,7 @@ void test_page_files::save_as_asks_before_replacing_another_file() {
                  path + QStringLiteral(" already exists. Do you want to replace it?"));
         QCOMPARE(recorder.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(recorder.boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(recorder.boxes[0].default_button, QMessageBox::No);
     }
     const bool saved = !asks || answer == QMessageBox::Yes;
     QCOMPARE(open_after_no, !saved);  // No returns to the chooser
@@ -415,6 +424,8 @@ void test_page_files::too_big_file_is_refused_and_the_page_kept() {
             click(chooser, "Command1");
         });
         run("open");
+        // The kept text is unsaved: asked about first (Yes), then the load is refused.
+        QCOMPARE(recorder.boxes.takeFirst().title, QStringLiteral("Open Web Page"));
     } else {
         QVERIFY(!page_files::open_into_current_page(path));
     }

@@ -253,8 +253,8 @@ void test_project_file::load_page_by_page() {
     QCOMPARE(pages().page(1).page_caret, qsizetype(5));
     QCOMPARE(pages().page(2).page_text, QByteArray("about\0\xff", 7));
     QCOMPARE(pages().page(3).page_text, QByteArray());
-    QVERIFY(QFile::exists(dir_ + QStringLiteral("/links.htm")));  // created empty
-    QCOMPARE(QFileInfo(dir_ + QStringLiteral("/links.htm")).size(), 0);
+    // A page file that is not there opens empty, and is made by the page's first save only.
+    QVERIFY(!QFile::exists(dir_ + QStringLiteral("/links.htm")));
     for (int page = 1; page <= 3; ++page) {
         QCOMPARE(pages().page(page).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
         // Each page has its file as its own and holds what the file holds: it is saved.
@@ -331,6 +331,9 @@ void test_project_file::malformed_project_changes_nothing() {
     });
     run("openproject");
 
+    // The pages hold unsaved text: the load asked first, and went on after the Yes.
+    QVERIFY(!recorder.boxes.isEmpty());
+    QCOMPARE(recorder.boxes.takeFirst().title, QStringLiteral("Open Project"));
     QCOMPARE(recorder.boxes.size(), 1);
     QCOMPARE(recorder.boxes[0].text,
              double_click ? QStringLiteral("There was an error loading the file. The file may "

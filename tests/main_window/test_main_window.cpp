@@ -15,6 +15,7 @@
 #include "core/main_module.h"
 #include "core/page_editor.h"
 #include "files/file_chooser.h"
+#include "files/page_files.h"
 #include "files/recovery.h"
 #include "main_window/main_window.h"
 #include "main_window/session_end.h"
@@ -45,6 +46,8 @@ class test_main_window : public QObject {
     void exit_keeps_a_page_file_named_like_the_preview_copy();
     void exit_reports_a_browser_list_it_cannot_save();
     void exit_names_the_unsaved_pages();
+    void only_preview_copies_of_this_run_are_deleted_data();
+    void only_preview_copies_of_this_run_are_deleted();
     void session_end_from_outside();
     void session_yes_holds_for_that_end_only_data();
     void session_yes_holds_for_that_end_only();
@@ -172,7 +175,8 @@ void test_main_window::exit_answered_no_changes_nothing() {
     QVERIFY(!window_->close());
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].text,
-             QStringLiteral("Are you sure you want to exit Elvarin?\n\nWeb Page 1 - Untitled"));
+             QStringLiteral("Are you sure you want to exit Elvarin?\n\nThese pages have unsaved "
+                            "changes:\nWeb Page 1 - Untitled"));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Exit Elvarin"));
     QCOMPARE(messages.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
@@ -190,6 +194,8 @@ void test_main_window::exit_answered_yes_writes_the_browser_list() {
     browser_name[2] = QByteArray(35, 'n');
     browser_path[2] = "/opt/b";
     QVERIFY(QFile(pages().page(1).page_temp_path).open(QIODevice::WriteOnly));
+    page_files::note_preview_written(
+        pages().page(1).page_temp_path);  // as a preview of this run does
     QVERIFY(window_->close());
     QCOMPARE(messages.boxes.size(), 1);
     // Nothing unsaved: the plain question, with the box's own default button.
@@ -228,6 +234,40 @@ void test_main_window::exit_keeps_a_page_file_named_like_the_preview_copy() {
     QVERIFY(QFile::resize(directory_ + QStringLiteral("/zk~allbrowsers.zk"), 0));
 }
 
+void test_main_window::only_preview_copies_of_this_run_are_deleted_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("previewed");
+    QTest::newRow("Exit, a file of the user's") << "exit" << false;
+    QTest::newRow("Exit, the preview of this run") << "exit" << true;
+    QTest::newRow("Delete Web Page, a file of the user's") << "deletepage" << false;
+    QTest::newRow("Delete Web Page, the preview of this run") << "deletepage" << true;
+}
+
+// A zk~htmtemp.htm beside an open page that no preview of this run wrote is the user's.
+void test_main_window::only_preview_copies_of_this_run_are_deleted() {
+    QFETCH(QString, command);
+    QFETCH(bool, previewed);
+    const QString copy = directory_ + QStringLiteral("/zk~htmtemp.htm");
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("the user's own notes");
+    file.close();
+    if (previewed) page_files::note_preview_written(copy);
+    pages().append_page();
+    pages().page(1).page_temp_path = copy;
+    pages().page(2).page_temp_path = copy;
+    test_support::message_recorder messages;
+    if (command == QLatin1String("exit")) {
+        QVERIFY(window_->close());
+    } else {
+        commands::run(command);
+    }
+    QCOMPARE(QFile::exists(copy), !previewed);
+    QFile::remove(copy);
+    QVERIFY(QFile::resize(directory_ + QStringLiteral("/zk~allbrowsers.zk"), 0) ||
+            command != QLatin1String("exit"));
+}
+
 void test_main_window::exit_reports_a_browser_list_it_cannot_save() {
     const QString folder = directory_ + QStringLiteral("/gone");
     browser_list_path = folder + QStringLiteral("/zk~allbrowsers.zk");
@@ -260,6 +300,7 @@ void test_main_window::exit_names_the_unsaved_pages() {
     messages.answers << QMessageBox::No;
     QVERIFY(!window_->close());
     QCOMPARE(messages.boxes[0].text, QStringLiteral("Are you sure you want to exit Elvarin?\n\n"
+                                                    "These pages have unsaved changes:\n"
                                                     "Web Page 2 - about.htm"));
     QCOMPARE(messages.boxes[0].default_button, QMessageBox::No);
     commands::action(QStringLiteral("restoretags"))->trigger();
@@ -269,7 +310,8 @@ void test_main_window::exit_names_the_unsaved_pages() {
     messages.answers << QMessageBox::No;
     QVERIFY(!window_->close());
     QCOMPARE(messages.boxes[1].text,
-             QStringLiteral("Are you sure you want to exit Elvarin?\n\nWeb Page 1 - Untitled\n"
+             QStringLiteral("Are you sure you want to exit Elvarin?\n\nThese pages have unsaved "
+                            "changes:\nWeb Page 1 - Untitled\n"
                             "Web Page 2 - about.htm\nWeb Page 3 - empty"));
 }
 
@@ -354,6 +396,7 @@ void test_main_window::quit_after_an_end_that_may_not_ask() {
     session_end::watch(window_.get());
     test_support::type_text(window_->editor(), QStringLiteral("keep me"));
     QVERIFY(QFile(pages().page(1).page_temp_path).open(QIODevice::WriteOnly));
+    page_files::note_preview_written(pages().page(1).page_temp_path);
     browser_count = 1;
     browser_name[1] = "firefox";
     browser_path[1] = "/usr/bin/firefox";

@@ -42,6 +42,8 @@ class test_page_management : public QObject {
     void delete_refused_with_one_page();
     void delete_keeps_a_page_file_named_like_the_preview_copy();
     void new_clears_text_and_history_but_keeps_name_and_path();
+    void new_and_delete_default_to_no_over_unsaved_text_data();
+    void new_and_delete_default_to_no_over_unsaved_text();
     void page_changes_refused_while_tags_are_hidden();
     void page_list_double_click();
     void caption_forms_data();
@@ -322,6 +324,30 @@ void test_page_management::new_clears_text_and_history_but_keeps_name_and_path()
     // The cleared caret: showing the page again puts the caret at the start.
     show_page();
     QCOMPARE(window_->editor()->selection_start(), qsizetype(0));
+}
+
+void test_page_management::new_and_delete_default_to_no_over_unsaved_text_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("New, unsaved text") << "new" << true;
+    QTest::newRow("New, nothing unsaved") << "new" << false;
+    QTest::newRow("Delete Web Page, unsaved text") << "deletepage" << true;
+    QTest::newRow("Delete Web Page, nothing unsaved") << "deletepage" << false;
+}
+
+void test_page_management::new_and_delete_default_to_no_over_unsaved_text() {
+    QFETCH(QString, command);
+    QFETCH(bool, typed);
+    page_management::append_untitled_page();  // two pages, so Delete asks
+    if (typed) test_support::type_text(window_->editor(), QStringLiteral("abc"));
+    test_support::message_recorder messages;
+    messages.answers << QMessageBox::No;
+    commands::action(command)->trigger();
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(messages.boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages.boxes[0].default_button, typed ? QMessageBox::No : QMessageBox::NoButton);
+    QCOMPARE(window_->editor()->text_bytes(), typed ? QByteArray("abc") : QByteArray());
 }
 
 void test_page_management::page_changes_refused_while_tags_are_hidden() {

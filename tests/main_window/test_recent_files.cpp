@@ -136,7 +136,9 @@ void test_recent_files::a_page_that_is_gone_leaves_the_list() {
     QVERIFY(QFile::remove(gone));
     test_support::message_recorder messages;
     shown_entries("recentpages")[0]->trigger();
-    QCOMPARE(messages.boxes.size(), 1);
+    // The typed text is asked about first (Yes), then the load fails.
+    QCOMPARE(messages.boxes.size(), 2);
+    QCOMPARE(messages.boxes.takeFirst().title, QStringLiteral("Open Web Page"));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("Error"));
     QVERIFY(
         messages.boxes[0].text.startsWith(QStringLiteral("There was an error loading the file.")));

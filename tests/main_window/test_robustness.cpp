@@ -160,6 +160,8 @@ void test_robustness::failed_writes_keep_the_old_file() {
         write = [] { commands::run(QStringLiteral("preview")); };
     }
     write_file(target, old_bytes);
+    // The page took its file as it now is: the save asks nothing about another program.
+    if (what == QLatin1String("page")) mark_saved(1, target, text_rope(old_bytes));
     test_support::message_recorder messages;
     {
         file_size_limit limit(old_bytes.size() + 10);
@@ -202,8 +204,15 @@ void test_robustness::killed_save_leaves_old_or_new() {
                            .constData()) == 0);
     }
     const QDir backups(file_io::backup_directory());
+    const auto whole_backups = [&backups] {
+        QStringList names = backups.entryList(QDir::Files);
+        names.removeIf([](const QString& name) { return name.endsWith(QLatin1String(".part")); });
+        return names;
+    };
     QRandomGenerator random(test_support::random_seed());
+    QByteArray before = read_file(path);
     for (int round = 0; round < 6; ++round) {
+        const QStringList backups_before = whole_backups();
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ELVARIN_SAVE_UNTIL_KILLED"), path);
@@ -216,16 +225,25 @@ void test_robustness::killed_save_leaves_old_or_new() {
         QTest::qWait(random.bounded(200));  // a random moment, somewhere inside a save
         child.kill();
         QVERIFY(child.waitForFinished());
-        QByteArray bytes = read_file(path);
-        const char first = bytes.at(0);
-        if (hard_linked && bytes.count(first) != bytes.size()) {
-            const QStringList kept = backups.entryList(QDir::Files);
-            QCOMPARE(kept.size(), 1);
-            bytes = read_file(backups.filePath(kept.first()));
-        }
+        const QByteArray bytes = read_file(path);
         QCOMPARE(bytes.size(), killed_save_size);
-        QVERIFY(bytes.at(0) == 'O' || bytes.at(0) == 'A' || bytes.at(0) == 'B');
-        QVERIFY2(bytes.count(bytes.at(0)) == bytes.size(), "a mix of two saves");
+        QStringList left = whole_backups();
+        for (const QString& name : backups_before) left.removeOne(name);
+        // Each save backs up the file as it found it; only the killed one's backup stays.
+        QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1Char(' '))));
+        if (bytes.count(bytes.at(0)) != bytes.size()) {
+            QVERIFY2(hard_linked, "a mix of two saves");
+            // The file as it was before the killed save: what the child's last whole save
+            // wrote, or what the round before left when the first save was killed.
+            QCOMPARE(left.size(), 1);
+            const QByteArray kept = read_file(backups.filePath(left.first()));
+            QVERIFY2(kept == before ||
+                         (kept.size() == killed_save_size && kept.count(kept.at(0)) == kept.size()),
+                     "the backup is not the file as the killed save found it");
+        } else {
+            QVERIFY(bytes.at(0) == 'O' || bytes.at(0) == 'A' || bytes.at(0) == 'B');
+        }
+        before = bytes;
     }
     // The temporary file of a killed save may remain beside it, never in its place, and only
     // until the next save of the same file.
@@ -236,12 +254,20 @@ void test_robustness::killed_save_leaves_old_or_new() {
     left.removeOne(QStringLiteral("second.htm"));
     QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1Char(' '))));
     for (const QString& name : left) QVERIFY2(name.startsWith(prefix), qPrintable(name));
-    // The next save of the file removes what a killed one left, beside it and in the backups.
+    // The next save of the file removes what a killed one left beside it; in the backups, the
+    // partial copies go and the whole ones are kept out of the way of later saves.
+    const QStringList whole = whole_backups();
+    const QStringList kept = file_io::take_interrupted_backups(path);
+    QCOMPARE(kept.size(), whole.size());
     QVERIFY(file_io::write_from_scratch(path, "saved"));
     const QStringList names =
         hard_linked ? QStringList{"big.htm", "second.htm"} : QStringList{"big.htm"};
     QCOMPARE(directory.entryList(QDir::Files | QDir::Hidden), names);
-    QCOMPARE(backups.entryList(QDir::Files), QStringList());
+    QStringList after = backups.entryList(QDir::Files);
+    QCOMPARE(after.size(), kept.size());
+    for (const QString& name : after)
+        QVERIFY2(name.startsWith(QLatin1String("interrupted-")), qPrintable(name));
+    for (const QString& backup : kept) QVERIFY(QFile::remove(backup));
 }
 
 void test_robustness::hostile_names_survive_save_open_and_project() {
@@ -272,7 +298,9 @@ void test_robustness::hostile_names_survive_save_open_and_project() {
     QCOMPARE(window_->editor()->text_bytes(), bytes);
     QCOMPARE(pages().page(1).page_name, name);
 
-    QVERIFY(messages.boxes.isEmpty());
+    // Only the question about the text it replaced.
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes.takeFirst().title, QStringLiteral("Open Web Page"));
     // A project record cannot hold a line break: the project is refused with a message.
     pages().page(1).page_file_path = dir + QLatin1Char('/') + name;
     const QString refused = dir + QStringLiteral("/s.zkj");

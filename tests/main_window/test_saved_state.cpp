@@ -145,8 +145,16 @@ void test_saved_state::save_after_open_writes_the_own_file() {
     test_support::type_text(editor, QStringLiteral("!"));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(read_file(path), QByteArray("new !old\r\n"));
-    // Unchanged, Save still writes the page to its file.
+    // Unchanged, Save still writes the page to its file; one that another program changed
+    // since, after a Yes.
     write_file(path, "changed elsewhere");
+    {
+        test_support::message_recorder messages;
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(messages.boxes.size(), 1);
+        QCOMPARE(messages.boxes[0].title, QStringLiteral("Save Web Page"));
+    }
+    QCOMPARE(read_file(path), QByteArray("new !old\r\n"));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(read_file(path), QByteArray("new !old\r\n"));
     test_support::run_queued_events();

@@ -255,4 +255,12 @@ QString make_temp_dir() {
     return dirs.back()->path();
 }
 
+void take_own_file(int page, const QString& path) {
+    main_module::web_page& taking = main_module::pages().page(page);
+    taking.page_file_path = path;
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    taking.page_file_identity.as_loaded = file_identity::state_of(path, bytes);
+}
+
 }  // namespace test_support

@@ -71,4 +71,8 @@ int environment_count(const char* variable, int otherwise);
 // Makes a fresh, empty temporary directory and returns its path (removed at process exit).
 QString make_temp_dir();
 
+// The page has path as its own file, taken as the file now is (as if the page had loaded it),
+// so that a save asks nothing about another program having changed it.
+void take_own_file(int page, const QString& path);
+
 }  // namespace test_support

@@ -1,0 +1,161 @@
+#include "files/disk_changes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/dialog_support.h"
+#include "core/file_io.h"
+#include "core/main_module.h"
+#include "core/message_box.h"
+#include "core/page_editor.h"
+#include "core/undo_history.h"
+#include "files/page_files.h"
+
+using namespace main_module;
+
+namespace disk_changes {
+namespace {
+
+bool reload(int page) {
+    const QString path = pages().page(page).page_file_path;
+    QString reason;
+    std::optional<QByteArray> content;
+    {
+        busy_pointer busy;
+        content = file_io::read_whole(path, &reason);
+    }
+    if (!content) {
+        page_files::show_load_error(path, reason);
+        return false;
+    }
+    report_interrupted_saves(path);
+    undo_history::snapshot_before_replacing(page);
+    undo_history::forget_redo(page);
+    detect_page_format(page, *content);
+    web_page& reloaded = pages().page(page);
+    if (page == pages().current_page()) {
+        apply_page_format();
+        editor->set_text_bytes(*content);
+        reloaded.page_text = editor->text();
+    } else {
+        reloaded.page_text = text_rope(*content);
+        reloaded.page_caret = 0;
+    }
+    mark_saved(page, path, reloaded.page_text);
+    return true;
+}
+
+// An activation while a question of the check is up comes back here: it waits its turn.
+bool checking = false;
+
+class activation_watch : public QObject {
+  public:
+    explicit activation_watch(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+    void check_soon() {
+        if (queued_) return;
+        queued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                queued_ = false;
+                if (window_ && window_->isActiveWindow() && !QApplication::activeModalWidget() &&
+                    !QApplication::activePopupWidget()) {
+                    offer_reloads();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::ActivationChange &&
+            window_->isActiveWindow()) {
+            check_soon();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QPointer<QWidget> window_;
+    bool queued_ = false;
+};
+
+}  // namespace
+
+bool may_write_over_own_file(int page, const QString& path) {
+    web_page& written = pages().page(page);
+    if (written.page_file_path.isEmpty() || !file_io::same_file(path, written.page_file_path))
+        return true;
+    file_identity::page_file& identity = written.page_file_identity;
+    if (file_identity::compare(identity.as_loaded, path) != file_identity::on_disk::changed)
+        return true;
+    return message_box::show_message(
+               QStringLiteral("%1 has been changed by another program since it was opened or "
+                              "saved. Do you want to replace it?")
+                   .arg(QDir::toNativeSeparators(path)),
+               QStringLiteral("Save Web Page"), QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::Warning, {}, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void offer_reloads() {
+    // Hidden tags hold the page's text aside: the next activation after Restore Tags asks.
+    if (checking || tags_hidden || exit_confirmed) return;
+    checking = true;
+    for (int page = 1; page <= pages().page_count(); ++page) {
+        const QString path = pages().page(page).page_file_path;
+        if (path.isEmpty()) continue;
+        file_identity::page_file& identity = pages().page(page).page_file_identity;
+        if (identity.last_offered.exists &&
+            file_identity::status_of(path).same_status(identity.last_offered)) {
+            continue;  // asked about already
+        }
+        file_identity::file_state now;
+        if (file_identity::compare(identity.as_loaded, path, &now) !=
+            file_identity::on_disk::changed) {
+            continue;
+        }
+        identity.last_offered = now;
+        const bool unsaved = page_unsaved(page);
+        const bool yes =
+            message_box::show_message(
+                QStringLiteral("%1 has been changed by another program. Do you want to reload it?")
+                    .arg(QDir::toNativeSeparators(path)),
+                QStringLiteral("Elvarin"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                {}, unsaved ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
+        // The page list may have changed while the question was up.
+        if (yes && page <= pages().page_count() && pages().page(page).page_file_path == path &&
+            !tags_hidden) {
+            reload(page);
+        }
+    }
+    checking = false;
+}
+
+void watch(QWidget* main_window) {
+    auto* watcher = new activation_watch(main_window);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(application, &QGuiApplication::applicationStateChanged, watcher,
+                         [watcher](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive) watcher->check_soon();
+                         });
+    }
+}
+
+void report_interrupted_saves(const QString& path) {
+    for (const QString& backup : file_io::take_interrupted_backups(path)) {
+        message_box::warn(
+            QStringLiteral("An earlier save of %1 was interrupted. A copy of the "
+                           "file as it was before that save is kept in %2.")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)),
+            QStringLiteral("Elvarin"));
+    }
+}
+
+}  // namespace disk_changes
