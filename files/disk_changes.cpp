@@ -14,6 +14,7 @@
 #include "core/page_editor.h"
 #include "core/undo_history.h"
 #include "files/page_files.h"
+#include "files/recovery.h"
 
 using namespace main_module;
 
@@ -46,6 +47,8 @@ bool reload(int page) {
         reloaded.page_caret = 0;
     }
     mark_saved(page, path, reloaded.page_text);
+    // The page holds its file again: its recovery file goes.
+    recovery::page_saved();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "files/disk_changes.h"
 #include "files/file_commands.h"
 #include "files/page_files.h"
+#include "files/recovery.h"
 #include "support/test_support.h"
 
 using namespace main_module;
@@ -93,6 +94,7 @@ class test_disk_changes : public QObject {
     void each_change_is_offered_once();
     void reload_of_a_page_not_shown();
     void window_activation_runs_the_check();
+    void recovery_file_follows_declined_saves_and_reloads();
     void interrupted_save_is_told_and_its_backup_kept_data();
     void interrupted_save_is_told_and_its_backup_kept();
 
@@ -120,6 +122,7 @@ void test_disk_changes::init() {
 }
 
 void test_disk_changes::cleanup() {
+    recovery::discard();
     QCOMPARE(test_support::stray_windows(), QStringList());
     set_page_caption_hook({});
     button_.reset();
@@ -286,6 +289,42 @@ void test_disk_changes::window_activation_runs_the_check() {
     QTRY_COMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].text, reload_question(path_));
     window.hide();
+}
+
+// The page's recovery file stays while the page stays unsaved (a save declined), and goes when
+// a reload makes the page its file's again; the text the reload replaced, back by Undo, is
+// unsaved and kept again.
+void test_disk_changes::recovery_file_follows_declined_saves_and_reloads() {
+    const QString kept = recovery::directory();
+    const auto kept_texts = [&kept] {
+        QList<QByteArray> texts;
+        for (const QString& name : QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files))
+            texts << recovery::decode(read_file(kept + QLatin1Char('/') + name))->text;
+        return texts;
+    };
+    editor_->set_text_bytes("typed, not saved\r\n");
+    QVERIFY(recovery::keep_unsaved_pages());
+    QCOMPARE(kept_texts(), QList<QByteArray>{"typed, not saved\r\n"});
+
+    apply(change::rewrite, path_);
+    test_support::message_recorder messages;
+    messages.answers << QMessageBox::No << QMessageBox::Yes;
+    commands::run(QStringLiteral("save"));
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(messages.boxes[0].text, replace_question(path_));
+    QVERIFY(page_unsaved(1));
+    QVERIFY(recovery::keep_unsaved_pages());
+    QCOMPARE(kept_texts(), QList<QByteArray>{"typed, not saved\r\n"});
+
+    disk_changes::offer_reloads();
+    QCOMPARE(messages.boxes.size(), 2);
+    QCOMPARE(editor_->text_bytes(), QByteArray("written by another program"));
+    QVERIFY(kept_texts().isEmpty());  // at once, without waiting for the journal's next look
+
+    undo_history::undo();
+    QCOMPARE(editor_->text_bytes(), QByteArray("typed, not saved\r\n"));
+    QVERIFY(recovery::keep_unsaved_pages());
+    QCOMPARE(kept_texts(), QList<QByteArray>{"typed, not saved\r\n"});
 }
 
 void test_disk_changes::interrupted_save_is_told_and_its_backup_kept_data() {
