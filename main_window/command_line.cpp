@@ -60,10 +60,6 @@ const char* const qt_options_with_value[] = {"platform",
 const char* const qt_flags[] = {"reverse", "widgetcount", "testability",
                                 "nograb",  "dograb",      "sync"};
 
-bool is_project_file(const QString& path) {
-    return path.endsWith(QLatin1String(".zkj"), Qt::CaseInsensitive);
-}
-
 // An option as the user wrote it (dashes and all, without its value), from its bare name.
 QString as_given(const QStringList& arguments, const QString& name) {
     for (const QString& argument : arguments) {
@@ -169,6 +165,10 @@ QStringList full_paths(const QStringList& files) {
     paths.reserve(files.size());
     for (const QString& file : files) paths.append(file_io::absolute_path(file));
     return paths;
+}
+
+bool is_project_file(const QString& path) {
+    return path.endsWith(QLatin1String(".zkj"), Qt::CaseInsensitive);
 }
 
 void open_files(const QStringList& files) {

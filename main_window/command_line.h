@@ -46,5 +46,7 @@ QStringList full_paths(const QStringList& files);
 // path. A file that cannot be read gets the load error message and takes no page. The first
 // page is shown at the end.
 void open_files(const QStringList& files);
+// Whether open_files takes the file for a project file: by its extension, .zkj in any case.
+bool is_project_file(const QString& path);
 
 }  // namespace command_line

@@ -4,8 +4,10 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/file_io.h"
+#include "files/load_question.h"
 #include "main_window/command_line.h"
 #include "main_window/hide_tags.h"
 
@@ -63,6 +65,13 @@ void drop(QDropEvent* event, QWidget* window) {
 
 void open_dropped(const QStringList& files) {
     hide_tags::file_menu_opened();
+    // A project replaces every page; web pages replace the current page only, the further ones
+    // going into new pages.
+    const bool project = std::any_of(files.begin(), files.end(), command_line::is_project_file);
+    if (!load_question::confirm_replacing_unsaved(project ? load_question::load_kind::project
+                                                          : load_question::load_kind::web_page)) {
+        return;
+    }
     command_line::open_files(files);
 }
 

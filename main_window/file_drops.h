@@ -22,7 +22,9 @@ QStringList dropped_files(const QMimeData* data);
 void follow_drag(QDropEvent* event);
 void drop(QDropEvent* event, QWidget* window);
 
-// Opens the files: hidden tags come back first, as before every command of the File menu.
+// Opens the files: hidden tags come back first, as before every command of the File menu; when
+// the pages they would replace hold unsaved changes, the user is asked first, as by Open Web
+// Page or Open Project.
 void open_dropped(const QStringList& files);
 
 }  // namespace file_drops

@@ -19,6 +19,7 @@
 #include "core/commands.h"
 #include "core/file_io.h"
 #include "core/main_module.h"
+#include "core/message_box.h"
 #include "core/page_editor.h"
 #include "core/user_settings.h"
 #include "core/view_settings.h"
@@ -80,6 +81,8 @@ class test_view_settings : public QObject {
     void dropped_files();
     void dropped_pages_open_each_in_a_page();
     void dropped_project_opens_as_a_project();
+    void drops_over_unsaved_pages_ask_first_data();
+    void drops_over_unsaved_pages_ask_first();
     void drops_of_text_or_moves_are_refused_data();
     void drops_of_text_or_moves_are_refused();
 
@@ -531,6 +534,58 @@ void test_view_settings::dropped_project_opens_as_a_project() {
     QCOMPARE(pages().page(1).page_name, QStringLiteral("Home"));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("page one"));
     QCOMPARE(pages().page(2).page_text.bytes(), QByteArray("page two"));
+}
+
+// A drop replaces the current page (web pages) or every page (a project): over unsaved text
+// it asks first, as Open Web Page and Open Project do, and No leaves every page as it was.
+void test_view_settings::drops_over_unsaved_pages_ask_first_data() {
+    QTest::addColumn<bool>("project");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("web pages, No") << false << QMessageBox::No;
+    QTest::newRow("web pages, Yes") << false << QMessageBox::Yes;
+    QTest::newRow("a project and a page, No") << true << QMessageBox::No;
+    QTest::newRow("a project and a page, Yes") << true << QMessageBox::Yes;
+}
+
+void test_view_settings::drops_over_unsaved_pages_ask_first() {
+    QFETCH(bool, project);
+    QFETCH(QMessageBox::StandardButton, answer);
+    const QString page = folder_ + QStringLiteral("/dropped.htm");
+    const QString site = folder_ + QStringLiteral("/dropped.zkj");
+    QVERIFY(file_io::write_from_scratch(page, "dropped page"));
+    QVERIFY(file_io::write_from_scratch(
+        site, record_field("Only", 50) + record_field("dropped.htm", 50)));
+    // Page 1 is saved, page 2 (shown) holds typed text.
+    pages().switch_to_page(pages().append_page());
+    pages().page(2).page_name = QStringLiteral("mine");
+    window_->editor()->set_text_bytes("typed, never saved");
+    messages_->answers << answer;
+    auto* data = new QMimeData;
+    QList<QUrl> urls{QUrl::fromLocalFile(page)};
+    if (project) urls.prepend(QUrl::fromLocalFile(site));
+    data->setUrls(urls);
+    QVERIFY(drop_on_window(data, Qt::CopyAction));
+    delete data;
+    QCOMPARE(messages_->boxes.size(), 1);
+    const message_box::request& box = messages_->boxes[0];
+    QCOMPARE(box.title, QLatin1String(project ? "Open Project" : "Open Web Page"));
+    QCOMPARE(box.text, QStringLiteral("These pages have unsaved changes that will be lost:\n\n"
+                                      "Web Page 2 - mine\n\nDo you want to continue?"));
+    QCOMPARE(box.default_button, QMessageBox::No);
+    if (answer == QMessageBox::No) {
+        QCOMPARE(pages().page_count(), 2);
+        QCOMPARE(pages().current_page(), 2);
+        QCOMPARE(window_->editor()->text_bytes(), QByteArray("typed, never saved"));
+        QVERIFY(pages().page(2).page_file_path.isEmpty());
+        return;
+    }
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("dropped page"));
+    // The project's one page, and the page dropped with it in a page of its own; or the page
+    // dropped in the place of the unsaved one.
+    QCOMPARE(pages().page_count(), 2);
+    QCOMPARE(pages().current_page(), project ? 1 : 2);
+    QCOMPARE(pages().page(project ? 1 : 2).page_name,
+             QLatin1String(project ? "Only" : "dropped.htm"));
 }
 
 void test_view_settings::drops_of_text_or_moves_are_refused_data() {
