@@ -231,7 +231,10 @@ void test_robustness::killed_save_leaves_old_or_new() {
         for (const QString& name : backups_before) left.removeOne(name);
         // Each save backs up the file as it found it; only the killed one's backup stays.
         QVERIFY2(left.size() <= 1, qPrintable(left.join(QLatin1Char(' '))));
-        if (bytes.count(bytes.at(0)) != bytes.size()) {
+        const bool mixed = bytes.count(bytes.at(0)) != bytes.size();
+        // A kill before the first save of the round wrote anything (while it copied its backup)
+        // leaves the file as the round found it, a mix an earlier round left included.
+        if (mixed && bytes != before) {
             QVERIFY2(hard_linked, "a mix of two saves");
             // The file as it was before the killed save: what the child's last whole save
             // wrote, or what the round before left when the first save was killed.
@@ -240,7 +243,7 @@ void test_robustness::killed_save_leaves_old_or_new() {
             QVERIFY2(kept == before ||
                          (kept.size() == killed_save_size && kept.count(kept.at(0)) == kept.size()),
                      "the backup is not the file as the killed save found it");
-        } else {
+        } else if (!mixed) {
             QVERIFY(bytes.at(0) == 'O' || bytes.at(0) == 'A' || bytes.at(0) == 'B');
         }
         before = bytes;
