@@ -561,10 +561,19 @@ QString backup_directory() {
 
 qint64 largest_readable_size(qint64 memory) {
     const qint64 widget_limit = INT_MAX;
-    return memory < 0 ? widget_limit : std::min(widget_limit, memory / 3);
+    return memory < 0 ? widget_limit : std::min(widget_limit, memory / load_bytes_per_byte);
+}
+
+namespace {
+qint64 memory_for_tests = -1;
+}  // namespace
+
+void set_memory_available_for_tests(qint64 bytes) {
+    memory_for_tests = bytes;
 }
 
 qint64 memory_available() {
+    if (memory_for_tests >= 0) return memory_for_tests;
     std::FILE* info = std::fopen("/proc/meminfo", "re");
     if (!info) return -1;
     qint64 total = 0;
@@ -618,9 +627,10 @@ std::optional<QByteArray> read_whole(const QString& path, QString* error) {
     const auto too_big = [&](qint64 size) {
         ::close(fd);
         if (largest < INT_MAX) {
-            return failed_with(QStringLiteral("The file holds %1 bytes, more than the free memory "
-                                              "can take (%2 bytes available).")
+            return failed_with(QStringLiteral("The file holds %1 bytes: opening it needs about %2 "
+                                              "bytes of memory, and %3 bytes are available.")
                                    .arg(size)
+                                   .arg(size * load_bytes_per_byte)
                                    .arg(memory));
         }
         return failed_with(QStringLiteral("The file holds %1 bytes; a page holds at most %2 bytes.")

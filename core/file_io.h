@@ -67,12 +67,18 @@ QString backup_directory();
 // Partial copies of such saves are removed.
 QStringList take_interrupted_backups(const QString& path);
 
+// What opening a page takes from the memory at its peak, per byte of the file: the bytes read,
+// the widget's text, styles and line index, and the editor's own copy. Measured as 4.4 on a
+// 200 MB page (peak resident set over the empty editor), rounded up.
+inline constexpr qint64 load_bytes_per_byte = 5;
 // The largest file read_whole takes: below 2 GiB, which the editor widget cannot go beyond,
-// and a third of the memory available (a page is held by the widget, its styles and the
-// editor's own copy). memory < 0: not known.
+// and what the memory available can open (load_bytes_per_byte). memory < 0: not known.
 qint64 largest_readable_size(qint64 memory);
 // MemAvailable plus SwapFree, in bytes; -1 when not known.
 qint64 memory_available();
+// For tests: memory_available answers bytes from now on; a negative value goes back to asking
+// the system.
+void set_memory_available_for_tests(qint64 bytes);
 
 // The whole file, or nothing when it cannot be read (error receives the reason). A file larger
 // than largest_readable_size is refused before anything is read.

@@ -49,6 +49,8 @@ class test_file_helpers : public QObject {
     void temp_file_of_a_killed_save_is_removed();
     void failed_write_leaves_the_old_file();
     void too_big_files_are_refused_unread();
+    void loads_beyond_the_memory_are_refused_data();
+    void loads_beyond_the_memory_are_refused();
     void largest_readable_size_data();
     void largest_readable_size();
     void names_map_bytes_losslessly_data();
@@ -478,13 +480,49 @@ void test_file_helpers::too_big_files_are_refused_unread() {
     }
 }
 
+// A load takes about load_bytes_per_byte times the file at its peak: one that the memory
+// available cannot take is refused before anything is read, with a reason that gives the
+// figures.
+void test_file_helpers::loads_beyond_the_memory_are_refused_data() {
+    QTest::addColumn<qint64>("memory");
+    QTest::addColumn<bool>("read");
+    constexpr qint64 mib = qint64(1) << 20;
+    QTest::newRow("needs more than is available") << 400 * mib << false;
+    QTest::newRow("fits") << 600 * mib << true;
+}
+
+void test_file_helpers::loads_beyond_the_memory_are_refused() {
+    QFETCH(qint64, memory);
+    QFETCH(bool, read);
+    constexpr qint64 size = qint64(100) << 20;
+    const QString path = test_support::make_temp_dir() + QStringLiteral("/large.htm");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(size));  // sparse
+    file.close();
+    file_io::set_memory_available_for_tests(memory);
+    QString error;
+    const bool was_read = file_io::read_whole(path, &error).has_value();
+    file_io::set_memory_available_for_tests(-1);
+    QCOMPARE(was_read, read);
+    if (!read) {
+        QCOMPARE(error, QStringLiteral("The file holds %1 bytes: opening it needs about %2 bytes "
+                                       "of memory, and %3 bytes are available.")
+                            .arg(size)
+                            .arg(size * file_io::load_bytes_per_byte)
+                            .arg(memory));
+    }
+}
+
 void test_file_helpers::largest_readable_size_data() {
     QTest::addColumn<qint64>("memory");
     QTest::addColumn<qint64>("largest");
     constexpr qint64 gib = qint64(1) << 30;
     QTest::newRow("memory not known: the widget's limit") << qint64(-1) << qint64(INT_MAX);
     QTest::newRow("plenty of memory: the widget's limit") << 64 * gib << qint64(INT_MAX);
-    QTest::newRow("little memory: a third of it") << 3 * gib / 4 << gib / 4;
+    QTest::newRow("little memory: a fifth of it") << 5 * gib / 4 << gib / 4;
+    // A page of 1.9 GB once took 5.9 GB at its peak: 8 GB does not open it.
+    QTest::newRow("8 GB: less than 1.9 GB") << 8 * gib << 8 * gib / 5;
 }
 
 void test_file_helpers::largest_readable_size() {
