@@ -57,7 +57,7 @@ class page_editor_accessible : public QAccessibleWidget, public QAccessibleTextI
         if (index == 0) editor()->select_range(std::min(start, end), std::abs(end - start));
     }
 
-    int cursorPosition() const override { return int(send(sci::SCI_GETCURRENTPOS)); }
+    int cursorPosition() const override { return int(editor()->caret()); }
     void setCursorPosition(int position) override { editor()->set_selection_start(position); }
 
     QString text(int start, int end) const override {
@@ -94,23 +94,15 @@ class page_editor_accessible : public QAccessibleWidget, public QAccessibleTextI
     }
 
     QRect characterRect(int offset) const override {
-        const auto position = static_cast<unsigned long>(std::clamp(offset, 0, characterCount()));
-        const int x = int(send(sci::SCI_POINTXFROMPOSITION, 0, long(position)));
-        const int y = int(send(sci::SCI_POINTYFROMPOSITION, 0, long(position)));
-        const int next_x =
-            int(send(sci::SCI_POINTXFROMPOSITION, 0, long(send(sci::SCI_POSITIONAFTER, position))));
-        const int height =
-            int(send(sci::SCI_TEXTHEIGHT, send(sci::SCI_LINEFROMPOSITION, position)));
-        const QPoint origin = editor()->viewport()->mapToGlobal(QPoint(x, y));
-        return QRect(origin, QSize(std::max(next_x - x, 1), height));
+        return editor()->character_rect(std::clamp(offset, 0, characterCount()));
     }
     int offsetAtPoint(const QPoint& point) const override {
-        const QPoint local = editor()->viewport()->mapFromGlobal(point);
-        return int(send(sci::SCI_POSITIONFROMPOINTCLOSE, static_cast<unsigned long>(local.x()),
-                        long(local.y())));
+        return int(editor()->position_at_point(point));
     }
     void scrollToSubstring(int start, int end) override {
-        send(sci::SCI_SCROLLRANGE, static_cast<unsigned long>(end), long(start));
+        if (!editor()->long_lines_shown()) {
+            send(sci::SCI_SCROLLRANGE, static_cast<unsigned long>(end), long(start));
+        }
     }
     QString attributes(int offset, int* start, int* end) const override {
         *start = *end = offset;
@@ -171,10 +163,10 @@ void attach(page_editor* editor) {
         long anchor = -1;
     };
     auto last = std::make_shared<told>();
-    QObject::connect(editor, &QsciScintillaBase::SCN_UPDATEUI, editor, [editor, last](int) {
+    QObject::connect(editor, &page_editor::selection_moved, editor, [editor, last] {
         if (!QAccessible::isActive()) return;  // no assistive technology listens
-        const long caret = editor->SendScintilla(sci::SCI_GETCURRENTPOS);
-        const long anchor = editor->SendScintilla(sci::SCI_GETANCHOR);
+        const long caret = long(editor->caret());
+        const long anchor = long(editor->anchor());
         if (caret == last->caret && anchor == last->anchor) return;
         if (caret != anchor || last->caret != last->anchor) {
             QAccessibleTextSelectionEvent selection(editor, int(std::min(caret, anchor)),

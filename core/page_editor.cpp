@@ -17,6 +17,8 @@
 #include <QVariant>
 
 #include "core/editor_accessibility.h"
+#include "core/long_line_view.h"
+#include "core/scintilla_view.h"
 #include "core/text_codec.h"
 #include "core/undo_history.h"
 
@@ -277,6 +279,13 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     remove_clashing_key_bindings();
     installEventFilter(this);
     viewport()->installEventFilter(this);
+    widget_view_ = std::make_unique<scintilla_view>(this);
+    shown_view_ = widget_view_.get();
+    long_view_ = new long_line_view(this);
+    long_view_->hide();
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
+        if (shown_view_ == widget_view_.get()) emit selection_moved();
+    });
     editor_accessibility::attach(this);
     // The widget's own first document stays aside, empty, for the widget to release at the
     // end; every page's text lives in a document made here.
@@ -382,9 +391,10 @@ void page_editor::set_text(const text_rope& text) {
         rope_ = text_length() == text.size() ? text : text_rope(text_bytes());
         fit_line_number_margin();
     }
+    choose_view();
+    shown_view_->text_replaced();
     show_page_format();
-    SendScintilla(sci::SCI_SETEMPTYSELECTION, 0L);
-    SendScintilla(sci::SCI_SCROLLCARET);
+    shown_view_->set_selection(0, 0, editor_view::scrolling::to_caret);
 }
 
 void page_editor::insert_pieces(const text_rope& text, qsizetype from, qsizetype length,
@@ -463,12 +473,20 @@ QByteArray page_editor::text_view() const {
     return QByteArray::fromRawData(data, length);
 }
 
+qsizetype page_editor::caret() const {
+    return shown_view_->caret();
+}
+
+qsizetype page_editor::anchor() const {
+    return shown_view_->anchor();
+}
+
 qsizetype page_editor::selection_start() const {
-    return SendScintilla(sci::SCI_GETSELECTIONSTART);
+    return std::min(shown_view_->caret(), shown_view_->anchor());
 }
 
 qsizetype page_editor::selection_length() const {
-    return SendScintilla(sci::SCI_GETSELECTIONEND) - SendScintilla(sci::SCI_GETSELECTIONSTART);
+    return std::abs(shown_view_->caret() - shown_view_->anchor());
 }
 
 QByteArray page_editor::selected_bytes() const {
@@ -482,13 +500,13 @@ QByteArray page_editor::selected_bytes() const {
 
 void page_editor::set_selection_start(qsizetype position) {
     position = character_start(std::clamp<qsizetype>(position, 0, text_length()));
-    SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(position));
+    shown_view_->set_selection(position, position, editor_view::scrolling::none);
 }
 
 void page_editor::select_range(qsizetype start, qsizetype length) {
     const qsizetype end = std::clamp<qsizetype>(start + length, 0, text_length());
     start = std::clamp<qsizetype>(start, 0, end);
-    SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(start), static_cast<long>(end));
+    shown_view_->set_selection(start, end, editor_view::scrolling::to_caret);
 }
 
 void page_editor::replace_selection(const QByteArray& text) {
@@ -496,6 +514,10 @@ void page_editor::replace_selection(const QByteArray& text) {
 }
 
 void page_editor::apply_edit(qsizetype start, qsizetype length, const QByteArray& text) {
+    const qsizetype low = long_line_threshold_ / 2;
+    // A long line this change shortens may have been the last one.
+    const bool long_line_touched =
+        long_lines_shown() && has_line_longer_than(low, start, start + length);
     {
         const own_edit edit(this);
         SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
@@ -504,8 +526,81 @@ void page_editor::apply_edit(qsizetype start, qsizetype length, const QByteArray
                       text.constData());
     }
     fit_line_number_margin();
-    SendScintilla(sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start + text.size()));
-    SendScintilla(sci::SCI_SCROLLCARET);
+    shown_view_->text_changed(start, length, text.size());
+    const qsizetype end = start + text.size();
+    if (!long_lines_shown()) {
+        if (has_line_longer_than(long_line_threshold_, start, end)) show_view(true);
+    } else if (long_line_touched && !has_line_longer_than(low, start, end) &&
+               !has_line_longer_than(low, 0, text_length())) {
+        show_view(false);
+    }
+    shown_view_->set_selection(end, end, editor_view::scrolling::to_caret);
+}
+
+bool page_editor::long_lines_shown() const {
+    return shown_view_ == long_view_;
+}
+
+QWidget* page_editor::shown_surface() const {
+    return shown_view_->surface();
+}
+
+bool page_editor::has_line_longer_than(qsizetype limit, qsizetype from, qsizetype to) const {
+    const auto line_of = [this](qsizetype position) -> qsizetype {
+        return SendScintilla(sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    };
+    const qsizetype last = line_of(std::min(to, text_length()));
+    for (qsizetype line = line_of(from); line <= last;) {
+        const qsizetype start =
+            SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+        const qsizetype end =
+            SendScintilla(sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+        if (end - start > limit) return true;
+        // The lines that end within limit bytes of this one's start are all shorter.
+        line = std::max(line + 1, line_of(start + limit));
+    }
+    return false;
+}
+
+void page_editor::choose_view() {
+    const qsizetype limit = long_lines_shown() ? long_line_threshold_ / 2 : long_line_threshold_;
+    show_view(has_line_longer_than(limit, 0, text_length()));
+}
+
+void page_editor::show_view(bool long_lines) {
+    if (long_lines == long_lines_shown()) return;
+    const qsizetype anchor = shown_view_->anchor();
+    const qsizetype caret = shown_view_->caret();
+    if (long_lines) {
+        long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8,
+                                !locked_);
+        long_view_->text_replaced();
+        long_view_->setGeometry(rect());
+        shown_view_ = long_view_;
+        // The widget's view is hidden, so that it paints (and lays out) nothing.
+        viewport()->hide();
+        long_view_->show();
+        long_view_->raise();
+    } else {
+        shown_view_ = widget_view_.get();
+        long_view_->hide();
+        viewport()->show();
+    }
+    shown_view_->set_selection(anchor, caret, editor_view::scrolling::to_caret);
+}
+
+void page_editor::resizeEvent(QResizeEvent* event) {
+    QsciScintilla::resizeEvent(event);
+    long_view_->setGeometry(rect());
+}
+
+QRect page_editor::character_rect(qsizetype position) const {
+    const QRect box = shown_view_->character_rect(position);
+    return QRect(shown_view_->surface()->mapToGlobal(box.topLeft()), box.size());
+}
+
+qsizetype page_editor::position_at_point(QPoint global) const {
+    return shown_view_->position_at(shown_view_->surface()->mapFromGlobal(global));
 }
 
 qsizetype page_editor::character_start(qsizetype position) const {
@@ -602,7 +697,7 @@ QString page_editor::find_fault() const {
             sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), static_cast<long>(count)));
         return copy.mid(from, count) != QByteArray::fromRawData(shown, count);
     };
-    const qsizetype caret = SendScintilla(sci::SCI_GETCURRENTPOS);
+    const qsizetype caret = shown_view_->caret();
     const bool same = length <= fully_compared_length
                           ? !differs(0, length)
                           : !differs(0, compared_window) &&
@@ -628,6 +723,7 @@ void page_editor::check_after_event(const QEvent* event) const {
 }
 
 void page_editor::keep_plain_selection() {
+    if (long_lines_shown()) return;  // the widget's selection is not the one shown
     if (SendScintilla(sci::SCI_GETSELECTIONS) == 1 &&
         SendScintilla(sci::SCI_SELECTIONISRECTANGLE) == 0) {
         return;
@@ -641,6 +737,7 @@ void page_editor::keep_plain_selection() {
 void page_editor::set_locked(bool locked) {
     if (locked != locked_) show_html_colours(!locked);
     locked_ = locked;
+    long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8, !locked_);
     if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_HTML) set_html_lexer();
 }
 
@@ -708,12 +805,16 @@ void page_editor::show_page_format() {
     // A document's encoding is its own, and the widget goes over every line of it when it
     // changes: only a document that was shown in the other encoding pays for it.
     if (SendScintilla(sci::SCI_GETCODEPAGE) == code_page()) return;
-    const qsizetype anchor = SendScintilla(sci::SCI_GETANCHOR);
-    const qsizetype caret = SendScintilla(sci::SCI_GETCURRENTPOS);
+    const qsizetype anchor = shown_view_->anchor();
+    const qsizetype caret = shown_view_->caret();
     setUtf8(encoding_ == page_format::encoding::utf8);
+    if (long_lines_shown()) {
+        long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8,
+                                !locked_);
+    }
     // A caret that stood inside a character now read as UTF-8 goes to the character's start.
-    SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(character_start(anchor)),
-                  static_cast<long>(character_start(caret)));
+    shown_view_->set_selection(character_start(anchor), character_start(caret),
+                               editor_view::scrolling::to_caret);
 }
 
 long page_editor::code_page() const {
@@ -786,6 +887,23 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
 }
 
 bool page_editor::event(QEvent* event) {
+    if (long_lines_shown()) {
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                // Caret and view keys go to the long-line view, never to the widget's.
+                const bool handled = long_view_->key_press(static_cast<QKeyEvent*>(event));
+                event->setAccepted(handled);
+                check_after_event(event);
+                return true;
+            }
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                long_view_->viewport()->update();
+                break;
+            default:
+                break;
+        }
+    }
     if (!is_input_event(event->type())) return QsciScintilla::event(event);
     bool handled = false;
     {
@@ -939,8 +1057,8 @@ QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
     // the start of the page, or handing over a line of megabytes, would cost a pass over it
     // per keystroke).
     constexpr long reach = 512;
-    const auto caret = static_cast<unsigned long>(SendScintilla(sci::SCI_GETCURRENTPOS));
-    const auto anchor = static_cast<unsigned long>(SendScintilla(sci::SCI_GETANCHOR));
+    const auto caret = static_cast<unsigned long>(shown_view_->caret());
+    const auto anchor = static_cast<unsigned long>(shown_view_->anchor());
     const long line = SendScintilla(sci::SCI_LINEFROMPOSITION, caret);
     long line_start =
         std::max<long>(SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
@@ -978,17 +1096,28 @@ QVariant page_editor::inputMethodQuery(Qt::InputMethodQuery query) const {
             return line_bytes(static_cast<long>(caret), line_end);
         case Qt::ImCurrentSelection:
             return text_codec::to_qstring(selected_bytes(), encoding_);
+        case Qt::ImCursorRectangle:
+        case Qt::ImAnchorRectangle:
+            if (long_lines_shown()) {
+                const QRect box = shown_view_->character_rect(
+                    query == Qt::ImCursorRectangle ? qsizetype(caret) : qsizetype(anchor));
+                return QRect(shown_view_->surface()->mapTo(this, box.topLeft()),
+                             QSize(1, box.height()));
+            }
+            return QsciScintilla::inputMethodQuery(query);
         default:
             return QsciScintilla::inputMethodQuery(query);
     }
 }
 
 void page_editor::contextMenuEvent(QContextMenuEvent* event) {
-    if (context_actions_.isEmpty()) {
-        event->accept();
-        return;
-    }
+    event->accept();
+    show_context_menu(event->globalPos());
+}
+
+void page_editor::show_context_menu(QPoint global) {
+    if (context_actions_.isEmpty()) return;
     QMenu menu(this);
     menu.addActions(context_actions_);
-    menu.exec(event->globalPos());
+    menu.exec(global);
 }

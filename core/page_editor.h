@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <memory>
 #include <vector>
 
 #include "core/page_format.h"
@@ -26,6 +27,9 @@
 
 class QAction;
 class QsciLexerHTML;
+class editor_view;
+class long_line_view;
+class scintilla_view;
 
 class page_editor : public QsciScintilla {
     Q_OBJECT
@@ -52,6 +56,26 @@ class page_editor : public QsciScintilla {
     void select_range(qsizetype start, qsizetype length);
     // Replaces the selection (or inserts at the caret) with text; the caret ends behind it.
     void replace_selection(const QByteArray& text);
+    // The two ends of the selection: the caret moves, the anchor stays.
+    qsizetype caret() const;
+    qsizetype anchor() const;
+
+    // A page whose longest line is longer than this many bytes is shown by the long-line view,
+    // which lays out only what is visible; it goes back to the widget's view once no line is
+    // longer than half of it. 32 KB: the widget lays out a line at about 0.6 us a byte at
+    // every paint, edit and caret move, so from about there a keystroke no longer fits a frame.
+    // Tests lower it so that small pages are shown by the long-line view.
+    static constexpr qsizetype default_long_line_threshold = 32 * 1024;
+    static void set_long_line_threshold(qsizetype bytes) { long_line_threshold_ = bytes; }
+    bool long_lines_shown() const;
+    // The widget the page is painted on: repainting it repaints the page.
+    QWidget* shown_surface() const;
+    // The box of the character at position and the position nearest to a point, in global
+    // coordinates.
+    QRect character_rect(qsizetype position) const;
+    qsizetype position_at_point(QPoint global) const;
+    // The editor's context menu, at a point on the screen.
+    void show_context_menu(QPoint global);
 
     // While locked, typed characters, Backspace and Delete are swallowed; commands still
     // change the text. A locked editor shows its text plain, without the HTML colours.
@@ -119,8 +143,11 @@ class page_editor : public QsciScintilla {
     // The widget zoomed itself (Ctrl with the mouse wheel); apply_view_settings does not
     // signal.
     void zoom_changed(int zoom);
+    // The caret or the selection may have moved (or the text under them changed).
+    void selection_moved();
 
   protected:
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,8 +156,9 @@ class page_editor : public QsciScintilla {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
-    class own_edit;      // the scope of one of the editor's own changes
-    class widget_input;  // the scope of the widget's own handling of an input event
+    friend class long_line_view;  // runs the self-check after its input events
+    class own_edit;               // the scope of one of the editor's own changes
+    class widget_input;           // the scope of the widget's own handling of an input event
     void remove_clashing_key_bindings();
     // The widget's notice of an insertion or deletion it is about to make.
     void follow_change(int position, int type, int length);
@@ -150,6 +178,14 @@ class page_editor : public QsciScintilla {
     void apply_edit(qsizetype start, qsizetype length, const QByteArray& text);
     void delete_back();
     void delete_forward();
+    // Whether a line holding a position from from to to is longer than limit bytes (a pass
+    // over the line index that costs about one step per limit / 2 bytes).
+    bool has_line_longer_than(qsizetype limit, qsizetype from, qsizetype to) const;
+    // Shows the page by the view its longest line calls for.
+    void choose_view();
+    void show_view(bool long_lines);
+    // The font the long-line view shows the page in: the editor's font at the zoom.
+    QFont long_view_font() const;
 
     // The line-number margin as wide as the page's line count needs (a count of lines costs
     // nothing: the widget keeps it); force measures again after a change of font or zoom.
@@ -202,4 +238,8 @@ class page_editor : public QsciScintilla {
     QList<QAction*> context_actions_;
     view_settings view_;
     int margin_digits_ = 0;  // the digits the line-number margin is wide for; 0 while hidden
+    std::unique_ptr<scintilla_view> widget_view_;
+    long_line_view* long_view_ = nullptr;
+    editor_view* shown_view_ = nullptr;  // the one that shows the page
+    static inline qsizetype long_line_threshold_ = default_long_line_threshold;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/long_line_view.h"
 #include "core/page_editor.h"
 
 namespace {
@@ -35,6 +36,10 @@ qsizetype page_editor::line_start(int line) const {
 }
 
 void page_editor::show_caret(caret_scroll scroll) {
+    if (long_lines_shown()) {
+        long_view_->show_caret();
+        return;
+    }
     if (scroll == caret_scroll::centred) {
         const long caret = SendScintilla(sci::SCI_GETCURRENTPOS);
         const long line =
@@ -75,6 +80,17 @@ void page_editor::apply_view_settings(const view_settings& settings) {
         SendScintilla(sci::SCI_SETZOOM, static_cast<unsigned long>(view_.zoom));
     }
     fit_line_number_margin(true);
+    if (long_lines_shown()) {
+        long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8,
+                                !locked_);
+    }
+}
+
+QFont page_editor::long_view_font() const {
+    // The widget's zoom adds points to the font's size.
+    QFont font = view_.font.value_or(default_font());
+    font.setPointSizeF(std::max(2.0, font.pointSizeF() + view_.zoom));
+    return font;
 }
 
 void page_editor::fit_line_number_margin(bool force) {

@@ -1,0 +1,202 @@
+#include "core/html_colouring.h"
+
+#include <cstring>
+
+namespace {
+
+enum mode : uint8_t {
+    text,
+    entity,
+    tag_start,  // after "<" or "</"
+    tag_name,
+    in_tag,
+    attribute,
+    after_equals,
+    value,
+    quoted,
+    comment,
+    declaration,
+};
+
+bool is_name_byte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == ':' || c == '.' || c >= 0x80;
+}
+
+bool is_blank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+bool ahead(const char* data, qsizetype i, qsizetype size, const char* word) {
+    const auto length = qsizetype(std::strlen(word));
+    return i + length <= size && std::memcmp(data + i, word, size_t(length)) == 0;
+}
+
+}  // namespace
+
+QColor html_colouring::colour(style s) {
+    // The colours the widget's lexer is given (page_editor's html_colour).
+    switch (s) {
+        case style::tag:
+            return QColor(0, 0, 160);
+        case style::attribute:
+            return QColor(160, 0, 0);
+        case style::value:
+            return QColor(0, 112, 0);
+        case style::comment:
+            return QColor(112, 112, 112);
+        case style::entity:
+            return QColor(144, 0, 144);
+        case style::declaration:
+            return QColor(128, 64, 0);
+        case style::text:
+            break;
+    }
+    return Qt::black;
+}
+
+html_colouring::style html_colouring::step(state& s, const char* data, qsizetype i,
+                                           qsizetype size) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    switch (s.mode) {
+        case entity:
+            if (c == ';') {
+                s.mode = text;
+                return style::entity;
+            }
+            if (is_name_byte(c) || c == '#') return style::entity;
+            s.mode = text;
+            [[fallthrough]];
+        case text:
+            if (c == '<') {
+                if (ahead(data, i, size, "<!--")) {
+                    s.mode = comment;
+                    s.quote = 0;  // counts the dashes of "<!--" still to pass
+                    return style::comment;
+                }
+                if (i + 1 < size && data[i + 1] == '!') {
+                    s.mode = declaration;
+                    return style::declaration;
+                }
+                const auto next = i + 1 < size ? static_cast<unsigned char>(data[i + 1]) : 0;
+                if (next == '/' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
+                    s.mode = tag_start;
+                    return style::tag;
+                }
+                return style::text;
+            }
+            if (c == '&') {
+                s.mode = entity;
+                return style::entity;
+            }
+            return style::text;
+        case tag_start:
+            s.mode = tag_name;
+            if (c == '/') return style::tag;
+            [[fallthrough]];
+        case tag_name:
+            if (is_name_byte(c)) return style::tag;
+            s.mode = in_tag;
+            [[fallthrough]];
+        case in_tag:
+            if (c == '>') {
+                s.mode = text;
+                return style::tag;
+            }
+            if (c == '=') {
+                s.mode = after_equals;
+                return style::tag;
+            }
+            if (is_name_byte(c)) {
+                s.mode = attribute;
+                return style::attribute;
+            }
+            return style::tag;
+        case attribute:
+            if (is_name_byte(c)) return style::attribute;
+            s.mode = in_tag;
+            return step(s, data, i, size);
+        case after_equals:
+            if (is_blank(c)) return style::tag;
+            if (c == '"' || c == '\'') {
+                s.mode = quoted;
+                s.quote = c;
+                return style::value;
+            }
+            if (c == '>') {
+                s.mode = text;
+                return style::tag;
+            }
+            s.mode = value;
+            return style::value;
+        case value:
+            if (c == '>') {
+                s.mode = text;
+                return style::tag;
+            }
+            if (is_blank(c)) {
+                s.mode = in_tag;
+                return style::tag;
+            }
+            return style::value;
+        case quoted:
+            if (c == s.quote) s.mode = in_tag;
+            return style::value;
+        case comment:
+            // "<!--" opens; the comment ends after the first "-->" that follows it.
+            if (s.quote < 3) {
+                ++s.quote;
+                return style::comment;
+            }
+            if (c == '>' && i >= 2 && data[i - 1] == '-' && data[i - 2] == '-' && s.quote >= 5) {
+                s.mode = text;
+                return style::comment;
+            }
+            if (c == '-') {
+                s.quote = uint8_t(std::min(s.quote + 1, 5));
+            } else {
+                s.quote = 3;
+            }
+            return style::comment;
+        case declaration:
+            if (c == '>') s.mode = text;
+            return style::declaration;
+        default:
+            s.mode = text;
+            return style::text;
+    }
+}
+
+void html_colouring::run(state& s, qsizetype from, qsizetype to, qsizetype length) {
+    constexpr qsizetype block = 64 * 1024;
+    for (qsizetype at = from; at < to; at += block) {
+        const qsizetype count = std::min(block, to - at);
+        // Two bytes before (for "-->") and a few after each block, read with it.
+        const qsizetype before = std::min<qsizetype>(at, 2);
+        const qsizetype after = std::min(look_ahead, length - at - count);
+        const char* data = read_(at - before, before + count + after);
+        const qsizetype size = before + count + after;
+        for (qsizetype i = before; i < before + count; ++i) step(s, data, i, size);
+    }
+}
+
+html_colouring::state html_colouring::state_at(qsizetype position, qsizetype length) {
+    const auto wanted = size_t(position / checkpoint_bytes);
+    while (checkpoints_.size() <= wanted) {
+        state s = checkpoints_.back();
+        const qsizetype from = qsizetype(checkpoints_.size() - 1) * checkpoint_bytes;
+        run(s, from, from + checkpoint_bytes, length);
+        checkpoints_.push_back(s);
+    }
+    state s = checkpoints_[wanted];
+    run(s, qsizetype(wanted) * checkpoint_bytes, position, length);
+    return s;
+}
+
+void html_colouring::changed_from(qsizetype position) {
+    // A checkpoint holds the state after every byte before it, and a byte's colour looks a few
+    // bytes ahead.
+    const qsizetype first_stale =
+        (std::max<qsizetype>(position - look_ahead, 0)) / checkpoint_bytes + 1;
+    if (qsizetype(checkpoints_.size()) > first_stale) checkpoints_.resize(size_t(first_stale));
+}

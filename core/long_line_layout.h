@@ -1,0 +1,115 @@
+#pragma once
+
+// Where the characters of a page are on the screen, for the long-line view, at a cost that
+// does not grow with the length of a line: a line of more than a few kilobytes keeps a width for
+// each chunk of about 1 KB, so a position's x costs a sum over the chunks before it and the
+// bytes of one chunk, and a change costs the chunks it touches. Widths come from a table of
+// advances (every byte value of an 8-bit page; the characters met so far in a UTF-8 page),
+// measured in a font without shaping or kerning, so a run of characters is as wide as the sum
+// of its characters. A tab is as wide as tab_width blanks wherever it stands.
+//
+// The bytes and the lines are read from the page's widget document (its line index and its
+// range pointer), never copied.
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+class QsciScintillaBase;
+
+class long_line_layout {
+  public:
+    explicit long_line_layout(QsciScintillaBase* document);
+
+    void set_font(const QFont& font);
+    const QFont& font() const { return font_; }
+    void set_utf8(bool utf8);
+    bool utf8() const { return utf8_; }
+    static constexpr int tab_width = 8;
+
+    // One shown character: a character of the text, a tab, or a blob (a control byte, or a
+    // byte of a UTF-8 page that starts no character) that shows its name in a box.
+    struct glyph {
+        enum kind_t { character, tab, blob };
+        kind_t kind = character;
+        int length = 1;     // bytes
+        qreal width = 0;    // pixels
+        char32_t code = 0;  // the character, for a character
+        QString shown;      // the blob's name, for a blob
+    };
+    // The glyph that starts at position (which is a character start), or at p, where
+    // available bytes can be read.
+    glyph glyph_at(qsizetype position) const;
+    glyph glyph_in(const char* p, qsizetype available) const;
+
+    qreal line_height() const { return line_height_; }
+    qreal ascent() const { return ascent_; }
+
+    // The document's lines, read from its line index.
+    qsizetype length() const;
+    qsizetype line_count() const;
+    qsizetype line_of(qsizetype position) const;
+    qsizetype line_start(qsizetype line) const;
+    qsizetype line_end(qsizetype line) const;  // before its line break
+    // Bytes of the document from position, valid until the next read.
+    const char* read(qsizetype position, qsizetype length) const;
+
+    // A character start at or before x in line, and its x: where to begin walking the line to
+    // reach x.
+    std::pair<qsizetype, qreal> walk_start(qsizetype line, qreal x) const;
+    // The x of position within its line, from the line's start.
+    qreal x_of(qsizetype position) const;
+    // The character boundary in line nearest to x.
+    qsizetype position_at_x(qsizetype line, qreal x) const;
+    qreal line_width(qsizetype line) const;
+
+    // Calls visit(position, glyph) for each glyph from position from (a character start) until
+    // to or until visit returns false.
+    template <typename Visit>
+    void for_each_glyph(qsizetype from, qsizetype to, Visit visit) const;
+
+    // The text changed (see editor_view::text_changed); forget() drops every kept width.
+    void text_changed(qsizetype position, qsizetype removed, qsizetype inserted);
+    void forget() { indexed_.clear(); }
+
+  private:
+    // Lines longer than this keep chunk widths.
+    static constexpr qsizetype indexed_line_bytes = 4096;
+    static constexpr qsizetype chunk_bytes = 1024;
+    struct chunk {
+        qsizetype bytes;
+        qreal width;
+    };
+    struct line_index {
+        qsizetype start;
+        qsizetype length;
+        std::vector<chunk> chunks;
+    };
+    // The chunk widths of line, built when first asked for; nullptr for a short line.
+    const line_index* index_of(qsizetype line) const;
+    // Chunks for the bytes [from, to), each ending at a character start.
+    void build_chunks(qsizetype from, qsizetype to, std::vector<chunk>& out) const;
+    qreal width_between(qsizetype from, qsizetype to) const;
+    qreal advance(char32_t c) const;
+    glyph blob(const QString& name) const;
+
+    QsciScintillaBase* document_;
+    QFont font_;
+    bool utf8_ = false;
+    qreal line_height_ = 16;
+    qreal ascent_ = 12;
+    qreal eight_bit_[256] = {};
+    qreal blank_ = 4;
+    mutable QHash<char32_t, qreal> advances_;
+    mutable std::vector<line_index> indexed_;  // a few lines: those seen of the long ones
+};
+
+template <typename Visit>
+void long_line_layout::for_each_glyph(qsizetype from, qsizetype to, Visit visit) const {
+    for (qsizetype at = from; at < to;) {
+        const glyph g = glyph_at(at);
+        if (!visit(at, g)) return;
+        at += g.length;
+    }
+}
