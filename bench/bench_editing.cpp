@@ -26,7 +26,7 @@ void load(page_editor* editor, const QByteArray& page, qsizetype caret) {
     main_module::pages().page(main_module::pages().current_page()).history.clear();
     editor->set_selection_start(caret);
     editor->show_caret();
-    editor->viewport()->repaint();
+    editor->shown_surface()->repaint();
     run_queued();
     longest_busy_us();
 }
@@ -51,7 +51,7 @@ double typing_floor = 0;
 
 void typed_and_painted(page_editor* editor) {
     type_character(editor);
-    editor->viewport()->repaint();
+    editor->shown_surface()->repaint();
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ void keystrokes_by_encoding(main_window& window) {
         for (int page = 1; page <= 2; ++page) {
             pages().switch_to_page(page, shown_text::drop);
             editor->show_caret();
-            editor->viewport()->repaint();
+            editor->shown_surface()->repaint();
             run_queued();
             for (int i = 0; i < max_undo_depth + 5; ++i) type_e_acute(editor);
             const bool is_utf8 = page == 2;
@@ -220,7 +220,7 @@ void keystrokes_by_encoding(main_window& window) {
                 std::min(figures[is_utf8][0], median_us(41, [&] { type_e_acute(editor); }));
             figures[is_utf8][1] = std::min(figures[is_utf8][1], median_us(21, [&] {
                                                type_e_acute(editor);
-                                               editor->viewport()->repaint();
+                                               editor->shown_surface()->repaint();
                                            }));
         }
     }
@@ -255,7 +255,7 @@ void page_switch_by_encoding(main_window& window) {
         bool forward = true;
         figures[mixed] = median_us(11, [&] {
             (forward ? window.next_button() : window.back_button())->click();
-            window.editor()->viewport()->repaint();
+            window.editor()->shown_surface()->repaint();
             forward = !forward;
         });
     }
@@ -293,10 +293,10 @@ void undo(page_editor* editor) {
     load(editor, page);
     for (int i = 0; i < max_undo_depth - 1; ++i) type_character(editor);
     const double micros = median_us(
-        max_undo_depth - 1, [&] { painted_us(editor->viewport(), [] { trigger("undo"); }); });
+        max_undo_depth - 1, [&] { painted_us(editor->shown_surface(), [] { trigger("undo"); }); });
     report_within("Undo from 19 levels deep (median of 19), 10 MB", micros,
                   "typed character, 1 KB page", floor, 100000);
-    const double next = painted_us(editor->viewport(), [&] { type_character(editor); });
+    const double next = painted_us(editor->shown_surface(), [&] { type_character(editor); });
     report_within("  the keystroke after those Undos, 10 MB", next, "typed character, 1 KB page",
                   floor, frame_us);
 }
@@ -306,8 +306,8 @@ void hide_and_restore(page_editor* editor) {
     const QByteArray page = make_tagged_page(10 * mb, 1000000);
     load(editor, page);
     const double micros = median_us(7, [&] {
-        painted_us(editor->viewport(), [] { trigger("hidetags"); });
-        painted_us(editor->viewport(), [] { trigger("restoretags"); });
+        painted_us(editor->shown_surface(), [] { trigger("hidetags"); });
+        painted_us(editor->shown_surface(), [] { trigger("restoretags"); });
     });
     const double floor = median_us(7, [&] {
         if (scan_blanking_tags(page).size() != page.size()) std::puts("");
@@ -337,7 +337,7 @@ void replace_all(main_window& window, page_editor* editor) {
         const double micros = median_us(
             5,
             [&] {
-                painted_us(editor->viewport(), [&] {
+                painted_us(editor->shown_surface(), [&] {
                     dialog->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
                 });
             },

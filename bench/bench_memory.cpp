@@ -26,7 +26,7 @@ void run_memory_child(const QString& page_path) {
     main_module::splash_shown = true;
     window.show();
     page_editor* editor = window.editor();
-    editor->viewport()->repaint();
+    editor->shown_surface()->repaint();
     run_queued();
     const double empty = double(resident_bytes());
     const double page_size = double(QFileInfo(page_path).size());
@@ -34,14 +34,14 @@ void run_memory_child(const QString& page_path) {
     page_files::open_into_current_page(page_path);
     editor->set_selection_start(editor->text_length() / 2);
     editor->show_caret();
-    editor->viewport()->repaint();
+    editor->shown_surface()->repaint();
     run_queued();
     const double loaded = double(resident_bytes());
     const double peak_loaded = double(peak_resident_bytes());
     const auto type_twenty = [editor] {
         for (int i = 0; i < max_undo_depth; ++i) {
             type_character(editor);
-            editor->viewport()->repaint();
+            editor->shown_surface()->repaint();
         }
         run_queued();
     };
@@ -62,7 +62,7 @@ void run_memory_child(const QString& page_path) {
     editor->set_selection_start(editor->text_length() / 2);
     editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
                           static_cast<unsigned long>(editor->text_length() + 4 * 1024 * 1024));
-    editor->viewport()->repaint();
+    editor->shown_surface()->repaint();
     const auto in_use = [] {
         const struct mallinfo2 heap = mallinfo2();
         return double(heap.uordblks + heap.hblkhd);
@@ -76,7 +76,7 @@ void run_memory_child(const QString& page_path) {
     pages().current().history.clear();
     editor->set_text_bytes(make_page_with_word(10 * 1024 * 1024, "needle", 100000));
     pages().current().page_text = editor->text();
-    editor->viewport()->repaint();
+    editor->shown_surface()->repaint();
     run_queued();
     malloc_trim(0);
     const double before_replacing = double(resident_bytes());
@@ -87,7 +87,7 @@ void run_memory_child(const QString& page_path) {
         dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))
             ->setText(QLatin1String(i % 2 ? "needle" : "pin"));
         dialog.findChild<QPushButton*>(QStringLiteral("Command3"))->click();
-        editor->viewport()->repaint();
+        editor->shown_surface()->repaint();
         run_queued();
     }
     const double replaced = double(resident_bytes()) - before_replacing;

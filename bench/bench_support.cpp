@@ -128,6 +128,23 @@ QByteArray make_page_with_word(qsizetype size, const QByteArray& word, qsizetype
     return page;
 }
 
+QByteArray make_page_with_data_uri(qsizetype size, qsizetype uri_bytes) {
+    static const char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray uri = "<img src=\"data:image/png;base64,";
+    uri.reserve(uri_bytes + 64);
+    quint32 state = 0x9E3779B9;
+    while (uri.size() < uri_bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        uri += alphabet[state % 64];
+    }
+    uri += "\" alt=\"picture\">\r\n";
+    const QByteArray half = make_tagged_page((size - uri.size()) / 2, (size - uri.size()) / 200);
+    return half + uri + half;
+}
+
 QByteArray make_minified_page(qsizetype size) {
     static const char* const tags[] = {"div",    "span", "a",      "p",    "li",      "ul",
                                        "td",     "tr",   "b",      "em",   "section", "img",

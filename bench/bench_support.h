@@ -46,6 +46,9 @@ QByteArray make_page_with_word(qsizetype size, const QByteArray& word, qsizetype
 // Minified markup of size bytes in one line: varied tags, attributes and words, as a page
 // squeezed by a minifier looks (not one repeated pattern).
 QByteArray make_minified_page(qsizetype size);
+// Short lines of markup with one img tag whose src is a data: URI of uri_bytes, in the middle:
+// the everyday page with one long line.
+QByteArray make_page_with_data_uri(qsizetype size, qsizetype uri_bytes);
 
 // Time of work followed by a synchronous repaint of widget, in microseconds: what the user
 // waits for until the screen shows the result.

@@ -167,6 +167,36 @@ html_colouring::style html_colouring::step(state& s, const char* data, qsizetype
     }
 }
 
+qsizetype html_colouring::skip(state& s, const char* data, qsizetype i, qsizetype end) {
+    // Runs of bytes that leave the state as it is, passed without stepping through them.
+    const auto to_byte = [&](char c) {
+        const void* found = std::memchr(data + i, c, size_t(end - i));
+        return found ? qsizetype(static_cast<const char*>(found) - data) : end;
+    };
+    switch (s.mode) {
+        case text:
+            while (i < end && data[i] != '<' && data[i] != '&') ++i;
+            return i;
+        case quoted:
+            return to_byte(char(s.quote));
+        case declaration:
+            return to_byte('>');
+        case comment:
+            if (s.quote < 3) return i;
+            if (data[i] != '-') {
+                s.quote = 3;
+                return to_byte('-');
+            }
+            return i;
+        case tag_name:
+        case attribute:
+            while (i < end && is_name_byte(static_cast<unsigned char>(data[i]))) ++i;
+            return i;
+        default:
+            return i;
+    }
+}
+
 void html_colouring::run(state& s, qsizetype from, qsizetype to, qsizetype length) {
     constexpr qsizetype block = 64 * 1024;
     for (qsizetype at = from; at < to; at += block) {
@@ -176,7 +206,11 @@ void html_colouring::run(state& s, qsizetype from, qsizetype to, qsizetype lengt
         const qsizetype after = std::min(look_ahead, length - at - count);
         const char* data = read_(at - before, before + count + after);
         const qsizetype size = before + count + after;
-        for (qsizetype i = before; i < before + count; ++i) step(s, data, i, size);
+        const qsizetype end = before + count;
+        for (qsizetype i = before; i < end;) {
+            i = skip(s, data, i, end);
+            if (i < end) step(s, data, i++, size);
+        }
     }
 }
 

@@ -38,6 +38,8 @@ class html_colouring {
   private:
     static constexpr qsizetype checkpoint_bytes = 4096;
     static constexpr qsizetype look_ahead = 4;
+    // The first byte from i on (up to end) that can change the state.
+    static qsizetype skip(state& s, const char* data, qsizetype i, qsizetype end);
     // Runs state over [from, to) of the page.
     void run(state& s, qsizetype from, qsizetype to, qsizetype length);
 

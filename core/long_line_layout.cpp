@@ -46,12 +46,14 @@ void long_line_layout::set_font(const QFont& font) {
     font_.setStyleStrategy(QFont::StyleStrategy(font_.styleStrategy() | QFont::PreferNoShaping));
     font_.setKerning(false);
     const QFontMetricsF metrics(font_);
-    ascent_ = metrics.ascent();
-    line_height_ = std::ceil(metrics.ascent()) + std::ceil(metrics.descent());
+    // The line height and baseline the widget's view has for the font.
+    ascent_ = std::round(metrics.ascent());
+    line_height_ = std::max<qreal>(1, document_->SendScintilla(sci::SCI_TEXTHEIGHT, 0UL));
     blank_ = metrics.horizontalAdvance(QLatin1Char(' '));
     for (int c = 0; c < 256; ++c) {
         eight_bit_[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
     }
+    set_plain_bytes();
     advances_.clear();
     indexed_.clear();
 }
@@ -59,7 +61,12 @@ void long_line_layout::set_font(const QFont& font) {
 void long_line_layout::set_utf8(bool utf8) {
     if (utf8 == utf8_) return;
     utf8_ = utf8;
+    set_plain_bytes();
     indexed_.clear();
+}
+
+void long_line_layout::set_plain_bytes() {
+    for (int c = 0; c < 256; ++c) plain_[c] = !is_control(uchar(c)) && (c < 0x80 || !utf8_);
 }
 
 qreal long_line_layout::advance(char32_t c) const {
@@ -144,19 +151,30 @@ qreal long_line_layout::width_between(qsizetype from, qsizetype to) const {
     if (to <= from) return 0;
     const qsizetype margin = std::min<qsizetype>(3, length() - to);
     const auto* p = reinterpret_cast<const unsigned char*>(read(from, to - from + margin));
-    qreal width = 0;
-    for (qsizetype i = 0; i < to - from;) {
+    // Four sums, so that the additions need not wait for each other.
+    qreal sums[4] = {0, 0, 0, 0};
+    const qsizetype count = to - from;
+    for (qsizetype i = 0; i < count;) {
+        while (i + 4 <= count && plain_[p[i]] && plain_[p[i + 1]] && plain_[p[i + 2]] &&
+               plain_[p[i + 3]]) {
+            sums[0] += eight_bit_[p[i]];
+            sums[1] += eight_bit_[p[i + 1]];
+            sums[2] += eight_bit_[p[i + 2]];
+            sums[3] += eight_bit_[p[i + 3]];
+            i += 4;
+        }
+        if (i >= count) break;
         const unsigned char c = p[i];
-        if (c >= 0x20 && c != 0x7f && (c < 0x80 || !utf8_)) {
-            width += eight_bit_[c];
+        if (plain_[c]) {
+            sums[0] += eight_bit_[c];
             ++i;
         } else {
             const glyph g = glyph_in(reinterpret_cast<const char*>(p + i), to - from + margin - i);
-            width += g.width;
+            sums[1] += g.width;
             i += g.length;
         }
     }
-    return width;
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 void long_line_layout::build_chunks(qsizetype from, qsizetype to, std::vector<chunk>& out) const {

@@ -99,6 +99,9 @@ class long_line_layout {
     bool utf8_ = false;
     qreal line_height_ = 16;
     qreal ascent_ = 12;
+    // The bytes that are one character each, as wide as eight_bit_ says.
+    void set_plain_bytes();
+    bool plain_[256] = {};
     qreal eight_bit_[256] = {};
     qreal blank_ = 4;
     mutable QHash<char32_t, qreal> advances_;

@@ -45,8 +45,8 @@ long_line_view::long_line_view(page_editor* editor)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAttribute(Qt::WA_InputMethodEnabled, false);
     setFrameShape(editor->frameShape());
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     blink_.setInterval(500);
     connect(&blink_, &QTimer::timeout, this, [this] {
         caret_shown_ = !caret_shown_;
@@ -185,8 +185,14 @@ void long_line_view::paint(QPaintEvent* event) {
     const qsizetype first = first_line() + qsizetype(clip.top() / height);
     const qsizetype last =
         std::min(layout_.line_count() - 1, first_line() + qsizetype(clip.bottom() / height));
+    const qreal widest = scroll_width_;
     for (qsizetype line = first; line <= last; ++line) {
         paint_line(painter, line, qreal(line - first_line()) * height, clip);
+        scroll_width_ = std::max(scroll_width_, layout_.line_width(line) + caret_slop);
+    }
+    if (scroll_width_ > widest) {
+        // The horizontal range grows to the widest line shown, after the paint.
+        QMetaObject::invokeMethod(this, &long_line_view::update_scroll_bars, Qt::QueuedConnection);
     }
     if (caret_shown_ && editor_->hasFocus()) {
         const QRect box = character_rect(caret_);
@@ -279,7 +285,6 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
         painter.fillRect(QRectF(x + shift, y, layout_.glyph_in(" ", 1).width, height),
                          selection_back);
     }
-    if (position >= end) scroll_width_ = std::max(scroll_width_, x + caret_slop);
 }
 
 // Caret steps.

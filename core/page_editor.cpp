@@ -347,7 +347,13 @@ const text_rope& page_editor::text() const {
 }
 
 void page_editor::set_text(const text_rope& text) {
+    // What the view is told: a stretch that changed, or the whole text.
+    struct {
+        bool whole = false;
+        qsizetype position = 0, removed = 0, inserted = 0;
+    } change;
     if (!text.same_version(this->text())) {
+        change.whole = true;
         // The editor puts the text in itself, piece by piece or by a swap of documents; the
         // widget's notices of those pieces would only rebuild the rope it is given.
         const own_edit edit(this);
@@ -382,6 +388,8 @@ void page_editor::set_text(const text_rope& text) {
                 }
                 insert_pieces(text, same.prefix, text.size() - same.suffix - same.prefix,
                               same.prefix);
+                change = {false, same.prefix, std::max<qsizetype>(0, removed_end - same.prefix),
+                          text.size() - same.suffix - same.prefix};
             }
         }
         SendScintilla(sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(notices));
@@ -391,8 +399,13 @@ void page_editor::set_text(const text_rope& text) {
         rope_ = text_length() == text.size() ? text : text_rope(text_bytes());
         fit_line_number_margin();
     }
+    const bool was_long = long_lines_shown();
     choose_view();
-    shown_view_->text_replaced();
+    if (change.whole || was_long != long_lines_shown()) {
+        shown_view_->text_replaced();
+    } else if (change.removed > 0 || change.inserted > 0) {
+        shown_view_->text_changed(change.position, change.removed, change.inserted);
+    }
     show_page_format();
     shown_view_->set_selection(0, 0, editor_view::scrolling::to_caret);
 }
