@@ -40,7 +40,8 @@ double read_file_us(const QString& path) {
 double typed_us(page_editor* editor) {
     const double first = painted_us(editor->shown_surface(), [&] { type_character(editor); });
     if (first > 2e6) return first;
-    return median_us(7, [&] { painted_us(editor->shown_surface(), [&] { type_character(editor); }); });
+    return median_us(7,
+                     [&] { painted_us(editor->shown_surface(), [&] { type_character(editor); }); });
 }
 
 void trigger(const char* name) {
@@ -65,8 +66,8 @@ void hundred_megabytes(main_window& window) {
                   floor, frame_us);
 
     report_within("Undo of one character at the end",
-                  painted_us(editor->shown_surface(), [] { trigger("undo"); }), "typed character, 1 KB",
-                  floor, answer_us);
+                  painted_us(editor->shown_surface(), [] { trigger("undo"); }),
+                  "typed character, 1 KB", floor, answer_us);
     report_within("  the keystroke after it",
                   painted_us(editor->shown_surface(), [&] { type_character(editor); }),
                   "typed character, 1 KB", floor, answer_us);
@@ -124,9 +125,8 @@ void open_then_end_row(const char* what, const QString& path, double floor) {
         if (!page_files::open_into_current_page(path)) std::puts("the page did not open!");
     });
     report_within(what, open, "read the file", read_file_us(path), answer_us);
-    const double to_end = painted_us(editor->shown_surface(), [&] {
-        press_key(editor, Qt::Key_End, Qt::ControlModifier);
-    });
+    const double to_end = painted_us(editor->shown_surface(),
+                                     [&] { press_key(editor, Qt::Key_End, Qt::ControlModifier); });
     report_within("  Ctrl+End at once after it", to_end, "typed character, 1 KB", floor, answer_us);
     report_within("  longest event after it", longest_busy_us(), "typed character, 1 KB", floor,
                   answer_us);
@@ -152,15 +152,17 @@ void long_line_steps(page_editor* editor, qsizetype at, const QByteArray& name, 
                   "typed character, 1 KB", floor, frame_us);
     report_within("  Ctrl+Right there", caret_key_us(editor, Qt::Key_Right, Qt::ControlModifier),
                   "typed character, 1 KB", floor, frame_us);
-    report_within("  Down and Up there", median_us(7, [&] {
-                      painted_us(editor->shown_surface(), [&] {
-                          press_key(editor, Qt::Key_Down, Qt::NoModifier);
-                          press_key(editor, Qt::Key_Up, Qt::NoModifier);
-                      });
-                  }),
+    report_within("  Down and Up there",
+                  median_us(7,
+                            [&] {
+                                painted_us(editor->shown_surface(), [&] {
+                                    press_key(editor, Qt::Key_Down, Qt::NoModifier);
+                                    press_key(editor, Qt::Key_Up, Qt::NoModifier);
+                                });
+                            }),
                   "typed character, 1 KB", floor, frame_us);
-    report_within("  End there", caret_key_us(editor, Qt::Key_End), "typed character, 1 KB",
-                  floor, frame_us);
+    report_within("  End there", caret_key_us(editor, Qt::Key_End), "typed character, 1 KB", floor,
+                  frame_us);
     report_within("  Home there", caret_key_us(editor, Qt::Key_Home), "typed character, 1 KB",
                   floor, frame_us);
     report_within("  Undo of a typed character",

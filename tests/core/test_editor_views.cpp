@@ -106,20 +106,6 @@ class test_editor_views : public QObject {
     void behaviour_data();
     void behaviour();
     void a_page_changes_view_when_a_line_crosses_the_threshold();
-    void shot() {
-        for (int long_lines = 0; long_lines < 2; ++long_lines) {
-            page_editor::set_long_line_threshold(long_lines ? 8 : page_editor::default_long_line_threshold);
-            auto editor = test_support::make_editor();
-            editor->resize(600, 200);
-            editor->show();
-            QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-            editor->setFocus();
-            editor->set_text_bytes("<!DOCTYPE html>\r\n<p class=\"x\" id=a>one &amp; two</p><!-- a comment -->\r\n<b>three\tfour\x01 five</b>\r\nsix \xe9\r\n");
-            editor->select_range(20, 10);
-            QApplication::processEvents();
-            editor->grab().save(QStringLiteral("/tmp/shot%1.png").arg(long_lines));
-        }
-    }
 };
 
 void test_editor_views::behaviour_data() {

@@ -60,8 +60,6 @@ using namespace main_module;
 
 namespace {
 
-using sci = QsciScintillaBase;
-
 // Another program's window that takes text dropped on it, accepting the move it is offered.
 class drop_target : public QWidget {
   public:
@@ -179,6 +177,7 @@ class test_real_input : public QObject {
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
     void tag_keys();
+    void random_input_data();
     void random_input();
 
   private:
@@ -247,6 +246,7 @@ void test_real_input::init() {
 }
 
 void test_real_input::cleanup() {
+    page_editor::set_long_line_threshold(page_editor::default_long_line_threshold);
     XTestFakeButtonEvent(display_, 1, False, 0);
     finish_step();
     target_.reset();
@@ -326,17 +326,13 @@ void test_real_input::drag(QPoint from, QPoint to) {
 }
 
 QPoint test_real_input::point_of(qsizetype position) const {
-    page_editor* editor = window_->editor();
-    const auto at = static_cast<long>(position);
-    const QPoint local(int(editor->SendScintilla(sci::SCI_POINTXFROMPOSITION, 0UL, at)) + 2,
-                       int(editor->SendScintilla(sci::SCI_POINTYFROMPOSITION, 0UL, at)) +
-                           int(editor->SendScintilla(sci::SCI_TEXTHEIGHT, 0UL)) / 2);
-    return editor->viewport()->mapToGlobal(local);
+    const QRect box = window_->editor()->character_rect(position);
+    return QPoint(box.left() + 2, box.center().y());
 }
 
 QRect test_real_input::text_area() const {
-    QWidget* viewport = window_->editor()->viewport();
-    return QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    QWidget* surface = window_->editor()->shown_surface();
+    return QRect(surface->mapToGlobal(QPoint(0, 0)), surface->size());
 }
 
 // Type "hello world", Home, Ctrl+1, "X": the page holds "Xhello world".
@@ -531,7 +527,18 @@ void test_real_input::tag_keys() {
     check->close();
 }
 
+// The same run on the widget's view and on the long-line view (its threshold lowered so that
+// the page's lines are long ones; a page cut down to short lines goes back to the widget's view
+// and comes back with the next long line).
+void test_real_input::random_input_data() {
+    QTest::addColumn<bool>("long_lines");
+    QTest::newRow("widget view") << false;
+    QTest::newRow("long-line view") << true;
+}
+
 void test_real_input::random_input() {
+    QFETCH(bool, long_lines);
+    if (long_lines) page_editor::set_long_line_threshold(12);
     const quint32 seed = test_support::random_seed("ELVARIN_INPUT_SEED");
     const int rounds = std::max(1, test_support::environment_count("ELVARIN_INPUT_ROUNDS", 3));
     QRandomGenerator random(seed);
@@ -579,6 +586,7 @@ void test_real_input::random_input() {
     editor->set_text_bytes(
         "<HTML>\r\n<BODY>\r\n<P>Some \xe9 text,\nline two\rline three</P>\r\n"
         "</BODY>\r\n</HTML>\r\n");
+    QCOMPARE(editor->long_lines_shown(), long_lines);
     // Counts the key releases that reach the editor: each stores the page in its slot.
     int releases = 0;
     struct release_counter : QObject {
@@ -598,6 +606,7 @@ void test_real_input::random_input() {
     int steps = 0;
     int drags_out = 0;
     int changed = 0;
+    int in_long_line_view = 0;
     QElapsedTimer elapsed;
     elapsed.start();
     const auto random_point = [&] {
@@ -702,6 +711,7 @@ void test_real_input::random_input() {
                      qPrintable(where + QStringLiteral(": page slot")));
         }
         if (!(editor->text() == before) || pages().current_page() != page_before) ++changed;
+        if (editor->long_lines_shown()) ++in_long_line_view;
         if (pages().page_count() < 2) {  // Ctrl+D deleted the second page: the run keeps two
             pages().resize(2);
             pages().page(2).page_name = QStringLiteral("second");
@@ -709,14 +719,15 @@ void test_real_input::random_input() {
         }
     }
     editor->removeEventFilter(&counter);
+    if (long_lines) QVERIFY(in_long_line_view > steps / 2);
     qInfo(
         "random input: %d steps in %lld ms, %lld of %lld key combinations (%lld keys x 16 "
         "modifier sets, less %lld menu shortcuts that open a modal dialog: %s), %d steps "
-        "changed the text shown, %d drags out, %d drops",
+        "changed the text shown, %d ended in the long-line view, %d drags out, %d drops",
         steps, elapsed.elapsed(), qlonglong(covered.size()),
         qlonglong(keys.size() * 16 - excluded.size()), qlonglong(keys.size()),
-        qlonglong(excluded.size()), qPrintable(excluded.join(QLatin1Char(' '))), changed, drags_out,
-        target_->drops);
+        qlonglong(excluded.size()), qPrintable(excluded.join(QLatin1Char(' '))), changed,
+        in_long_line_view, drags_out, target_->drops);
 }
 
 QTEST_MAIN(test_real_input)
