@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # make bench-peers: the editor, Geany and Kate (Debian's packages, run as black boxes; installed
 # with apt when missing) launched the same way under one Xvfb, side by side in the same run:
-# with an empty working directory, a 10 MB page, a 100 MB page (1.7 M lines) and a 10 MB page of
-# minified markup in one line, each named on the command line. For each: the time until the
+# with an empty working directory, a 10 MB page, a 100 MB page (1.7 M lines), pages of minified
+# markup in one line (10 MB and 1 MB) and a 4 MB page of short lines with one line of 2 MB (an
+# image as a data: URI), each named on the command line. For each: the time until the
 # first window is mapped, the time until the process is idle (its CPU time stops growing: no
 # 10 ms step with more than 1 ms of CPU for a whole second; each editor colours its page on its
 # own CPU time, so "idle" comes only once the page is coloured as far as that editor colours
@@ -70,6 +71,10 @@ big_page="$work/big.htm"
 yes $'<P>Some <B>bold</B> text and a <A HREF="x.htm">link</A>.</P>\r' | head -c 104857600 > "$big_page" || true
 line_page="$work/minified.htm"
 QT_QPA_PLATFORM=offscreen "$writer" --write-page minified 10485760 "$line_page"
+small_line_page="$work/minified_1mb.htm"
+QT_QPA_PLATFORM=offscreen "$writer" --write-page minified 1048576 "$small_line_page"
+uri_page="$work/data_uri.htm"
+QT_QPA_PLATFORM=offscreen "$writer" --write-page data_uri 4194304 "$uri_page"
 
 geany_config="$work/geany-config"
 elvarin_cmd=("$(realpath "$editor")")
@@ -100,7 +105,7 @@ for name in "${names[@]}"; do launch_named "$name" > /dev/null; done
 printf '\n== Side by side under Xvfb (%s), median of %s launches (%s for the large pages), nproc %s\n' \
     "$DISPLAY" "$runs" "$large_runs" "$(nproc)"
 printf '%-36s %10s %10s %10s %9s %9s\n' "" "Elvarin" "Geany" "Kate" "/Geany" "/Kate"
-for case in empty page big line; do
+for case in empty page big line small_line uri; do
     args=()
     count=$runs
     case $case in
@@ -108,6 +113,8 @@ for case in empty page big line; do
         page) title="start-up with a 10 MB page"; args=("$page") ;;
         big) title="start-up with a 100 MB page (1.7 M lines)"; args=("$big_page"); count=$large_runs ;;
         line) title="start-up with a 10 MB page in one line (minified)"; args=("$line_page"); count=$large_runs ;;
+        small_line) title="start-up with a 1 MB page in one line (minified)"; args=("$small_line_page") ;;
+        uri) title="start-up with a 4 MB page with one 2 MB line (data: URI)"; args=("$uri_page") ;;
     esac
     for name in "${names[@]}"; do : > "$work/$name.txt"; done
     for _ in $(seq "$count"); do
@@ -122,7 +129,7 @@ for case in empty page big line; do
         case $field in
             1) name="  time to window mapped (ms)"; [ "$case" = empty ] && goal=1.00 ;;
             2) name="  time until idle (ms)"
-               case $case in page) goal=0.50 ;; big | line) goal=1.00 ;; esac ;;
+               case $case in page) goal=0.50 ;; big | line | small_line | uri) goal=1.00 ;; esac ;;
             3) name="  peak resident memory (MB)"; [ "$case" != empty ] && goal=1.00
                e=$(awk -v v="$e" 'BEGIN { printf "%.1f", v / 1024 }')
                g=$(awk -v v="$g" 'BEGIN { printf "%.1f", v / 1024 }')

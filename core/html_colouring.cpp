@@ -16,7 +16,13 @@ enum mode : uint8_t {
     quoted,
     comment,
     declaration,
+    loose_tag,
+    raw_text,  // inside <script> or <style>, up to its end tag
 };
+
+// s.raw while in a tag and in its raw text: whether the tag opens a script or a style.
+constexpr uint8_t opens_script = 1;
+constexpr uint8_t opens_style = 2;
 
 bool is_name_byte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -32,6 +38,16 @@ bool ahead(const char* data, qsizetype i, qsizetype size, const char* word) {
     return i + length <= size && std::memcmp(data + i, word, size_t(length)) == 0;
 }
 
+// Whether the bytes at i are name, in any case, followed by a byte that ends a tag name.
+bool ahead_name(const char* data, qsizetype i, qsizetype size, const char* name) {
+    const auto length = qsizetype(std::strlen(name));
+    if (i + length > size) return false;
+    for (qsizetype k = 0; k < length; ++k) {
+        if ((data[i + k] | 0x20) != name[k]) return false;
+    }
+    return i + length == size || !is_name_byte(static_cast<unsigned char>(data[i + length]));
+}
+
 }  // namespace
 
 QColor html_colouring::colour(style s) {
@@ -39,6 +55,8 @@ QColor html_colouring::colour(style s) {
     switch (s) {
         case style::tag:
             return QColor(0, 0, 160);
+        case style::tag_end:
+            return QColor(0, 0, 128);  // the lexer's own colour for "/>"
         case style::attribute:
             return QColor(160, 0, 0);
         case style::value:
@@ -78,12 +96,11 @@ html_colouring::style html_colouring::step(state& s, const char* data, qsizetype
                     s.mode = declaration;
                     return style::declaration;
                 }
-                const auto next = i + 1 < size ? static_cast<unsigned char>(data[i + 1]) : 0;
-                if (next == '/' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
-                    s.mode = tag_start;
-                    return style::tag;
-                }
-                return style::text;
+                s.mode = tag_start;
+                s.raw = ahead_name(data, i + 1, size, "script")  ? opens_script
+                        : ahead_name(data, i + 1, size, "style") ? opens_style
+                                                                 : 0;
+                return style::tag;
             }
             if (c == '&') {
                 s.mode = entity;
@@ -91,6 +108,10 @@ html_colouring::style html_colouring::step(state& s, const char* data, qsizetype
             }
             return style::text;
         case tag_start:
+            if (is_blank(c)) {  // "< b": the lexer shows all up to the ">" as a tag
+                s.mode = loose_tag;
+                return style::tag;
+            }
             s.mode = tag_name;
             if (c == '/') return style::tag;
             [[fallthrough]];
@@ -99,8 +120,14 @@ html_colouring::style html_colouring::step(state& s, const char* data, qsizetype
             s.mode = in_tag;
             [[fallthrough]];
         case in_tag:
-            if (c == '>') {
+            if (c == '/' && i + 1 < size && data[i + 1] == '>') return style::tag_end;
+            if (c == '>' && i > 0 && data[i - 1] == '/') {
                 s.mode = text;
+                s.raw = 0;
+                return style::tag_end;
+            }
+            if (c == '>') {
+                s.mode = s.raw ? raw_text : text;
                 return style::tag;
             }
             if (c == '=') {
@@ -124,14 +151,14 @@ html_colouring::style html_colouring::step(state& s, const char* data, qsizetype
                 return style::value;
             }
             if (c == '>') {
-                s.mode = text;
+                s.mode = s.raw ? raw_text : text;
                 return style::tag;
             }
             s.mode = value;
             return style::value;
         case value:
             if (c == '>') {
-                s.mode = text;
+                s.mode = s.raw ? raw_text : text;
                 return style::tag;
             }
             if (is_blank(c)) {
@@ -161,6 +188,17 @@ html_colouring::style html_colouring::step(state& s, const char* data, qsizetype
         case declaration:
             if (c == '>') s.mode = text;
             return style::declaration;
+        case loose_tag:
+            if (c == '>') s.mode = text;
+            return style::tag;
+        case raw_text:
+            if (c == '<' && i + 1 < size && data[i + 1] == '/' &&
+                ahead_name(data, i + 2, size, s.raw == opens_script ? "script" : "style")) {
+                s.mode = tag_start;
+                s.raw = 0;
+                return style::tag;
+            }
+            return style::text;
         default:
             s.mode = text;
             return style::text;
@@ -180,7 +218,10 @@ qsizetype html_colouring::skip(state& s, const char* data, qsizetype i, qsizetyp
         case quoted:
             return to_byte(char(s.quote));
         case declaration:
+        case loose_tag:
             return to_byte('>');
+        case raw_text:
+            return to_byte('<');
         case comment:
             if (s.quote < 3) return i;
             if (data[i] != '-') {

@@ -2,9 +2,10 @@
 
 // The HTML colours of the long-line view: a small state machine over the page's bytes that gives
 // each byte the colour the widget's HTML lexer gives it on short lines (tags, attributes, values,
-// comments, entities, <!...> declarations). Text inside <script> and <style> is coloured as
-// markup text. The machine's state is kept every 4 KB of the page, so the colours of a slice
-// cost the bytes from the checkpoint before it, and a change costs the checkpoints after it.
+// comments, entities, <!...> declarations). Text inside <script> and <style> runs to its end
+// tag in the text colour (the lexer colours scripts as JavaScript: keywords, strings, comments).
+// The machine's state is kept every 4 KB of the page, so the colours of a slice cost the bytes from
+// the checkpoint before it, and a change costs the checkpoints after it.
 
 #include <QColor>
 #include <QtGlobal>
@@ -14,12 +15,22 @@
 
 class html_colouring {
   public:
-    enum class style : uint8_t { text, tag, attribute, value, comment, entity, declaration };
+    enum class style : uint8_t {
+        text,
+        tag,
+        tag_end,
+        attribute,
+        value,
+        comment,
+        entity,
+        declaration
+    };
     static QColor colour(style s);
 
     struct state {
         uint8_t mode = 0;
         uint8_t quote = 0;
+        uint8_t raw = 0;
     };
     // Colours the byte at data[i] (data holds size bytes; the bytes after i are looked at for
     // "<!--" and "-->") and moves the state past it.
