@@ -19,8 +19,7 @@ int main(int argc, char* argv[]) {
     // (data_uri: short lines with one line of half the size, an image as a data: URI)
     if (argc == 5 && qstrcmp(argv[1], "--write-page") == 0) {
         const qsizetype size = QByteArray(argv[3]).toLongLong();
-        const QByteArray page = qstrcmp(argv[2], "minified") == 0
-                                    ? bench::make_minified_page(size)
+        const QByteArray page = qstrcmp(argv[2], "minified") == 0 ? bench::make_minified_page(size)
                                 : qstrcmp(argv[2], "data_uri") == 0
                                     ? bench::make_page_with_data_uri(size, size / 2)
                                     : bench::make_tagged_page(size, size / 10);
