@@ -1,5 +1,6 @@
 #include "core/html_colouring.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -255,23 +256,68 @@ void html_colouring::run(state& s, qsizetype from, qsizetype to, qsizetype lengt
     }
 }
 
+size_t html_colouring::known_before(qsizetype position) const {
+    const qsizetype limit = std::min(position, doubtful_after_);
+    const auto after =
+        std::upper_bound(checkpoints_.begin(), checkpoints_.end(), limit,
+                         [](qsizetype p, const checkpoint& c) { return p < c.position; });
+    return size_t(after - checkpoints_.begin()) - 1;  // the first one, at 0, is always right
+}
+
 html_colouring::state html_colouring::state_at(qsizetype position, qsizetype length) {
-    const auto wanted = size_t(position / checkpoint_bytes);
-    while (checkpoints_.size() <= wanted) {
-        state s = checkpoints_.back();
-        const qsizetype from = qsizetype(checkpoints_.size() - 1) * checkpoint_bytes;
-        run(s, from, from + checkpoint_bytes, length);
-        checkpoints_.push_back(s);
+    size_t index = known_before(position);
+    state s = checkpoints_[index].before;
+    qsizetype at = checkpoints_[index].position;
+    while (at < position) {
+        const qsizetype next =
+            index + 1 < checkpoints_.size() ? checkpoints_[index + 1].position : nothing_doubtful;
+        const qsizetype stop = std::min({position, next, at + checkpoint_bytes});
+        run(s, at, stop, length);
+        at = stop;
+        if (at == next) {
+            ++index;
+            if (next <= doubtful_after_) continue;
+            if (checkpoints_[index].before == s) {
+                // The change no longer shows: every kept state after it is right again.
+                doubtful_after_ = nothing_doubtful;
+                index = known_before(position);
+                s = checkpoints_[index].before;
+                at = checkpoints_[index].position;
+                continue;
+            }
+            checkpoints_[index].before = s;
+            doubtful_after_ = next;
+        } else if (at < position) {
+            checkpoints_.insert(checkpoints_.begin() + qsizetype(++index), checkpoint{at, s});
+            if (doubtful_after_ < at) doubtful_after_ = at;
+        }
     }
-    state s = checkpoints_[wanted];
-    run(s, qsizetype(wanted) * checkpoint_bytes, position, length);
     return s;
 }
 
-void html_colouring::changed_from(qsizetype position) {
-    // A checkpoint holds the state after every byte before it, and a byte's colour looks a few
-    // bytes ahead.
-    const qsizetype first_stale =
-        (std::max<qsizetype>(position - look_ahead, 0)) / checkpoint_bytes + 1;
-    if (qsizetype(checkpoints_.size()) > first_stale) checkpoints_.resize(size_t(first_stale));
+void html_colouring::changed(qsizetype position, qsizetype removed, qsizetype inserted) {
+    // A checkpoint's state holds every byte before it, and a byte's colour looks a few bytes
+    // ahead and two behind: the ones near the change go, the ones after it move with the
+    // bytes and are doubtful until a look past them finds them right.
+    const qsizetype sure_until = std::max<qsizetype>(0, position - look_ahead);
+    const qsizetype gone_until = position + removed + look_ahead;
+    const auto by_position = [](qsizetype p, const checkpoint& c) { return p < c.position; };
+    if (doubtful_after_ != nothing_doubtful) {
+        // Kept states that an earlier change left doubtful can no longer be found right by
+        // agreeing with the state before them: they go.
+        checkpoints_.erase(std::upper_bound(checkpoints_.begin(), checkpoints_.end(),
+                                            doubtful_after_, by_position),
+                           checkpoints_.end());
+    }
+    const auto first =
+        std::upper_bound(checkpoints_.begin(), checkpoints_.end(), sure_until, by_position);
+    const auto last = std::upper_bound(first, checkpoints_.end(), gone_until, by_position);
+    const auto kept = checkpoints_.erase(first, last);
+    for (auto it = kept; it != checkpoints_.end(); ++it) it->position += inserted - removed;
+    doubtful_after_ = std::min(doubtful_after_, sure_until);
+}
+
+void html_colouring::clear() {
+    checkpoints_.assign(1, checkpoint{0, state{}});
+    doubtful_after_ = nothing_doubtful;
 }

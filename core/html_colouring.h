@@ -4,13 +4,16 @@
 // each byte the colour the widget's HTML lexer gives it on short lines (tags, attributes, values,
 // comments, entities, <!...> declarations). Text inside <script> and <style> runs to its end
 // tag in the text colour (the lexer colours scripts as JavaScript: keywords, strings, comments).
-// The machine's state is kept every 4 KB of the page, so the colours of a slice cost the bytes from
-// the checkpoint before it, and a change costs the checkpoints after it.
+// The machine's state is kept every 4 KB of the page, so the colours of a slice cost the bytes
+// from the checkpoint before it. A change makes the checkpoints after it doubtful; the next
+// look past them runs on from the change until the state agrees with a kept one again, so a
+// key typed above a long line costs the bytes up to the next tag, not the rest of the page.
 
 #include <QColor>
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class html_colouring {
@@ -31,6 +34,7 @@ class html_colouring {
         uint8_t mode = 0;
         uint8_t quote = 0;
         uint8_t raw = 0;
+        bool operator==(const state&) const = default;
     };
     // Colours the byte at data[i] (data holds size bytes; the bytes after i are looked at for
     // "<!--" and "-->") and moves the state past it.
@@ -42,9 +46,9 @@ class html_colouring {
 
     // The state before the byte at position, for a page of length bytes.
     state state_at(qsizetype position, qsizetype length);
-    // The bytes from position on changed.
-    void changed_from(qsizetype position);
-    void clear() { checkpoints_.resize(1); }
+    // removed bytes at position became inserted ones.
+    void changed(qsizetype position, qsizetype removed, qsizetype inserted);
+    void clear();
 
   private:
     static constexpr qsizetype checkpoint_bytes = 4096;
@@ -54,6 +58,16 @@ class html_colouring {
     // Runs state over [from, to) of the page.
     void run(state& s, qsizetype from, qsizetype to, qsizetype length);
 
+    struct checkpoint {
+        qsizetype position;
+        state before;  // the state before the byte at position
+    };
+    // The last checkpoint at or before position that is known to be right.
+    size_t known_before(qsizetype position) const;
+
     reader read_;
-    std::vector<state> checkpoints_{state{}};  // the state at each multiple of 4 KB
+    std::vector<checkpoint> checkpoints_{checkpoint{0, state{}}};  // by position, 4 KB apart
+    // Checkpoints after this position may be wrong since a change.
+    static constexpr qsizetype nothing_doubtful = std::numeric_limits<qsizetype>::max();
+    qsizetype doubtful_after_ = nothing_doubtful;
 };

@@ -137,7 +137,7 @@ void long_line_view::show_caret() {
 
 void long_line_view::text_changed(qsizetype position, qsizetype removed, qsizetype inserted) {
     layout_.text_changed(position, removed, inserted);
-    colouring_.changed_from(position);
+    colouring_.changed(position, removed, inserted);
     const auto follow = [&](qsizetype p) {
         if (p >= position + removed) return p + inserted - removed;
         return p > position ? position : p;

@@ -3,6 +3,7 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "core/html_colouring.h"
@@ -29,6 +30,7 @@ class test_long_line_colours : public QObject {
     void same_colours_as_the_lexer_data();
     void same_colours_as_the_lexer();
     void colours_of_a_slice_follow_a_change();
+    void kept_states_follow_random_changes();
 };
 
 void test_long_line_colours::same_colours_as_the_lexer_data() {
@@ -107,7 +109,7 @@ void test_long_line_colours::colours_of_a_slice_follow_a_change() {
         html_colouring::colour(html_colouring::step(before, page.constData(), far, page.size())),
         QColor(Qt::black));
     page.insert(9, '"');  // class="x>text</b> ... and never closed
-    kept.changed_from(9);
+    kept.changed(9, 0, 1);
     html_colouring fresh(read);
     const html_colouring::state expected = fresh.state_at(far, page.size());
     const html_colouring::state found = kept.state_at(far, page.size());
@@ -117,6 +119,49 @@ void test_long_line_colours::colours_of_a_slice_follow_a_change() {
     QCOMPARE(
         html_colouring::colour(html_colouring::step(at_far, page.constData(), far, page.size())),
         QColor(0, 112, 0));
+}
+
+// Random changes to a page of markup, a few at a time, each time followed by looks after the
+// changes and anywhere: the kept states give what a colouring made afresh over the changed page
+// gives. A quote put in or taken out changes the state of all that follows it, so the page is
+// mostly quoted values. ELVARIN_COLOUR_SEED=<n> replays a run.
+void test_long_line_colours::kept_states_follow_random_changes() {
+    QRandomGenerator random(test_support::random_seed("ELVARIN_COLOUR_SEED"));
+    static const char* const pieces[] = {"\"",   "\"",  "\"",    "'",        "<",        ">",
+                                         "<!--", "-->", "&amp;", "<script>", "</script>"};
+    QByteArray page;
+    while (page.size() < 60000) page += "<i a=\"x y\" b='z'>t</i>";
+    const auto read = [&page](qsizetype position, qsizetype) {
+        return page.constData() + position;
+    };
+    html_colouring kept(read);
+    for (int round = 0; round < 300; ++round) {
+        qsizetype last_change = 0;
+        for (int change = 0; change < 1 + random.bounded(3); ++change) {
+            const auto position = qsizetype(random.bounded(int(page.size())));
+            if (random.bounded(2) == 0) {
+                const QByteArray piece = pieces[random.bounded(int(std::size(pieces)))];
+                page.insert(position, piece);
+                kept.changed(position, 0, piece.size());
+            } else {
+                const qsizetype removed =
+                    std::min<qsizetype>(1 + random.bounded(3), page.size() - position);
+                page.remove(position, removed);
+                kept.changed(position, removed, 0);
+            }
+            last_change = position;
+        }
+        html_colouring fresh(read);
+        for (int look = 0; look < 3; ++look) {
+            const qsizetype at =
+                look == 0 ? std::min<qsizetype>(page.size() - 1, last_change + random.bounded(9000))
+                          : qsizetype(random.bounded(int(page.size())));
+            const html_colouring::state found = kept.state_at(at, page.size());
+            const html_colouring::state expected = fresh.state_at(at, page.size());
+            QVERIFY2(found == expected,
+                     qPrintable(QStringLiteral("round %1, state at %2").arg(round).arg(at)));
+        }
+    }
 }
 
 QTEST_MAIN(test_long_line_colours)
