@@ -29,6 +29,8 @@ class html_colouring {
         declaration
     };
     static QColor colour(style s);
+    // How far step looks past the byte it colours ("</script" and the byte after it).
+    static constexpr qsizetype look_ahead = 16;
 
     struct state {
         uint8_t mode = 0;
@@ -36,7 +38,8 @@ class html_colouring {
         uint8_t raw = 0;
         bool operator==(const state&) const = default;
     };
-    // Colours the byte at data[i] (data holds size bytes; the bytes after i are looked at for
+    // Colours the byte at data[i] (data holds size bytes; up to look_ahead bytes after i are looked
+    // at for
     // "<!--" and "-->") and moves the state past it.
     static style step(state& s, const char* data, qsizetype i, qsizetype size);
 
@@ -52,7 +55,7 @@ class html_colouring {
 
   private:
     static constexpr qsizetype checkpoint_bytes = 4096;
-    static constexpr qsizetype look_ahead = 4;
+
     // The first byte from i on (up to end) that can change the state.
     static qsizetype skip(state& s, const char* data, qsizetype i, qsizetype end);
     // Runs state over [from, to) of the page.

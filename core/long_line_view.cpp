@@ -229,7 +229,8 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
         // A copy of the bytes in view: reading the document again may move its bytes.
         const qsizetype lead = std::min<qsizetype>(position, 2);
         const qsizetype count = std::min(piece, end - position);
-        const qsizetype margin = std::min<qsizetype>(4, length - position - count);
+        const qsizetype margin =
+            std::min<qsizetype>(html_colouring::look_ahead, length - position - count);
         const QByteArray bytes(layout_.read(position - lead, lead + count + margin),
                                lead + count + margin);
         const char* data = bytes.constData() + lead;
