@@ -380,11 +380,49 @@ void long_line_view::move_caret(qsizetype position, bool extend, bool keep_x) {
     if (keep_x) chosen_x_ = kept;
 }
 
+bool long_line_view::is_blank_line(qsizetype line) const {
+    const qsizetype end = layout_.line_end(line);
+    for (qsizetype at = layout_.line_start(line); at < end; ++at) {
+        const char c = *layout_.read(at, 1);
+        if (c != ' ' && c != '\t') return false;
+    }
+    return true;
+}
+
+qsizetype long_line_view::paragraph_down(qsizetype position) const {
+    const qsizetype lines = layout_.line_count();
+    qsizetype line = layout_.line_of(position);
+    while (line < lines && !is_blank_line(line)) ++line;
+    while (line < lines && is_blank_line(line)) ++line;
+    return line < lines ? layout_.line_start(line) : layout_.line_end(lines - 1);
+}
+
+qsizetype long_line_view::paragraph_up(qsizetype position) const {
+    qsizetype line = layout_.line_of(position) - 1;
+    while (line >= 0 && is_blank_line(line)) --line;
+    while (line >= 0 && !is_blank_line(line)) --line;
+    return layout_.line_start(line + 1);
+}
+
 bool long_line_view::key_press(QKeyEvent* event) {
     const Qt::KeyboardModifiers held = event->modifiers();
     const bool shift = held & Qt::ShiftModifier;
     const bool control = held & Qt::ControlModifier;
+    if (held == Qt::AltModifier && event->key() == Qt::Key_Home) {  // the line's very start
+        move_caret(layout_.line_start(layout_.line_of(caret_)), false);
+        return true;
+    }
+    if (held == Qt::AltModifier && event->key() == Qt::Key_End) {
+        move_caret(layout_.line_end(layout_.line_of(caret_)), false);
+        return true;
+    }
     if (held & (Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (control && (event->key() == Qt::Key_BracketLeft || event->key() == Qt::Key_BracketRight)) {
+        move_caret(
+            event->key() == Qt::Key_BracketLeft ? paragraph_up(caret_) : paragraph_down(caret_),
+            shift);
+        return true;
+    }
     const qsizetype from = std::min(caret_, anchor_);
     const qsizetype to = std::max(caret_, anchor_);
     switch (event->key()) {

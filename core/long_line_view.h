@@ -7,7 +7,8 @@
 // It reads the bytes and the lines from the page's widget document and never changes them: keys
 // that change the text are the editor's, which calls text_changed after each change.
 //
-// Not yet here (the widget's view has them): word wrap, line numbers, zoom.
+// Not yet here (the widget's view has them): word wrap, line numbers, zoom, the word-part moves
+// (Ctrl+/ and Ctrl+\\).
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -68,6 +69,10 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
     qsizetype word_right(qsizetype position) const;
     qsizetype line_home(qsizetype position) const;  // first non-blank, or the line's start
     qsizetype vertical_move(qsizetype position, qsizetype lines);
+    // Paragraphs are runs of lines that hold more than blanks.
+    bool is_blank_line(qsizetype line) const;
+    qsizetype paragraph_down(qsizetype position) const;
+    qsizetype paragraph_up(qsizetype position) const;
     // Moves the caret (extend: keeps the anchor) and shows it.
     void move_caret(qsizetype position, bool extend, bool keep_x = false);
     // The word, or the run of punctuation or blanks, around position.

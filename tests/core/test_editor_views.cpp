@@ -12,18 +12,28 @@
 
 namespace {
 
-// Keys as "Left", "S+Left" (Shift), "C+Right" (Ctrl), "CS+End"; "type:text" types text,
-// "click:N" clicks on position N, "dclick:N" double-clicks there, "sclick:N" clicks there with
-// Shift held, "drag:N-M" drags the mouse from N to M.
+// Keys as "Left", "S+Left" (Shift), "C+Right" (Ctrl), "A+Home" (Alt), "CS+End"; "type:text" types
+// text, "click:N" clicks on position N, "dclick:N" and "tclick:N" double- and triple-click there,
+// "sclick:N" clicks there with Shift held, "drag:N-M" drags the mouse from N to M.
 struct key_name {
     const char* name;
     Qt::Key key;
 };
 constexpr key_name keys[] = {
-    {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},
-    {"Down", Qt::Key_Down},   {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
-    {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown}, {"BS", Qt::Key_Backspace},
-    {"Del", Qt::Key_Delete},  {"Enter", Qt::Key_Return},  {"Tab", Qt::Key_Tab},
+    {"Left", Qt::Key_Left},
+    {"Right", Qt::Key_Right},
+    {"Up", Qt::Key_Up},
+    {"Down", Qt::Key_Down},
+    {"Home", Qt::Key_Home},
+    {"End", Qt::Key_End},
+    {"PgUp", Qt::Key_PageUp},
+    {"PgDn", Qt::Key_PageDown},
+    {"BS", Qt::Key_Backspace},
+    {"Del", Qt::Key_Delete},
+    {"Enter", Qt::Key_Return},
+    {"Tab", Qt::Key_Tab},
+    {"BracketLeft", Qt::Key_BracketLeft},
+    {"BracketRight", Qt::Key_BracketRight},
 };
 
 QPoint point_of(page_editor* editor, qsizetype position) {
@@ -60,11 +70,12 @@ void run_step(page_editor* editor, const QString& step) {
               what == QLatin1String("sclick") ? Qt::ShiftModifier : Qt::NoModifier);
         return;
     }
-    if (what == QLatin1String("dclick")) {
+    if (what == QLatin1String("dclick") || what == QLatin1String("tclick")) {
         const QPoint at = point_of(editor, where.toLongLong());
         click(editor, where.toLongLong(), Qt::NoModifier);
         mouse(editor, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::NoModifier);
         mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+        if (what == QLatin1String("tclick")) click(editor, where.toLongLong(), Qt::NoModifier);
         return;
     }
     if (what == QLatin1String("drag")) {
@@ -82,6 +93,7 @@ void run_step(page_editor* editor, const QString& step) {
     if (const qsizetype plus = step.indexOf(QLatin1Char('+')); plus > 0) {
         if (step.left(plus).contains(QLatin1Char('S'))) modifiers |= Qt::ShiftModifier;
         if (step.left(plus).contains(QLatin1Char('C'))) modifiers |= Qt::ControlModifier;
+        if (step.left(plus).contains(QLatin1Char('A'))) modifiers |= Qt::AltModifier;
         name = step.mid(plus + 1);
     }
     for (const key_name& k : keys) {
@@ -129,6 +141,7 @@ void test_editor_views::behaviour_data() {
     };
     const QByteArray page = "<p class=\"x\">one two</p>\r\n<b>three four five</b>\r\nsix";
     const QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac end";
+    const QByteArray paragraphs = "<p>one\r\ntwo\r\n \r\n\r\n<p>three\r\nfour";
     const row rows[] = {
         {"typing", page, false, 3, 3, "type:ab", page.left(3) + "ab" + page.mid(3), 5, 5},
         {"typing over a selection", page, false, 1, 2, "type:i", "<i" + page.mid(2), 2, 2},
@@ -163,11 +176,28 @@ void test_editor_views::behaviour_data() {
         {"utf8 backspace takes a character", utf8, true, 9, 9, "BS", utf8.left(6) + utf8.mid(9), 6,
          6},
         {"utf8 typed character", utf8, true, 0, 0, "type:\xc3\xa0", "\xc3\xa0" + utf8, 2, 2},
+        {"alt home goes to the very start", "  <p>x", false, 5, 5, "A+Home", "  <p>x", 0, 0},
+        {"home goes to the first non-blank", "  <p>x", false, 5, 5, "Home", "  <p>x", 2, 2},
+        {"home again goes to the start", "  <p>x", false, 5, 5, "Home Home", "  <p>x", 0, 0},
+        {"alt end", page, false, 26, 26, "A+End", page, 48, 48},
+        {"paragraph down", paragraphs, false, 2, 2, "C+BracketRight", paragraphs, 18, 18},
+        {"paragraph down at the end", paragraphs, false, 16, 16, "C+BracketRight C+BracketRight",
+         paragraphs, 32, 32},
+        {"paragraph up", paragraphs, false, 20, 20, "C+BracketLeft", paragraphs, 0, 0},
+        {"paragraph up with shift", paragraphs, false, 20, 20, "CS+BracketLeft CS+BracketLeft",
+         paragraphs, 20, 0},
         {"click puts the caret", page, false, 0, 0, "click:5", page, 5, 5},
         {"shift click selects", page, false, 3, 3, "sclick:9", page, 3, 9},
         {"double click selects a word", page, false, 0, 0, "dclick:14", page, 13, 16},
         {"drag selects", page, false, 0, 0, "drag:3-9", page, 3, 9},
         {"click on the second line", page, false, 0, 0, "click:31", page, 31, 31},
+        {"triple click selects the line with its break", page, false, 0, 0, "tclick:30", page, 26,
+         50},
+        {"shift down selects to the next line", page, false, 2, 2, "S+Down", page, 2, 28},
+        {"shift page down", page, false, 2, 2, "S+PgDn", page, 2, 53},
+        {"ctrl shift end", page, false, 30, 30, "CS+End", page, 30, 53},
+        {"typing after a shift selection replaces it", page, false, 13, 13,
+         "S+Right S+Right S+Right type:x", page.left(13) + "x" + page.mid(16), 14, 14},
     };
     for (const bool long_lines : {false, true}) {
         for (const row& r : rows) {
@@ -188,7 +218,7 @@ void test_editor_views::behaviour() {
     QFETCH(QByteArray, text_after);
     QFETCH(qsizetype, anchor_after);
     QFETCH(qsizetype, caret_after);
-    if (long_lines) page_editor::set_long_line_threshold(8);
+    if (long_lines) page_editor::set_long_line_threshold(4);
     auto editor = test_support::make_editor();
     editor->resize(500, 300);
     editor->show();
