@@ -1,6 +1,7 @@
 #include "core/html_colouring.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -25,23 +26,40 @@ enum mode : uint8_t {
 constexpr uint8_t opens_script = 1;
 constexpr uint8_t opens_style = 2;
 
+// Bytes of tag and attribute names, and blanks, as tables: they are asked about on every byte.
+constexpr std::array<bool, 256> name_bytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' || c == '.' ||
+                           c >= 0x80;
+    }
+    return table;
+}();
+constexpr std::array<bool, 256> blank_bytes = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {' ', '\t', '\r', '\n', '\f'}) table[size_t(uchar(c))] = true;
+    return table;
+}();
+
 bool is_name_byte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '_' || c == ':' || c == '.' || c >= 0x80;
+    return name_bytes[c];
 }
 
 bool is_blank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+    return blank_bytes[c];
 }
 
-bool ahead(const char* data, qsizetype i, qsizetype size, const char* word) {
-    const auto length = qsizetype(std::strlen(word));
+template <size_t n>
+bool ahead(const char* data, qsizetype i, qsizetype size, const char (&word)[n]) {
+    constexpr auto length = qsizetype(n - 1);
     return i + length <= size && std::memcmp(data + i, word, size_t(length)) == 0;
 }
 
 // Whether the bytes at i are name, in any case, followed by a byte that ends a tag name.
-bool ahead_name(const char* data, qsizetype i, qsizetype size, const char* name) {
-    const auto length = qsizetype(std::strlen(name));
+template <size_t n>
+bool ahead_name(const char* data, qsizetype i, qsizetype size, const char (&name)[n]) {
+    constexpr auto length = qsizetype(n - 1);
     if (i + length > size) return false;
     for (qsizetype k = 0; k < length; ++k) {
         if ((data[i + k] | 0x20) != name[k]) return false;
@@ -74,136 +92,155 @@ QColor html_colouring::colour(style s) {
     return Qt::black;
 }
 
-html_colouring::style html_colouring::step(state& s, const char* data, qsizetype i,
-                                           qsizetype size) {
+namespace {
+
+// The byte's colour and the state after it; inlined into the scan that only wants the state.
+[[gnu::always_inline]] inline html_colouring::style step_byte(html_colouring::state& s,
+                                                              const char* data, qsizetype i,
+                                                              qsizetype size) {
+    using style = html_colouring::style;
     const auto c = static_cast<unsigned char>(data[i]);
-    switch (s.mode) {
-        case entity:
-            if (c == ';') {
+    for (;;) {
+        switch (s.mode) {
+            case entity:
+                if (c == ';') {
+                    s.mode = text;
+                    return style::entity;
+                }
+                if (is_name_byte(c) || c == '#') return style::entity;
                 s.mode = text;
-                return style::entity;
-            }
-            if (is_name_byte(c) || c == '#') return style::entity;
-            s.mode = text;
-            [[fallthrough]];
-        case text:
-            if (c == '<') {
-                if (ahead(data, i, size, "<!--")) {
-                    s.mode = comment;
-                    s.quote = 0;  // counts the dashes of "<!--" still to pass
+                [[fallthrough]];
+            case text:
+                if (c == '<') {
+                    if (ahead(data, i, size, "<!--")) {
+                        s.mode = comment;
+                        s.quote = 0;  // counts the dashes of "<!--" still to pass
+                        return style::comment;
+                    }
+                    if (i + 1 < size && data[i + 1] == '!') {
+                        s.mode = declaration;
+                        return style::declaration;
+                    }
+                    s.mode = tag_start;
+                    s.raw = 0;
+                    if (i + 1 < size && (data[i + 1] | 0x20) == 's') {
+                        s.raw = ahead_name(data, i + 1, size, "script")  ? opens_script
+                                : ahead_name(data, i + 1, size, "style") ? opens_style
+                                                                         : 0;
+                    }
+                    return style::tag;
+                }
+                if (c == '&') {
+                    s.mode = entity;
+                    return style::entity;
+                }
+                return style::text;
+            case tag_start:
+                if (is_blank(c)) {  // "< b": the lexer shows all up to the ">" as a tag
+                    s.mode = loose_tag;
+                    return style::tag;
+                }
+                s.mode = tag_name;
+                if (c == '/') return style::tag;
+                [[fallthrough]];
+            case tag_name:
+                if (is_name_byte(c)) return style::tag;
+                s.mode = in_tag;
+                [[fallthrough]];
+            case in_tag:
+                if (c == '/' && i + 1 < size && data[i + 1] == '>') return style::tag_end;
+                if (c == '>' && i > 0 && data[i - 1] == '/') {
+                    s.mode = text;
+                    s.raw = 0;
+                    return style::tag_end;
+                }
+                if (c == '>') {
+                    s.mode = s.raw ? raw_text : text;
+                    return style::tag;
+                }
+                if (c == '=') {
+                    s.mode = after_equals;
+                    return style::tag;
+                }
+                if (is_name_byte(c)) {
+                    s.mode = attribute;
+                    return style::attribute;
+                }
+                return style::tag;
+            case attribute:
+                if (is_name_byte(c)) return style::attribute;
+                s.mode = in_tag;
+                continue;  // the byte ends the name and is read again as one in the tag
+            case after_equals:
+                if (is_blank(c)) return style::tag;
+                if (c == '"' || c == '\'') {
+                    s.mode = quoted;
+                    s.quote = c;
+                    return style::value;
+                }
+                if (c == '>') {
+                    s.mode = s.raw ? raw_text : text;
+                    return style::tag;
+                }
+                s.mode = value;
+                return style::value;
+            case value:
+                if (c == '>') {
+                    s.mode = s.raw ? raw_text : text;
+                    return style::tag;
+                }
+                if (is_blank(c)) {
+                    s.mode = in_tag;
+                    return style::tag;
+                }
+                return style::value;
+            case quoted:
+                if (c == s.quote) s.mode = in_tag;
+                return style::value;
+            case comment:
+                // "<!--" opens; the comment ends after the first "-->" that follows it.
+                if (s.quote < 3) {
+                    ++s.quote;
                     return style::comment;
                 }
-                if (i + 1 < size && data[i + 1] == '!') {
-                    s.mode = declaration;
-                    return style::declaration;
+                if (c == '>' && i >= 2 && data[i - 1] == '-' && data[i - 2] == '-' &&
+                    s.quote >= 5) {
+                    s.mode = text;
+                    return style::comment;
                 }
-                s.mode = tag_start;
-                s.raw = ahead_name(data, i + 1, size, "script")  ? opens_script
-                        : ahead_name(data, i + 1, size, "style") ? opens_style
-                                                                 : 0;
-                return style::tag;
-            }
-            if (c == '&') {
-                s.mode = entity;
-                return style::entity;
-            }
-            return style::text;
-        case tag_start:
-            if (is_blank(c)) {  // "< b": the lexer shows all up to the ">" as a tag
-                s.mode = loose_tag;
-                return style::tag;
-            }
-            s.mode = tag_name;
-            if (c == '/') return style::tag;
-            [[fallthrough]];
-        case tag_name:
-            if (is_name_byte(c)) return style::tag;
-            s.mode = in_tag;
-            [[fallthrough]];
-        case in_tag:
-            if (c == '/' && i + 1 < size && data[i + 1] == '>') return style::tag_end;
-            if (c == '>' && i > 0 && data[i - 1] == '/') {
-                s.mode = text;
-                s.raw = 0;
-                return style::tag_end;
-            }
-            if (c == '>') {
-                s.mode = s.raw ? raw_text : text;
-                return style::tag;
-            }
-            if (c == '=') {
-                s.mode = after_equals;
-                return style::tag;
-            }
-            if (is_name_byte(c)) {
-                s.mode = attribute;
-                return style::attribute;
-            }
-            return style::tag;
-        case attribute:
-            if (is_name_byte(c)) return style::attribute;
-            s.mode = in_tag;
-            return step(s, data, i, size);
-        case after_equals:
-            if (is_blank(c)) return style::tag;
-            if (c == '"' || c == '\'') {
-                s.mode = quoted;
-                s.quote = c;
-                return style::value;
-            }
-            if (c == '>') {
-                s.mode = s.raw ? raw_text : text;
-                return style::tag;
-            }
-            s.mode = value;
-            return style::value;
-        case value:
-            if (c == '>') {
-                s.mode = s.raw ? raw_text : text;
-                return style::tag;
-            }
-            if (is_blank(c)) {
-                s.mode = in_tag;
-                return style::tag;
-            }
-            return style::value;
-        case quoted:
-            if (c == s.quote) s.mode = in_tag;
-            return style::value;
-        case comment:
-            // "<!--" opens; the comment ends after the first "-->" that follows it.
-            if (s.quote < 3) {
-                ++s.quote;
+                if (c == '-') {
+                    s.quote = uint8_t(std::min(s.quote + 1, 5));
+                } else {
+                    s.quote = 3;
+                }
                 return style::comment;
-            }
-            if (c == '>' && i >= 2 && data[i - 1] == '-' && data[i - 2] == '-' && s.quote >= 5) {
-                s.mode = text;
-                return style::comment;
-            }
-            if (c == '-') {
-                s.quote = uint8_t(std::min(s.quote + 1, 5));
-            } else {
-                s.quote = 3;
-            }
-            return style::comment;
-        case declaration:
-            if (c == '>') s.mode = text;
-            return style::declaration;
-        case loose_tag:
-            if (c == '>') s.mode = text;
-            return style::tag;
-        case raw_text:
-            if (c == '<' && i + 1 < size && data[i + 1] == '/' &&
-                ahead_name(data, i + 2, size, s.raw == opens_script ? "script" : "style")) {
-                s.mode = tag_start;
-                s.raw = 0;
+            case declaration:
+                if (c == '>') s.mode = text;
+                return style::declaration;
+            case loose_tag:
+                if (c == '>') s.mode = text;
                 return style::tag;
-            }
-            return style::text;
-        default:
-            s.mode = text;
-            return style::text;
+            case raw_text:
+                if (c == '<' && i + 1 < size && data[i + 1] == '/' &&
+                    (s.raw == opens_script ? ahead_name(data, i + 2, size, "script")
+                                           : ahead_name(data, i + 2, size, "style"))) {
+                    s.mode = tag_start;
+                    s.raw = 0;
+                    return style::tag;
+                }
+                return style::text;
+            default:
+                s.mode = text;
+                return style::text;
+        }
     }
+}
+
+}  // namespace
+
+html_colouring::style html_colouring::step(state& s, const char* data, qsizetype i,
+                                           qsizetype size) {
+    return step_byte(s, data, i, size);
 }
 
 qsizetype html_colouring::skip(state& s, const char* data, qsizetype i, qsizetype end) {
@@ -234,6 +271,13 @@ qsizetype html_colouring::skip(state& s, const char* data, qsizetype i, qsizetyp
         case attribute:
             while (i < end && is_name_byte(static_cast<unsigned char>(data[i]))) ++i;
             return i;
+        case in_tag:
+        case after_equals:
+            while (i < end && is_blank(static_cast<unsigned char>(data[i]))) ++i;
+            return i;
+        case value:
+            while (i < end && data[i] != '>' && !is_blank(static_cast<unsigned char>(data[i]))) ++i;
+            return i;
         default:
             return i;
     }
@@ -251,7 +295,7 @@ void html_colouring::run(state& s, qsizetype from, qsizetype to, qsizetype lengt
         const qsizetype end = before + count;
         for (qsizetype i = before; i < end;) {
             i = skip(s, data, i, end);
-            if (i < end) step(s, data, i++, size);
+            if (i < end) step_byte(s, data, i++, size);
         }
     }
 }

@@ -53,12 +53,24 @@ long_line_view::long_line_view(page_editor* editor)
         viewport()->update(character_rect(caret_).adjusted(-1, 0, 1, 0));
     });
     blink_.start();
+    colour_ahead_.setInterval(0);
+    connect(&colour_ahead_, &QTimer::timeout, this, [this] {
+        constexpr qsizetype slice = 1024 * 1024;  // a few milliseconds
+        const qsizetype length = layout_.length();
+        if (!coloured_ || !isVisible() || coloured_until_ >= length) {
+            colour_ahead_.stop();
+            return;
+        }
+        coloured_until_ = std::min(length, coloured_until_ + slice);
+        colouring_.state_at(coloured_until_, length);
+    });
 }
 
 void long_line_view::set_display(const QFont& font, bool utf8, bool coloured) {
     if (font != layout_.font()) layout_.set_font(font);
     layout_.set_utf8(utf8);
     coloured_ = coloured;
+    if (coloured_) colour_ahead_.start();
     viewport()->update();
 }
 
@@ -138,6 +150,8 @@ void long_line_view::show_caret() {
 void long_line_view::text_changed(qsizetype position, qsizetype removed, qsizetype inserted) {
     layout_.text_changed(position, removed, inserted);
     colouring_.changed(position, removed, inserted);
+    coloured_until_ = std::min(coloured_until_, position);
+    colour_ahead_.start();
     const auto follow = [&](qsizetype p) {
         if (p >= position + removed) return p + inserted - removed;
         return p > position ? position : p;
@@ -151,6 +165,8 @@ void long_line_view::text_changed(qsizetype position, qsizetype removed, qsizety
 void long_line_view::text_replaced() {
     layout_.forget();
     colouring_.clear();
+    coloured_until_ = 0;
+    colour_ahead_.start();
     caret_ = anchor_ = 0;
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);

@@ -88,6 +88,10 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
     qreal scroll_width_ = 1;
     bool caret_shown_ = true;
     QTimer blink_;
+    // In idle time the colours are worked out ahead, a slice at a time, so that a jump to the
+    // end of the page finds them ready.
+    QTimer colour_ahead_;
+    qsizetype coloured_until_ = 0;
     // Mouse state: the clicks in a row (1 a character, 2 a word, 3 a line) and a press on the
     // selection, which becomes a drag out once the mouse has moved far enough.
     int clicks_ = 0;
