@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <limits>
 
 #include "core/page_editor.h"
 #include "core/text_codec.h"
@@ -97,7 +98,9 @@ void long_line_view::update_scroll_bars() {
     verticalScrollBar()->setPageStep(lines_on_screen());
     verticalScrollBar()->setSingleStep(1);
     const int width = viewport()->width();
-    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(scroll_width_)) - width / 2));
+    // A scroll bar counts in int: a line wider than that (a few hundred MB) scrolls as far.
+    const qreal widest = std::min<qreal>(scroll_width_, std::numeric_limits<int>::max() / 2);
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(widest)) - width / 2));
     horizontalScrollBar()->setPageStep(std::max(1, width));
     horizontalScrollBar()->setSingleStep(int(std::max<qreal>(1, layout_.line_height())));
 }
@@ -141,9 +144,11 @@ void long_line_view::show_caret() {
     const qreal width = viewport()->width();
     const qreal slop = std::min(caret_slop, width / 3);
     if (x < x_offset() + slop) {
-        horizontalScrollBar()->setValue(int(std::max<qreal>(0, x - slop)));
+        horizontalScrollBar()->setValue(
+            int(std::clamp<qreal>(x - slop, 0, horizontalScrollBar()->maximum())));
     } else if (x > x_offset() + width - slop) {
-        horizontalScrollBar()->setValue(int(x - width + slop));
+        horizontalScrollBar()->setValue(
+            int(std::clamp<qreal>(x - width + slop, 0, horizontalScrollBar()->maximum())));
     }
 }
 
