@@ -19,14 +19,14 @@ FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
 SCREENSHOT_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool imagemagick
 ALL_PACKAGES := $(sort $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(SCREENSHOT_PACKAGES))
 # `make deps` alone installs every target's packages; `make deps fuzz` only those of fuzz.
-packages_for = $(if $(filter test,$(1)),$(TEST_PACKAGES),$(if $(filter bench bench-peers,$(1)),$(BENCH_PACKAGES),$(if $(filter fuzz,$(1)),$(FUZZ_PACKAGES),$(if $(filter screenshots,$(1)),$(SCREENSHOT_PACKAGES),$(BUILD_PACKAGES)))))
+packages_for = $(if $(filter test,$(1)),$(TEST_PACKAGES),$(if $(filter bench bench-peers bench-outside,$(1)),$(BENCH_PACKAGES),$(if $(filter fuzz,$(1)),$(FUZZ_PACKAGES),$(if $(filter screenshots,$(1)),$(SCREENSHOT_PACKAGES),$(BUILD_PACKAGES)))))
 DEPS_GOALS := $(filter-out deps clean,$(MAKECMDGOALS))
 
 FUZZ_SECONDS ?= 60
 FUZZ_DIR ?= build-fuzz
 FUZZ_TARGETS := $(shell sed -n 's/^set(fuzz_targets \(.*\))$$/\1/p' tests/fuzz/CMakeLists.txt)
 
-.PHONY: all deps build run test bench bench-peers fuzz clean install package screenshots \
+.PHONY: all deps build run test bench bench-peers bench-outside fuzz clean install package screenshots \
 	build-deps test-deps bench-deps fuzz-deps screenshot-deps
 
 all: build
@@ -65,11 +65,17 @@ bench: bench-deps build
 	$(BUILD_DIR)/bench/elvarin_bench
 
 # The editor beside Geany and Kate (installed with apt when missing) under one Xvfb: start-up,
-# idle time and peak memory, empty, with a 10 MB page, a 100 MB page and a 10 MB page in one
-# line. A benchmark, never a test.
+# idle time and peak memory, empty, with a 10 MB page, a 100 MB page, pages in one line (10 MB
+# and 1 MB) and a page with one 2 MB line. A benchmark, never a test.
 bench-peers: bench-deps build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	bench/peers.sh $(BUILD_DIR)
+
+# Keys sent through the X server to the editor on long-line pages, each timed until the editor
+# has done its work (beside a 1 KB page, the floor of the X round trip).
+bench-outside: bench-deps build
+	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
+	bench/outside_keys.sh $(BUILD_DIR)
 
 # Each reader of outside bytes under libFuzzer with AddressSanitizer and UBSan, FUZZ_SECONDS each.
 fuzz: fuzz-deps
