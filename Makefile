@@ -14,7 +14,7 @@ BUILD_PACKAGES := build-essential cmake ninja-build qt6-base-dev libgl-dev libqs
 # the formatter of the source check.
 TEST_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool x11-xkb-utils poppler-utils desktop-file-utils \
 	appstream clang-format shared-mime-info lintian fonts-dejavu-core
-BENCH_PACKAGES := $(BUILD_PACKAGES) xvfb pkgconf libxcb1-dev
+BENCH_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool pkgconf libxcb1-dev
 FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
 SCREENSHOT_PACKAGES := $(BUILD_PACKAGES) xvfb xdotool imagemagick
 ALL_PACKAGES := $(sort $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(SCREENSHOT_PACKAGES))
