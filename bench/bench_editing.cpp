@@ -387,7 +387,7 @@ void run_editing(main_window& window) {
     if (wanted("undo")) undo(editor);
     if (wanted("hide")) hide_and_restore(editor);
     if (wanted("replace")) replace_all(window, editor);
-    if (wanted("large") || wanted("longline")) run_large(window);
+    if (wanted("large") || wanted("longline") || asked_for("threshold")) run_large(window);
     load(editor, {});
 }
 

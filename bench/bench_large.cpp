@@ -201,12 +201,35 @@ void one_line_pages(main_window& window) {
     load(editor, {}, 0);
 }
 
+// Where the widget's view stops fitting a frame: a typed character in the middle of one line
+// of each length, shown by the widget's view and by the long-line view (the threshold moved
+// out of the way of each). Opt-in: ELVARIN_BENCH=threshold.
+void threshold_rows(main_window& window) {
+    section("A typed character in one line, by the widget's view and by the long-line view");
+    page_editor* editor = window.editor();
+    const double floor = typing_floor_us();
+    for (const qsizetype kb : {4, 8, 16, 24, 32, 64, 128}) {
+        const QByteArray line = make_minified_page(kb * 1024);
+        for (const bool long_view : {false, true}) {
+            page_editor::set_long_line_threshold(long_view ? 16 : qsizetype(1) << 40);
+            load(editor, line, line.size() / 2);
+            const QByteArray what = "typed character, " + QByteArray::number(kb) + " KB line, " +
+                                    (long_view ? "long-line view" : "widget's view");
+            report_within(what.constData(), typed_us(editor), "typed character, 1 KB", floor,
+                          frame_us);
+        }
+    }
+    page_editor::set_long_line_threshold(page_editor::default_long_line_threshold);
+    load(editor, {}, 0);
+}
+
 }  // namespace
 
 void run_large(main_window& window) {
     editor_of_window = window.editor();
     if (wanted("large")) hundred_megabytes(window);
     if (wanted("longline")) one_line_pages(window);
+    if (asked_for("threshold")) threshold_rows(window);
 }
 
 }  // namespace bench

@@ -88,6 +88,10 @@ bool wanted(const char* name) {
     return chosen.isEmpty() || chosen.split(',').contains(QByteArray(name));
 }
 
+bool asked_for(const char* name) {
+    return qgetenv("ELVARIN_BENCH").split(',').contains(QByteArray(name));
+}
+
 void skipped(const char* what, const char* why) {
     std::printf("%-46s skipped: %s\n", what, why);
     std::fflush(stdout);

@@ -33,6 +33,8 @@ void section(const char* title);
 // Whether the section named name runs: all of them, or those listed in ELVARIN_BENCH
 // (typing,view,utf8,bold,undo,hide,replace,large,longline,tags,files,project,memory,startup).
 bool wanted(const char* name);
+// Slow or special rows run only when ELVARIN_BENCH names them.
+bool asked_for(const char* name);
 // A row that could not be measured, and why.
 void skipped(const char* what, const char* why);
 

@@ -62,10 +62,12 @@ class page_editor : public QsciScintilla {
 
     // A page whose longest line is longer than this many bytes is shown by the long-line view,
     // which lays out only what is visible; it goes back to the widget's view once no line is
-    // longer than half of it. 32 KB: the widget lays out a line at about 0.6 us a byte at
-    // every paint, edit and caret move, so from about there a keystroke no longer fits a frame.
-    // Tests lower it so that small pages are shown by the long-line view.
-    static constexpr qsizetype default_long_line_threshold = 32 * 1024;
+    // longer than half of it. 16 KB: the widget lays out a whole line at every paint, edit and
+    // caret move, and a typed character in the middle of a line of minified markup costs it
+    // 3.8 ms at 16 KB, 14.5 ms at 24 KB and 22.6 ms at 32 KB (make bench, ELVARIN_BENCH=threshold),
+    // so below 16 KB it keeps well within a frame; the long-line view takes under a millisecond
+    // at any length. Tests lower it so that small pages are shown by the long-line view.
+    static constexpr qsizetype default_long_line_threshold = 16 * 1024;
     static void set_long_line_threshold(qsizetype bytes) { long_line_threshold_ = bytes; }
     bool long_lines_shown() const;
     // The widget the page is painted on: repainting it repaints the page.
