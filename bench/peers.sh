@@ -12,8 +12,9 @@
 #
 #   bench/peers.sh BUILD_DIR [RUNS] [LARGE_RUNS]
 #
-# RUNS launches each for the empty and 10 MB cases (default 5), LARGE_RUNS for the 100 MB and
-# one-line cases (default 1: a one-line page keeps Geany busy for many seconds).
+# RUNS launches each for the empty, 10 MB, 1 MB one-line and data: URI cases (default 5),
+# LARGE_RUNS for the 100 MB and 10 MB one-line cases (default 1: a 10 MB line keeps Geany busy
+# for seconds).
 set -euo pipefail
 
 build_dir=${1:-build}
