@@ -27,7 +27,122 @@ char_class class_of(unsigned char c) {
     return char_class::punctuation;
 }
 
+// The kinds of character the word-part moves (Ctrl+/ and Ctrl+\) go by, as the widget's.
+bool is_lower(int c) {
+    return c >= 'a' && c <= 'z';
+}
+bool is_upper(int c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool is_punctuation(int c) {
+    return c < 0x80 && std::ispunct(c);
+}
+bool is_space(int c) {
+    return c == ' ' || (c >= 0x09 && c <= 0x0d);
+}
+bool is_part_separator(int c) {
+    return c == '_';
+}
+
 }  // namespace
+
+int long_line_view::character_after(qsizetype position) const {
+    if (position < 0 || position >= layout_.length()) return 0;
+    return static_cast<unsigned char>(*layout_.read(position, 1));
+}
+
+qsizetype long_line_view::after_character(qsizetype position) const {
+    const qsizetype length = layout_.length();
+    if (position >= length) return length;
+    if (!layout_.utf8()) return position + 1;
+    const qsizetype available = std::min<qsizetype>(4, length - position);
+    return position +
+           page_format::utf8_step_length(layout_.read(position, available), available, 0);
+}
+
+qsizetype long_line_view::before_character(qsizetype position) const {
+    if (position <= 0) return 0;
+    if (!layout_.utf8()) return position - 1;
+    const qsizetype from = std::max<qsizetype>(0, position - 4);
+    return from + page_format::utf8_character_start(layout_.read(from, position - from),
+                                                    position - from, position - from - 1);
+}
+
+qsizetype long_line_view::word_part_left(qsizetype position) const {
+    if (position <= 0) return position;
+    const auto at = [this](qsizetype p) { return character_after(p); };
+    position = before_character(position);
+    if (is_part_separator(at(position))) {
+        while (position > 0 && is_part_separator(at(position)))
+            position = before_character(position);
+    }
+    if (position <= 0) return position;
+    const int start = at(position);
+    position = before_character(position);
+    const auto back_over = [&](auto same) {
+        while (position > 0 && same(at(position))) position = before_character(position);
+        if (!same(at(position))) position = after_character(position);
+    };
+    if (is_lower(start)) {
+        while (position > 0 && is_lower(at(position))) position = before_character(position);
+        if (!is_upper(at(position)) && !is_lower(at(position)))
+            position = after_character(position);
+    } else if (is_upper(start)) {
+        back_over(is_upper);
+    } else if (is_digit(start)) {
+        back_over(is_digit);
+    } else if (is_punctuation(start)) {
+        back_over(is_punctuation);
+    } else if (is_space(start)) {
+        back_over(is_space);
+    } else if (start >= 0x80) {
+        back_over([](int c) { return c >= 0x80; });
+    } else {
+        position = after_character(position);
+    }
+    return position;
+}
+
+qsizetype long_line_view::word_part_right(qsizetype position) const {
+    const qsizetype length = layout_.length();
+    const auto at = [this](qsizetype p) { return character_after(p); };
+    int start = at(position);
+    if (is_part_separator(start)) {
+        while (position < length && is_part_separator(at(position)))
+            position = after_character(position);
+        start = at(position);
+    }
+    const auto over = [&](auto same) {
+        while (position < length && same(at(position))) position = after_character(position);
+    };
+    if (start >= 0x80) {
+        over([](int c) { return c >= 0x80; });
+    } else if (is_lower(start)) {
+        over(is_lower);
+    } else if (is_upper(start)) {
+        if (is_lower(at(after_character(position)))) {
+            position = after_character(position);
+            over(is_lower);
+        } else {
+            over(is_upper);
+        }
+        if (is_lower(at(position)) && is_upper(at(before_character(position)))) {
+            position = before_character(position);
+        }
+    } else if (is_digit(start)) {
+        over(is_digit);
+    } else if (is_punctuation(start)) {
+        over(is_punctuation);
+    } else if (is_space(start)) {
+        over(is_space);
+    } else {
+        position = after_character(position);
+    }
+    return position;
+}
 
 // Caret steps.
 
@@ -158,6 +273,11 @@ bool long_line_view::key_press(QKeyEvent* event) {
         return true;
     }
     if (held & (Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (control && (event->key() == Qt::Key_Slash || event->key() == Qt::Key_Backslash)) {
+        move_caret(event->key() == Qt::Key_Slash ? word_part_left(caret_) : word_part_right(caret_),
+                   shift);
+        return true;
+    }
     if (control && (event->key() == Qt::Key_BracketLeft || event->key() == Qt::Key_BracketRight)) {
         move_caret(
             event->key() == Qt::Key_BracketLeft ? paragraph_up(caret_) : paragraph_down(caret_),

@@ -7,8 +7,7 @@
 // It reads the bytes and the lines from the page's widget document and never changes them: keys
 // that change the text are the editor's, which calls text_changed after each change.
 //
-// Not yet here (the widget's view has them): word wrap, line numbers, zoom, the word-part moves
-// (Ctrl+/ and Ctrl+\\).
+// Not yet here (the widget's view has them): word wrap, line numbers, zoom.
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -69,6 +68,13 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
     qsizetype word_right(qsizetype position) const;
     qsizetype line_home(qsizetype position) const;  // first non-blank, or the line's start
     qsizetype vertical_move(qsizetype position, qsizetype lines);
+    // Word parts: runs of lower case, of upper case (with a lower-case run after a capital),
+    // digits, punctuation, blanks or other characters; "_" parts them.
+    int character_after(qsizetype position) const;  // its first byte
+    qsizetype after_character(qsizetype position) const;
+    qsizetype before_character(qsizetype position) const;
+    qsizetype word_part_left(qsizetype position) const;
+    qsizetype word_part_right(qsizetype position) const;
     // Paragraphs are runs of lines that hold more than blanks.
     bool is_blank_line(qsizetype line) const;
     qsizetype paragraph_down(qsizetype position) const;

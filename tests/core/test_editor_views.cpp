@@ -34,6 +34,8 @@ constexpr key_name keys[] = {
     {"Tab", Qt::Key_Tab},
     {"BracketLeft", Qt::Key_BracketLeft},
     {"BracketRight", Qt::Key_BracketRight},
+    {"Slash", Qt::Key_Slash},
+    {"Backslash", Qt::Key_Backslash},
 };
 
 QPoint point_of(page_editor* editor, qsizetype position) {
@@ -141,6 +143,7 @@ void test_editor_views::behaviour_data() {
     };
     const QByteArray page = "<p class=\"x\">one two</p>\r\n<b>three four five</b>\r\nsix";
     const QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac end";
+    const QByteArray parts = "fooBarBAZ_qux12 <HTMLTag>";
     const QByteArray paragraphs = "<p>one\r\ntwo\r\n \r\n\r\n<p>three\r\nfour";
     const row rows[] = {
         {"typing", page, false, 3, 3, "type:ab", page.left(3) + "ab" + page.mid(3), 5, 5},
@@ -186,6 +189,12 @@ void test_editor_views::behaviour_data() {
         {"paragraph up", paragraphs, false, 20, 20, "C+BracketLeft", paragraphs, 0, 0},
         {"paragraph up with shift", paragraphs, false, 20, 20, "CS+BracketLeft CS+BracketLeft",
          paragraphs, 20, 0},
+        {"word parts right", parts, false, 0, 0, "C+Backslash", parts, 3, 3},
+        {"word part right over a capitalised word", parts, false, 3, 3, "C+Backslash", parts, 6, 6},
+        {"word parts right across", parts, false, 0, 0,
+         "C+Backslash C+Backslash C+Backslash C+Backslash C+Backslash", parts, 15, 15},
+        {"word parts left across", parts, false, 20, 20, "C+Slash C+Slash C+Slash C+Slash CS+Slash",
+         parts, 13, 10},
         {"click puts the caret", page, false, 0, 0, "click:5", page, 5, 5},
         {"shift click selects", page, false, 3, 3, "sclick:9", page, 3, 9},
         {"double click selects a word", page, false, 0, 0, "dclick:14", page, 13, 16},
