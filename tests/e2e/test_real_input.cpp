@@ -405,7 +405,9 @@ void test_real_input::alt_types_nothing_altgr_types() {
 void test_real_input::zoom_and_go_to_line_keys() {
     page_editor* editor = window_->editor();
     editor->set_text_bytes("one\r\ntwo\r\nthree\r\nfour");
-    const auto zoom = [editor] { return int(editor->SendScintilla(sci::SCI_GETZOOM)); };
+    const auto zoom = [editor] {
+        return int(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM));
+    };
     const QList<QPair<key_combination, int>> steps = {{{XK_equal, 1 | 2}, 1},   {{XK_equal, 2}, 2},
                                                       {{XK_KP_Add, 2}, 3},      {{XK_minus, 2}, 2},
                                                       {{XK_KP_Subtract, 2}, 1}, {{XK_0, 2}, 0}};
