@@ -113,7 +113,20 @@ void long_line_view::set_selection(qsizetype anchor, qsizetype caret, scrolling 
     restart_blink();
     if (how == scrolling::to_caret) show_caret();
     viewport()->update();
+    // What listens to the widget's caret (the tag-pair marks) hears this view's.
+    const qsizetype line = layout_.line_of(caret_);
+    emit editor_->cursorPositionChanged(int(line), int(caret_ - layout_.line_start(line)));
+    emit editor_->selectionChanged();
     emit editor_->selection_moved();
+}
+
+void long_line_view::show_caret(bool centred) {
+    const qsizetype line = layout_.line_of(caret_);
+    const int lines = lines_on_screen();
+    if (centred && (line < first_line() || line >= first_line() + lines)) {
+        verticalScrollBar()->setValue(int(std::max<qsizetype>(0, line - lines / 2)));
+    }
+    show_caret();
 }
 
 void long_line_view::show_caret() {
@@ -193,7 +206,9 @@ void long_line_view::paint(QPaintEvent* event) {
     const qsizetype last =
         std::min(layout_.line_count() - 1, first_line() + qsizetype(clip.bottom() / height));
     const qreal widest = scroll_width_;
+    const std::vector<tag_structure::range> marks = editor_->tag_marks();
     for (qsizetype line = first; line <= last; ++line) {
+        paint_marks(painter, line, qreal(line - first_line()) * height, marks);
         paint_line(painter, line, qreal(line - first_line()) * height, clip);
         scroll_width_ = std::max(scroll_width_, layout_.line_width(line) + caret_slop);
     }
@@ -204,6 +219,24 @@ void long_line_view::paint(QPaintEvent* event) {
     if (caret_shown_ && editor_->hasFocus()) {
         const QRect box = character_rect(caret_);
         painter.fillRect(QRect(box.left(), box.top(), 1, box.height()), Qt::black);
+    }
+}
+
+void long_line_view::paint_marks(QPainter& painter, qsizetype line, qreal y,
+                                 const std::vector<tag_structure::range>& marks) {
+    const qsizetype start = layout_.line_start(line);
+    const qsizetype end = layout_.line_end(line);
+    for (const tag_structure::range& mark : marks) {
+        if (mark.end <= start || mark.start > end || mark.end <= mark.start) continue;
+        const qreal left = layout_.x_of(std::max(mark.start, start)) - x_offset() + left_margin;
+        const qreal right = layout_.x_of(std::min(mark.end, end)) - x_offset() + left_margin;
+        if (right < 0 || left > viewport()->width()) continue;
+        // As the widget draws its marks: a translucent box with a solid edge.
+        const QColor edge(0, 96, 255);
+        painter.setPen(edge);
+        painter.setBrush(QColor(edge.red(), edge.green(), edge.blue(), 60));
+        painter.drawRoundedRect(QRectF(left, y, right - left, layout_.line_height() - 1), 1, 1);
+        painter.setBrush(Qt::NoBrush);
     }
 }
 

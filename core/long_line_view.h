@@ -7,7 +7,8 @@
 // It reads the bytes and the lines from the page's widget document and never changes them: keys
 // that change the text are the editor's, which calls text_changed after each change.
 //
-// Not yet here (the widget's view has them): word wrap, line numbers, zoom.
+// It shows the editor's font at the zoom, and the tag-pair marks. Not yet here (the widget's
+// view has them): word wrap and the line-number margin.
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include "core/editor_view.h"
 #include "core/html_colouring.h"
 #include "core/long_line_layout.h"
+#include "core/tag_structure.h"
 
 class page_editor;
 class QKeyEvent;
@@ -38,6 +40,8 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
     qsizetype anchor() const override { return anchor_; }
     void set_selection(qsizetype anchor, qsizetype caret, scrolling how) override;
     void show_caret() override;
+    // The same, with the caret's line in the middle of the view when it is out of view.
+    void show_caret(bool centred);
     void text_changed(qsizetype position, qsizetype removed, qsizetype inserted) override;
     void text_replaced() override;
     QRect character_rect(qsizetype position) const override;
@@ -52,6 +56,9 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
   private:
     void paint(class QPaintEvent* event);
     void paint_line(class QPainter& painter, qsizetype line, qreal y, const QRect& clip);
+    // The tag-pair marks on line, under its text.
+    void paint_marks(class QPainter& painter, qsizetype line, qreal y,
+                     const std::vector<tag_structure::range>& marks);
     void mouse_press(QMouseEvent* event, bool double_click);
     void mouse_move(QMouseEvent* event);
     void mouse_release(QMouseEvent* event);

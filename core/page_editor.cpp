@@ -590,6 +590,7 @@ void page_editor::show_view(bool long_lines) {
         long_view_->text_replaced();
         long_view_->setGeometry(rect());
         shown_view_ = long_view_;
+        setWrapMode(QsciScintilla::WrapNone);
         // The widget's view is hidden, so that it paints (and lays out) nothing.
         viewport()->hide();
         long_view_->show();
@@ -597,6 +598,7 @@ void page_editor::show_view(bool long_lines) {
     } else {
         shown_view_ = widget_view_.get();
         long_view_->hide();
+        if (view_.word_wrap) setWrapMode(QsciScintilla::WrapWord);
         viewport()->show();
     }
     shown_view_->set_selection(anchor, caret, editor_view::scrolling::to_caret);
@@ -779,11 +781,13 @@ void page_editor::mark_tag_pair(tag_structure::range a, tag_structure::range b) 
         SendScintilla(sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
                       static_cast<long>(end - start));
     }
+    if (long_lines_shown()) long_view_->viewport()->update();
 }
 
 void page_editor::clear_tag_marks() {
     SendScintilla(sci::SCI_SETINDICATORCURRENT, tag_pair_indicator);
     SendScintilla(sci::SCI_INDICATORCLEARRANGE, 0UL, static_cast<long>(text_length()));
+    if (long_lines_shown()) long_view_->viewport()->update();
 }
 
 std::vector<tag_structure::range> page_editor::tag_marks() const {

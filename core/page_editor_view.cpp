@@ -37,7 +37,7 @@ qsizetype page_editor::line_start(int line) const {
 
 void page_editor::show_caret(caret_scroll scroll) {
     if (long_lines_shown()) {
-        long_view_->show_caret();
+        long_view_->show_caret(scroll == caret_scroll::centred);
         return;
     }
     if (scroll == caret_scroll::centred) {
@@ -71,7 +71,10 @@ void page_editor::apply_view_settings(const view_settings& settings) {
         html_lexer_->setFont(font, -1);
         setMarginsFont(font);
     }
-    setWrapMode(settings.word_wrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    // The hidden widget never wraps a page the long-line view shows: wrapping lays out every
+    // line, a long one for seconds.
+    setWrapMode(settings.word_wrap && !long_lines_shown() ? QsciScintilla::WrapWord
+                                                          : QsciScintilla::WrapNone);
     // Wrapped lines never run past the right edge: nothing to scroll sideways to.
     SendScintilla(sci::SCI_SETHSCROLLBAR, settings.word_wrap ? 0L : 1L);
     view_.zoom =

@@ -120,6 +120,7 @@ class test_editor_views : public QObject {
     void behaviour_data();
     void behaviour();
     void a_page_changes_view_when_a_line_crosses_the_threshold();
+    void the_hidden_widget_does_not_wrap_long_lines();
 };
 
 void test_editor_views::behaviour_data() {
@@ -276,6 +277,25 @@ void test_editor_views::a_page_changes_view_when_a_line_crosses_the_threshold() 
     QVERIFY(editor->long_lines_shown());
     editor->set_text_bytes("<p>short</p>");
     QVERIFY(!editor->long_lines_shown());
+}
+
+// Wrapping lays out every line: while the long-line view shows a page, the widget under it
+// does not wrap, and wraps again once the page is back in its own view.
+void test_editor_views::the_hidden_widget_does_not_wrap_long_lines() {
+    page_editor::set_long_line_threshold(100);
+    auto editor = test_support::make_editor();
+    view_settings wrapped;
+    wrapped.word_wrap = true;
+    editor->apply_view_settings(wrapped);
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);
+    editor->set_text_bytes("<p>" + QByteArray(150, 'x') + "</p>");
+    QVERIFY(editor->long_lines_shown());
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapNone);
+    editor->apply_view_settings(wrapped);
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapNone);
+    editor->set_text_bytes("<p>short</p>");
+    QVERIFY(!editor->long_lines_shown());
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);
 }
 
 QTEST_MAIN(test_editor_views)

@@ -26,6 +26,7 @@ class test_tag_commands : public QObject {
     void matching_tag_goes_there_and_back();
     void matching_tag_without_partner_does_nothing();
     void select_element_grows_and_wraps();
+    void marks_follow_the_caret_data();
     void marks_follow_the_caret();
     void marks_on_a_large_page_stay_within_their_budget();
     void check_tags_lists_and_goes_to_rows_data();
@@ -56,6 +57,7 @@ void test_tag_commands::init() {
 }
 
 void test_tag_commands::cleanup() {
+    page_editor::set_long_line_threshold(page_editor::default_long_line_threshold);
     window_.reset();
     QCOMPARE(messages_->boxes.size(), 0);
     messages_.reset();
@@ -112,9 +114,20 @@ void test_tag_commands::select_element_grows_and_wraps() {
     QCOMPARE(editor()->text_bytes(), QByteArray("<ul>\r\n\r\n</ul>"));
 }
 
+// On both views: the long-line view (its threshold lowered under the page's first line) tells
+// of its caret as the widget's does.
+void test_tag_commands::marks_follow_the_caret_data() {
+    QTest::addColumn<bool>("long_lines");
+    QTest::newRow("widget view") << false;
+    QTest::newRow("long-line view") << true;
+}
+
 void test_tag_commands::marks_follow_the_caret() {
+    QFETCH(bool, long_lines);
+    if (long_lines) page_editor::set_long_line_threshold(16);
     const QByteArray page = "<p>\xc3\xa9 <a href='x>y'>link</a>\rtext</p>";
     editor()->set_text_bytes(page);
+    QCOMPARE(editor()->long_lines_shown(), long_lines);
     const qsizetype a = page.indexOf("<a");
     const qsizetype end_a = page.indexOf("</a>");
     editor()->set_selection_start(a + 2);
