@@ -261,12 +261,10 @@ qsizetype html_colouring::skip(state& s, const char* data, qsizetype i, qsizetyp
         case raw_text:
             return to_byte('<');
         case comment:
-            if (s.quote < 3) return i;
-            if (data[i] != '-') {
-                s.quote = 3;
-                return to_byte('-');
-            }
-            return i;
+            // Up to the next dash; a ">" there ends nothing, as no dashes come before it.
+            if (s.quote < 3 || data[i] == '-' || data[i] == '>') return i;
+            s.quote = 3;
+            return to_byte('-');
         case tag_name:
         case attribute:
             while (i < end && is_name_byte(static_cast<unsigned char>(data[i]))) ++i;

@@ -232,7 +232,7 @@ void long_line_view::paint_marks(QPainter& painter, qsizetype line, qreal y,
         const qreal right = layout_.x_of(std::min(mark.end, end)) - x_offset() + left_margin;
         if (right < 0 || left > viewport()->width()) continue;
         // As the widget draws its marks: a translucent box with a solid edge.
-        const QColor edge(0, 96, 255);
+        const QColor edge(0, 96, 255, 120);
         painter.setPen(edge);
         painter.setBrush(QColor(edge.red(), edge.green(), edge.blue(), 60));
         painter.drawRoundedRect(QRectF(left, y, right - left, layout_.line_height() - 1), 1, 1);

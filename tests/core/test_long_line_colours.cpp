@@ -45,6 +45,8 @@ void test_long_line_colours::same_colours_as_the_lexer_data() {
     QTest::newRow("entity in text")
         << QByteArray("fish &amp; chips &#169; &nbsp;end") << QByteArray();
     QTest::newRow("comment") << QByteArray("a<!-- note - with -- dashes -->b") << QByteArray();
+    QTest::newRow("text after a comment")
+        << QByteArray("<!-- c -->\r\nsix <b>x</b>") << QByteArray();
     QTest::newRow("doctype") << QByteArray("<!DOCTYPE html><html>") << QByteArray();
     QTest::newRow("self-closing tag") << QByteArray("<br/><img src=\"a.png\" />") << QByteArray();
     QTest::newRow("a lone angle bracket") << QByteArray("a < b and c > d") << QByteArray();
@@ -79,7 +81,13 @@ void test_long_line_colours::same_colours_as_the_lexer() {
     html_colouring::state state;
     const qsizetype first = compared_from.isEmpty() ? 0 : html.indexOf(compared_from);
     QVERIFY(first >= 0);
+    // The kept states, which pass runs of bytes without stepping through them, are the states
+    // of stepping through every byte.
+    html_colouring kept(
+        [&html](qsizetype position, qsizetype) { return html.constData() + position; });
     for (qsizetype i = 0; i < html.size(); ++i) {
+        QVERIFY2(kept.state_at(i, html.size()) == state,
+                 qPrintable(QStringLiteral("state before byte %1").arg(i)));
         const QColor ours =
             html_colouring::colour(html_colouring::step(state, html.constData(), i, html.size()));
         if (i < first) continue;
