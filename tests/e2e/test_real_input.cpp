@@ -422,7 +422,10 @@ void test_real_input::zoom_and_go_to_line_keys() {
     watchdog_->stop();  // the dialog is wanted here
     bool typed = false;
     test_support::when_shown(QStringLiteral("go_to_line"), [this, &typed](QWidget* dialog) {
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // The box takes the focus as the dialog's activation ends: keys sent before that go to
+        // the dialog itself.
+        QVERIFY(
+            test_support::wait_for_focus(dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))));
         for (const KeySym key : {XK_BackSpace, XK_3, XK_Return}) press_combination({key, 0});
         XFlush(display_);
         typed = true;
