@@ -1,8 +1,10 @@
 // Unsaved pages survive SIGKILL: the real editor in a real X server is typed into through the
-// XTest extension (an 8-bit page with a Latin-1 file name, a UTF-8 page and a plain one, by
-// turns), killed at a random moment, and started again. What its recovery files offer back must
-// be a text each page showed, no older than what it showed a second before the kill. The last
-// start takes the pages back and saves each of them to its own file, name bytes and all.
+// XTest extension (an 8-bit page with a Latin-1 file name, a UTF-8 page and a plain one, all of
+// them in each run: bursts of typing, Ctrl+PgDn and Ctrl+PgUp between them, now and then a
+// Ctrl+S), killed at a random moment, and started again. What its recovery files offer back
+// must be, for every page, a text the page showed, no older than what it showed a second
+// before the kill. The last start takes the pages back and keeps them again at a SIGTERM, each
+// once, with its own file's name bytes.
 //
 // Seeded: the seed is printed with the variable that replays it (ELVARIN_KILL_SEED).
 
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <map>
@@ -69,6 +72,7 @@ struct page_model {
     bool utf8 = false;
     QByteArray on_disk;
     QByteArray text;
+    bool caret_at_end = false;  // the caret starts at the top of an opened page
     std::vector<shown_state> shown;
 };
 
@@ -115,6 +119,8 @@ class test_kill_recovery : public QObject {
     QString wait_window(const QString& title, int tries = 100);
     void main_window_ready();
     void press(KeySym keysym, KeySym modifier = NoSymbol);
+    // The page's own file holds its text (a Ctrl+S has been dealt with).
+    bool saved(const page_model& page);
     // The pages the recovery files hold now, by their own file's name bytes.
     std::map<QByteArray, recovery::recovered_page> kept_pages(QStringList* damaged);
 
@@ -249,6 +255,13 @@ void test_kill_recovery::main_window_ready() {
                  {QStringLiteral("-c"), QStringLiteral("source \"$0\"; main=$1; click_splash_away"),
                   QStringLiteral(ELVARIN_E2E_DIR "/x_session.sh"), main});
     QVERIFY(splash.waitForFinished(20000));
+    // The X focus went to the main window when it appeared, under the splash, and Qt made the
+    // splash the active window. Focus set again on the window that has it changes nothing, and
+    // the splash's end leaves Qt with no active window: keys still reach the editor, but the
+    // window's shortcuts (Ctrl+PgDn, Ctrl+S) do not. So the focus leaves the window first: then
+    // it comes back with a FocusIn, as when the user clicks into the window.
+    XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), main});
 }
 
@@ -261,6 +274,16 @@ void test_kill_recovery::press(KeySym keysym, KeySym modifier) {
     if (shift) XTestFakeKeyEvent(display_, shift, False, 0);
     XFlush(display_);
     if (modifier != NoSymbol) QTest::qWait(100);
+}
+
+bool test_kill_recovery::saved(const page_model& page) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+        if (file_io::read_whole(file_io::decode_name(page.path)) == page.text) return true;
+        QTest::qWait(20);
+    }
+    return false;
 }
 
 std::map<QByteArray, recovery::recovered_page> test_kill_recovery::kept_pages(
@@ -276,7 +299,9 @@ std::map<QByteArray, recovery::recovered_page> test_kill_recovery::kept_pages(
                 damaged->append(name);
                 continue;
             }
-            pages[file_io::encode_name(page->file)] = *page;
+            // Each page once.
+            if (!pages.emplace(file_io::encode_name(page->file), *page).second)
+                damaged->append(name + QStringLiteral(" (a second file of its page)"));
         }
     }
     return pages;
@@ -325,22 +350,44 @@ void test_kill_recovery::killed_editor_offers_what_it_showed() {
         QStringList damaged;
         QTRY_VERIFY(kept_pages(&damaged).empty() && damaged.isEmpty());
 
-        // The page named first is the one shown: each round types into another of them, from
-        // its end.
-        const size_t current = size_t(round - 1) % pages.size();
+        // The editor's pages, in the order named; the first is the one shown. Bursts of typing
+        // go to one page after another, each from its end.
+        std::vector<page_model*> shown_pages;
+        for (const QByteArray& path : named) {
+            for (page_model& page : pages) {
+                if (page.path == path) shown_pages.push_back(&page);
+            }
+        }
         for (page_model& page : pages) {
             page.text = page.on_disk;
+            page.caret_at_end = false;
             page.shown = {{clock_.elapsed(), page.text}};
         }
-        press(XK_End, XK_Control_L);
+        size_t current = 0;
         QString steps;  // what was pressed, for the message of a failure
-        const int keys = between(20, 70);
-        const int kill_after = between(5, keys);
+        const int keys = between(40, 120);
+        const int kill_after = between(10, keys);
         const qint64 typing_started = clock_.elapsed();
+        int burst_left = 0;
         for (int key = 0; key < kill_after ||
                           clock_.elapsed() - typing_started < (round == rounds - 1 ? 1500 : 0);
              ++key) {
-            page_model& page = pages[current];
+            if (burst_left-- <= 0) {
+                burst_left = between(3, 15);
+                if (key > 0) {
+                    // Ctrl+PgDn and Ctrl+PgUp stop at the last and the first page.
+                    const bool forward =
+                        current == 0 || (current + 1 < shown_pages.size() && between(0, 2) != 0);
+                    press(forward ? XK_Next : XK_Prior, XK_Control_L);
+                    current = forward ? current + 1 : current - 1;
+                    steps += forward ? QStringLiteral(" PgDn") : QStringLiteral(" PgUp");
+                }
+                if (!shown_pages[current]->caret_at_end) {
+                    press(XK_End, XK_Control_L);
+                    shown_pages[current]->caret_at_end = true;
+                }
+            }
+            page_model& page = *shown_pages[current];
             const int roll = between(0, 99);
             if (roll < 8) {
                 press(XK_BackSpace);
@@ -348,13 +395,20 @@ void test_kill_recovery::killed_editor_offers_what_it_showed() {
             } else if (roll < 15) {
                 press(XK_Return);
                 page.text += "\r\n";
+            } else if (roll < 17) {
+                press(XK_s, XK_Control_L);
+                QVERIFY2(saved(page), qPrintable(QStringLiteral("round %1: Ctrl+S did not save "
+                                                                "%2; keys (page:roll):%3")
+                                                     .arg(round)
+                                                     .arg(QString::fromLatin1(page.path), steps)));
+                page.on_disk = page.text;
             } else {
                 const typed_char& c = typed_chars[between(0, int(std::size(typed_chars)) - 1)];
                 press(c.keysym);
                 page.text += bytes_of(c.point, page.utf8);
             }
-            pages[current].shown.push_back({clock_.elapsed(), pages[current].text});
-            steps += QStringLiteral(" %1:%2").arg(current + 1).arg(roll < 15 ? roll : 99);
+            page.shown.push_back({clock_.elapsed(), page.text});
+            steps += QStringLiteral(" %1:%2").arg(current + 1).arg(roll < 17 ? roll : 99);
             // Bursts of typing and pauses of up to a second and a half.
             QTest::qWait(between(0, 9) == 0 ? between(200, 1500) : between(15, 60));
         }
@@ -365,6 +419,9 @@ void test_kill_recovery::killed_editor_offers_what_it_showed() {
         kept = kept_pages(&damaged);
         QVERIFY2(damaged.isEmpty(), qPrintable(damaged.join(QLatin1Char(' '))));
         offered = !kept.empty();
+        qInfo("round %d: %d keys, %lld page changes, %lld saves, %d pages offered", round,
+              int(steps.count(QLatin1Char(':'))), steps.count(QStringLiteral("Pg")),
+              steps.count(QRegularExpression(QStringLiteral(":1[56]\\b"))), int(kept.size()));
         for (const page_model& page : pages) {
             const auto found = kept.find(page.path);
             const QByteArray offer = found == kept.end() ? page.on_disk : found->second.text;
