@@ -5,13 +5,20 @@
 // paused, or once typing has gone on for the longest interval allowed, from a copy of its rope
 // (which shares the rope's pieces, so taking it costs nothing) on a writer thread of its own.
 // A page that is saved, deleted or back to its saved text loses its file.
+//
+// Whatever ends the editor without a signal it can answer (exit() called by the X server's
+// connection breaking: Qt's xcb plugin does so, without aboutToQuit) finds the pages kept by
+// a handler that runs at exit while the main window still exists.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "core/file_io.h"
@@ -38,7 +45,14 @@ int page_count_now() {
     return main_module::exit_confirmed ? 0 : main_module::pages().page_count();
 }
 
-page_state read_page(int page) {
+// The text with its tags is one array while they are hidden: the same array is the same
+// version, so that an unchanged page is not written again.
+struct tags_shown_copy {
+    QByteArray bytes;
+    text_rope rope;
+};
+
+page_state read_page(int page, tags_shown_copy& with_tags) {
     using namespace main_module;
     const web_page& kept = pages().page(page);
     page_state state{kept.page_text, kept.page_saved_text, kept.page_name, kept.page_file_path};
@@ -47,16 +61,12 @@ page_state read_page(int page) {
         state.text = editor->text();
         return state;
     }
-    // The text with its tags is one array while they are hidden: the same array is the same
-    // version, so that an unchanged page is not written again.
-    static QByteArray with_tags;
-    static text_rope with_tags_rope;
-    if (with_tags.constData() != text_with_tags.constData() ||
-        with_tags.size() != text_with_tags.size()) {
-        with_tags = text_with_tags;
-        with_tags_rope = text_rope(text_with_tags);
+    if (with_tags.bytes.constData() != text_with_tags.constData() ||
+        with_tags.bytes.size() != text_with_tags.size()) {
+        with_tags.bytes = text_with_tags;
+        with_tags.rope = text_rope(text_with_tags);
     }
-    state.text = with_tags_rope;
+    state.text = with_tags.rope;
     return state;
 }
 
@@ -74,7 +84,8 @@ bool unsaved(const page_state& page) {
     return page.file.isEmpty() ? !page.text.isEmpty() : !same_text(page.text, page.saved);
 }
 
-file_io::write_result write_page(const QString& path, const page_state& page) {
+file_io::write_result write_page(const QString& path, const page_state& page,
+                                 const file_writer& writer) {
     std::vector<QByteArrayView> parts(1);
     checksum sum;
     page.text.for_each_piece(0, page.text.size(), [&](const char* data, qsizetype length) {
@@ -83,6 +94,7 @@ file_io::write_result write_page(const QString& path, const page_state& page) {
     });
     const QByteArray header = encode_header(page.name, page.file, page.text.size(), sum.value());
     parts[0] = header;
+    if (writer) return writer(path, parts);
     return file_io::write_parts_from_scratch(path, parts, file_io::file_kind::editors_own_file);
 }
 
@@ -112,6 +124,9 @@ struct written {
     file_io::write_result result;
 };
 
+class journal;
+journal& the_journal();
+
 class journal {
   public:
     journal() {
@@ -122,14 +137,45 @@ class journal {
 
     void start(QObject* parent) {
         if (timer_) return;
+        owner_ = parent;
         timer_ = new QTimer(parent);
         timer_->setInterval(timing_.tick_ms);
         QObject::connect(timer_, &QTimer::timeout, timer_, [this] { look(false); });
-        timer_->start();
+        if (qEnvironmentVariable("ELVARIN_JOURNAL") != QLatin1String("off")) timer_->start();
+        if (!at_exit_registered_) {
+            at_exit_registered_ = true;
+            // What the handler uses is made first, so that it is destroyed after the handler ran.
+            session::tag();
+            std::atexit([] { the_journal().at_exit(); });
+        }
+    }
+    void set_running(bool running) {
+        if (!timer_) return;
+        if (running) {
+            timer_->start();
+        } else {
+            timer_->stop();
+        }
     }
     void set_timing(const journal_timing& timing) {
         timing_ = timing;
         if (timer_) timer_->setInterval(timing.tick_ms);
+    }
+    void set_writer(file_writer writer) {
+        writer_.waitForDone();
+        file_writer_ = std::move(writer);
+    }
+    // The program exits while the editor still runs (nothing asked, no signal): the pages are
+    // kept, unless the user agreed to lose them.
+    void at_exit() {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!owner_ || !application || QThread::currentThread() != application->thread()) return;
+        if (main_module::exit_confirmed) return;
+        if (!flush()) {
+            std::fprintf(stderr, "elvarin: %s\n",
+                         problem_.isEmpty() ? "the unsaved pages could not all be kept"
+                                            : problem_.toLocal8Bit().constData());
+        }
     }
 
     void look(bool flushing);
@@ -157,7 +203,11 @@ class journal {
 
     std::vector<kept_page> pages_;
     std::vector<looked_at> slots_;  // [page number - 1] as last looked at
+    tags_shown_copy with_tags_;
+    QPointer<QObject> owner_;  // the main window: the editor runs while it exists
     QPointer<QTimer> timer_;
+    bool at_exit_registered_ = false;
+    file_writer file_writer_;
     journal_timing timing_;
     QElapsedTimer clock_;
     QThreadPool writer_;
@@ -168,6 +218,9 @@ class journal {
     bool nowhere_ = false;  // neither folder can be written
     QString problem_;
     bool problem_to_say_ = false;
+    // Moved to the fallback folder: said once the first write there has worked (or it failed
+    // too, and the message says that instead).
+    bool trying_fallback_ = false;
     bool saying_ = false;
 };
 
@@ -202,13 +255,14 @@ void journal::cannot_write(QString folder, const QString& reason) {
                            "%3 instead, which is emptied when you log out.")
                            .arg(folder, reason, fallback);
             for (kept_page& page : pages_) page.current = false;  // written there again
-            problem_to_say_ = true;
+            trying_fallback_ = true;
             return;
         }
     } else if (folder == fallback) {
         fallback_error = reason;
     }
     nowhere_ = true;
+    trying_fallback_ = false;
     const QString first = folder == fallback ? directory() : folder;
     problem_ = QStringLiteral(
                    "Unsaved pages cannot be kept in %1 (%2) nor in %3 (%4): if Elvarin "
@@ -240,13 +294,13 @@ void journal::write(kept_page& page, bool now) {
     page.current = true;
     page.dirty_since = -1;
     if (now) {
-        finish(page, {id, path, folder, write_page(path, page.seen)});
+        finish(page, {id, path, folder, write_page(path, page.seen, file_writer_)});
         return;
     }
     page.writing = true;
     const page_state snapshot = page.seen;
-    writer_.start([this, id, path, folder, snapshot] {
-        written done{id, path, folder, write_page(path, snapshot)};
+    writer_.start([this, id, path, folder, snapshot, writer = file_writer_] {
+        written done{id, path, folder, write_page(path, snapshot, writer)};
         {
             QMutexLocker lock(&results_mutex_);
             results_.push_back(std::move(done));
@@ -274,6 +328,10 @@ void journal::finish(kept_page& page, const written& done) {
         page.current = false;
         cannot_write(done.directory, done.result.error);
         return;
+    }
+    if (trying_fallback_ && done.directory == directory_) {
+        trying_fallback_ = false;
+        problem_to_say_ = true;
     }
     if (!page.path.isEmpty() && page.path != done.path) file_io::remove_file(page.path);
     page.path = done.path;
@@ -344,7 +402,7 @@ void journal::look(bool flushing) {
     std::vector<looked_at> pages(static_cast<size_t>(count));
     for (int n = 1; n <= count; ++n) {
         looked_at& last = slots_[size_t(n - 1)];
-        const page_state state = read_page(n);
+        const page_state state = read_page(n, with_tags_);
         // The comparison with the saved text runs only when something changed.
         if (!same_state(last.state, state)) {
             last.unsaved = unsaved(state);
@@ -382,6 +440,7 @@ void journal::discard() {
     nowhere_ = false;
     problem_.clear();
     problem_to_say_ = false;
+    trying_fallback_ = false;
 }
 
 void journal::adopt(const std::vector<recovered_page>& recovered, int first_page) {
@@ -391,7 +450,7 @@ void journal::adopt(const std::vector<recovered_page>& recovered, int first_page
         kept_page page;
         page.id = next_id_++;
         page.slot = first_page + int(i);
-        if (page.slot <= page_count_now()) page.seen = read_page(page.slot);
+        if (page.slot <= page_count_now()) page.seen = read_page(page.slot, with_tags_);
         page.changed_at = clock_.elapsed();
         page.dirty_since = page.changed_at;
         // Renamed, the file is this session's at once: no moment without it, none with two.
@@ -400,7 +459,7 @@ void journal::adopt(const std::vector<recovered_page>& recovered, int first_page
                                file_io::encode_name(path).constData()) == 0) {
             page.path = path;
             page.current = recovered[i].damage.isEmpty();  // a damaged file is written whole
-        } else if (usable && write_page(path, page.seen)) {
+        } else if (usable && write_page(path, page.seen, file_writer_)) {
             page.path = path;
             page.current = true;
             file_io::remove_file(recovered[i].source);
@@ -416,8 +475,16 @@ void start_journal(QObject* parent) {
     the_journal().start(parent);
 }
 
+void set_journal_running(bool running) {
+    the_journal().set_running(running);
+}
+
 void set_journal_timing(const journal_timing& timing) {
     the_journal().set_timing(timing);
+}
+
+void set_file_writer(file_writer writer) {
+    the_journal().set_writer(std::move(writer));
 }
 
 bool keep_unsaved_pages() {

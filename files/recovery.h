@@ -17,9 +17,13 @@
 // its own; nothing is written in the key path.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
+
+#include "core/file_io.h"
 
 class QObject;
 
@@ -33,8 +37,13 @@ QString fallback_directory();
 
 // --- the journal ---------------------------------------------------------------------------
 
-// Starts keeping the unsaved pages all the time (a timer owned by parent).
+// Starts keeping the unsaved pages all the time (a timer owned by parent). With
+// ELVARIN_JOURNAL=off in the environment the pages are kept only when the editor ends (at a
+// signal, or when the program exits while parent still exists: the X server went away); tests
+// and benchmarks compare the two that way.
 void start_journal(QObject* parent);
+// Whether the journal keeps the pages all the time (false: only when the editor ends).
+void set_journal_running(bool running);
 // How often the journal looks, how long a pause lets it write, and how long typing may go on
 // before it writes anyway; pages above large_page take large_interval instead. Tests shorten
 // them.
@@ -46,6 +55,12 @@ struct journal_timing {
     qsizetype large_page = qsizetype(1) << 20;
 };
 void set_journal_timing(const journal_timing& timing);
+
+// Where the journal's files are written: tests stand in for the disk (a full one) here. Called
+// on the journal's writer thread; an empty function is the disk.
+using file_writer = std::function<file_io::write_result(const QString& path,
+                                                        const std::vector<QByteArrayView>& parts)>;
+void set_file_writer(file_writer writer);
 
 // Keeps every unsaved page in its recovery file now, waiting for the writes that are under way
 // (a page saved since then loses its file). False when a page could not be kept anywhere.
