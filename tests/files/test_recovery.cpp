@@ -2,7 +2,9 @@
 // of them, and when they go.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <QLockFile>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 
 #include "core/file_io.h"
 #include "core/main_module.h"
@@ -70,6 +73,8 @@ class test_recovery : public QObject {
     void follows_pages_that_move();
     void state_folder_that_cannot_be_written_data();
     void state_folder_that_cannot_be_written();
+    void full_disk_keeps_the_last_good_file_data();
+    void full_disk_keeps_the_last_good_file();
 
   private:
     void start_fast_journal(int pause_ms, int interval_ms);
@@ -89,6 +94,7 @@ void test_recovery::init() {
 }
 
 void test_recovery::cleanup() {
+    recovery::set_file_writer({});
     journal_owner_.reset();
     recovery::discard();
     editor_.reset();
@@ -383,6 +389,66 @@ void test_recovery::state_folder_that_cannot_be_written() {
         QTRY_COMPARE(kept_text(runtime + QStringLiteral("/elvarin")), QByteArray("more words"));
     QCOMPARE(messages.boxes.size(), 1);  // once
     QFile::setPermissions(directory_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void test_recovery::full_disk_keeps_the_last_good_file_data() {
+    QTest::addColumn<bool>("real_disk");
+    QTest::newRow("writes fail with ENOSPC") << false;
+    QTest::newRow("a full tmpfs") << true;
+}
+
+// The disk fills up under both folders: said once, naming the reason, and the last whole
+// recovery file stays as it was (a failed write leaves nothing half written either).
+void test_recovery::full_disk_keeps_the_last_good_file() {
+    QFETCH(bool, real_disk);
+    const QString runtime = state_ + QStringLiteral("/runtime");
+    std::atomic<bool> full = false;
+    if (real_disk) {
+        // A small tmpfs in a mount namespace of this process's own, gone when it ends.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(state_).constData(), "tmpfs", 0,
+                    "size=64k,mode=0700") != 0) {
+            QSKIP("a tmpfs cannot be mounted here (that takes root)");
+        }
+    } else {
+        recovery::set_file_writer(
+            [&full](const QString& path, const std::vector<QByteArrayView>& parts) {
+                if (full)
+                    return file_io::write_result{false, QStringLiteral("No space left on device")};
+                return file_io::write_parts_from_scratch(path, parts,
+                                                         file_io::file_kind::editors_own_file);
+            });
+    }
+    QVERIFY(QDir().mkpath(runtime));
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    test_support::message_recorder messages;
+    start_fast_journal(20, 100);
+    editor_->set_text_bytes("the last words that fit");
+    QTRY_COMPARE(kept_text(directory_), QByteArray("the last words that fit"));
+    QVERIFY(recovery::all_kept());
+
+    full = true;
+    editor_->set_text_bytes(QByteArray(128 * 1024, 'x'));  // more than the tmpfs holds
+    QTRY_COMPARE(messages.boxes.size(), 1);
+    QVERIFY2(messages.boxes[0].text.contains(directory_) &&
+                 messages.boxes[0].text.contains(QStringLiteral("No space left on device")),
+             qPrintable(messages.boxes[0].text));
+    QVERIFY(!recovery::all_kept());
+    QCOMPARE(kept_text(directory_), QByteArray("the last words that fit"));
+    QCOMPARE(QDir(directory_).entryList(QDir::Files | QDir::Hidden).size(), 2);  // page, lock
+    // Typing goes on: nothing more is said, the file stays, and an end says it is not all kept.
+    editor_->set_text_bytes(QByteArray(128 * 1024, 'y'));
+    recovery::page_saved();
+    QVERIFY(!recovery::keep_unsaved_pages());
+    QCOMPARE(messages.boxes.size(), 1);
+    QCOMPARE(kept_text(directory_), QByteArray("the last words that fit"));
+    QVERIFY(!recovery::keeping_problem().isEmpty());
+    if (real_disk) {
+        journal_owner_.reset();
+        recovery::discard();
+        QVERIFY(::umount2(QFile::encodeName(state_).constData(), MNT_DETACH) == 0);
+    }
 }
 
 QTEST_MAIN(test_recovery)
