@@ -27,6 +27,7 @@ int main(int argc, char* argv[]) {
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool memory_child = argc == 3 && qstrcmp(argv[1], "--memory") == 0;
+    const bool journal_child = argc == 2 && qstrcmp(argv[1], "--journal") == 0;
     QApplication application(argc, argv);
     // The editor keeps its files in the working directory: one of the benchmark's own.
     if (!memory_child) QDir::setCurrent(bench::make_temp_dir());
@@ -35,6 +36,10 @@ int main(int argc, char* argv[]) {
     });
     if (memory_child) {
         bench::run_memory_child(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    if (journal_child) {
+        bench::run_journal_child();
         return 0;
     }
     {
@@ -49,6 +54,7 @@ int main(int argc, char* argv[]) {
         bench::run_tags(window);
     }
     if (bench::wanted("memory")) bench::run_memory(QCoreApplication::applicationFilePath());
+    if (bench::wanted("journal")) bench::run_journal(QCoreApplication::applicationFilePath());
     if (bench::wanted("startup")) bench::run_start_up();
     return 0;
 }

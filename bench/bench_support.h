@@ -31,7 +31,8 @@ void report_within(const char* what, double micros, const char* floor_name, doub
                    double goal_micros);
 void section(const char* title);
 // Whether the section named name runs: all of them, or those listed in ELVARIN_BENCH
-// (typing,view,utf8,bold,undo,hide,replace,large,longline,tags,files,project,memory,startup).
+// (typing,view,utf8,bold,undo,hide,replace,large,longline,tags,files,project,memory,journal,
+// startup).
 bool wanted(const char* name);
 // Slow or special rows run only when ELVARIN_BENCH names them.
 bool asked_for(const char* name);
@@ -89,6 +90,9 @@ QByteArray scan_blanking_tags(const QByteArray& page);
 void load(page_editor* editor, const QByteArray& page, qsizetype caret);
 void run_memory_child(const QString& page_path);  // the child process of run_memory
 void run_memory(const QString& self_path);
+// The recovery journal's cost to typing and memory, in a child process (run_journal_child).
+void run_journal_child();
+void run_journal(const QString& self_path);
 void run_start_up();
 
 }  // namespace bench
