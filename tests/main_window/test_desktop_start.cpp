@@ -99,6 +99,9 @@ void test_desktop_start::choosers_start_at_home_then_in_the_last_folder_used() {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         test_support::when_shown(QStringLiteral("saveas_dialog"), [](QWidget* chooser) {
+            // Enter goes to the chooser's focused box once its activation has given it one.
+            QTRY_VERIFY(chooser->isActiveWindow() && QApplication::focusWidget() &&
+                        QApplication::focusWidget()->window() == chooser);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY(!chooser->isVisible());
         });
