@@ -426,7 +426,8 @@ void test_recovery::full_disk_keeps_the_last_good_file() {
     start_fast_journal(20, 100);
     editor_->set_text_bytes("the last words that fit");
     QTRY_COMPARE(kept_text(directory_), QByteArray("the last words that fit"));
-    QVERIFY(recovery::all_kept());
+    // The file is on disk before the writer's result reaches the journal on this thread.
+    QTRY_VERIFY(recovery::all_kept());
 
     full = true;
     editor_->set_text_bytes(QByteArray(128 * 1024, 'x'));  // more than the tmpfs holds
