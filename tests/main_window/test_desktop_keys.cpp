@@ -269,7 +269,7 @@ void test_desktop_keys::f3_after_find_next_typed_in_the_dialog_goes_on() {
     page_editor* editor = window_->editor();
     test_support::when_shown(QStringLiteral("find_dialog"), [](QWidget* dialog) {
         auto* find_box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
-        QCOMPARE(QApplication::focusWidget(), find_box);
+        QVERIFY(test_support::wait_for_focus(find_box));  // the dialog's activation ends first
         QTest::keyClicks(find_box, QStringLiteral("ab"));
         QTest::keyClick(find_box, Qt::Key_Return);
         QCOMPARE(main_module::editor->selection_start(), qsizetype(0));
