@@ -591,7 +591,8 @@ qint64 memory_available() {
     return found > 0 ? total : -1;
 }
 
-std::optional<QByteArray> read_whole(const QString& path, QString* error) {
+std::optional<QByteArray> read_whole(const QString& path, QString* error,
+                                     const read_progress& progress, qsizetype piece) {
     const auto failed_with = [error](const QString& why) -> std::optional<QByteArray> {
         if (error) *error = why;
         return std::nullopt;
@@ -650,8 +651,10 @@ std::optional<QByteArray> read_whole(const QString& path, QString* error) {
                 if (size > largest) return too_big(size);
                 bytes.resize(std::min<qsizetype>(bytes.size() * 2, largest + 1));
             }
+            const qsizetype room = bytes.size() - size;
             const ssize_t got =
-                ::read(fd, bytes.data() + size, static_cast<size_t>(bytes.size() - size));
+                ::read(fd, bytes.data() + size,
+                       static_cast<size_t>(progress && piece > 0 ? std::min(room, piece) : room));
             if (got < 0) {
                 if (errno == EINTR) continue;
                 const int read_error = errno;
@@ -660,6 +663,10 @@ std::optional<QByteArray> read_whole(const QString& path, QString* error) {
             }
             if (got == 0) break;
             size += got;
+            if (progress && !progress(size, std::max<qint64>(info.st_size, size))) {
+                ::close(fd);
+                return failed_with({});
+            }
         }
         bytes.resize(size);
     } catch (const std::bad_alloc&) {

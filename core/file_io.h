@@ -13,6 +13,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -80,9 +81,15 @@ qint64 memory_available();
 // the system.
 void set_memory_available_for_tests(qint64 bytes);
 
+// Told the bytes read so far, and the file's size, between the pieces of a read; false gives
+// the read up.
+using read_progress = std::function<bool(qint64 read, qint64 size)>;
 // The whole file, or nothing when it cannot be read (error receives the reason). A file larger
-// than largest_readable_size is refused before anything is read.
-std::optional<QByteArray> read_whole(const QString& path, QString* error = nullptr);
+// than largest_readable_size is refused before anything is read. With progress, the file is
+// read in pieces of piece bytes, and progress is told after each one; when it gives up, the
+// result is nothing and the reason empty.
+std::optional<QByteArray> read_whole(const QString& path, QString* error = nullptr,
+                                     const read_progress& progress = {}, qsizetype piece = 0);
 
 // Deletes a file (a link itself, never what it points to); a file that is not there is no
 // error. Returns false on any other failure.

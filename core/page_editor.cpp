@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QVariant>
+#include <algorithm>
+#include <utility>
 
 #include "core/editor_accessibility.h"
 #include "core/long_line_view.h"
@@ -311,6 +313,7 @@ QFont page_editor::default_font() {
 }
 
 page_editor::~page_editor() {
+    drop_prepared();
     for (const kept_document& d : kept_) SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, d.document);
     SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, original_document_);
     SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, original_document_);
@@ -347,6 +350,7 @@ const text_rope& page_editor::text() const {
 }
 
 void page_editor::set_text(const text_rope& text) {
+    if (!prepared_.text.same_version(text)) drop_prepared();
     // What the view is told: a stretch that changed, or the whole text.
     struct {
         bool whole = false;
@@ -362,7 +366,12 @@ void page_editor::set_text(const text_rope& text) {
         const auto kept = std::find_if(kept_.begin(), kept_.end(), [&text](const kept_document& d) {
             return d.text.same_version(text);
         });
-        if (kept != kept_.end()) {
+        if (prepared_.document && prepared_.text.same_version(text) && prepared_.plain == locked_) {
+            // A text prepare_text filled in: its document, given the editor's settings.
+            void* document = std::exchange(prepared_.document, nullptr);
+            prepared_.text = {};
+            show_document(document, true);
+        } else if (kept != kept_.end()) {
             // A page brought back as it was left: its own document, still coloured.
             void* document = kept->document;
             kept_.erase(kept);
@@ -399,6 +408,7 @@ void page_editor::set_text(const text_rope& text) {
         rope_ = text_length() == text.size() ? text : text_rope(text_bytes());
         fit_line_number_margin();
     }
+    drop_prepared();
     const bool was_long = long_lines_shown();
     choose_view();
     if (change.whole || was_long != long_lines_shown()) {
@@ -418,6 +428,51 @@ void page_editor::insert_pieces(const text_rope& text, qsizetype from, qsizetype
         SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(size), data);
         at += size;
     });
+}
+
+// The widget's loader of a document it does not show (its interface, as the widget's headers
+// leave it out): the bytes are added in pieces, and the document is handed over or released.
+// Outside an unnamed namespace: the widget's class behind it is unknown to the compiler here.
+class scintilla_document_loader {
+  public:
+    virtual int Release() = 0;
+    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
+    virtual void* ConvertToDocument() = 0;
+
+  protected:
+    ~scintilla_document_loader() = default;
+};
+
+bool page_editor::prepare_text(const text_rope& text, const progress_function& progress,
+                               qsizetype piece) {
+    drop_prepared();
+    auto* loader = reinterpret_cast<scintilla_document_loader*>(
+        SendScintilla(sci::SCI_CREATELOADER, static_cast<unsigned long>(text.size()),
+                      static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE
+                                                : sci::SC_DOCUMENTOPTION_DEFAULT)));
+    if (!loader) return false;
+    piece = std::max<qsizetype>(piece, 1);
+    bool going = true;
+    for (qsizetype done = 0; going && done < text.size();) {
+        const qsizetype length = std::min(piece, text.size() - done);
+        bool added = true;
+        text.for_each_piece(done, length, [loader, &added](const char* data, qsizetype size) {
+            if (added && loader->AddData(data, size) != sci::SC_STATUS_OK) added = false;
+        });
+        done += length;
+        going = added && progress(done);
+    }
+    if (!going) {
+        loader->Release();
+        return false;
+    }
+    prepared_ = {text, loader->ConvertToDocument(), locked_};
+    return true;
+}
+
+void page_editor::drop_prepared() {
+    if (prepared_.document) SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, prepared_.document);
+    prepared_ = {};
 }
 
 void* page_editor::new_document(qsizetype bytes) {

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,14 @@ class page_editor : public QsciScintilla {
     // Replaces the whole text; the caret goes to the start with nothing selected.
     void set_text_bytes(const QByteArray& text);
     void set_text(const text_rope& text);
+    // Told the bytes put in so far between the pieces of a text being prepared; false gives
+    // the preparation up.
+    using progress_function = std::function<bool(qsizetype done)>;
+    // Puts text into a document of its own, not shown, in pieces of piece bytes, telling
+    // progress after each: the next set_text of the same text shows that document at once. The
+    // shown text, its document and the caret stay as they are meanwhile. False when progress
+    // gave up; then nothing is kept.
+    bool prepare_text(const text_rope& text, const progress_function& progress, qsizetype piece);
 
     qsizetype selection_start() const;
     qsizetype selection_length() const;
@@ -204,6 +213,13 @@ class page_editor : public QsciScintilla {
         void* document;
     };
     void* new_document(qsizetype bytes);
+    // The document made by prepare_text, until it is shown or given up.
+    struct prepared_document {
+        text_rope text;
+        void* document = nullptr;
+        bool plain = false;  // made without room for colours (while locked)
+    };
+    void drop_prepared();
     // Shows document (which the widget then owns) and keeps the one shown before with rope_;
     // a fresh document is given the editor's settings first.
     void show_document(void* document, bool fresh);
@@ -235,6 +251,7 @@ class page_editor : public QsciScintilla {
     bool locked_ = false;
     static inline qsizetype largest_change_in_place_ = 256 * 1024;
     std::vector<kept_document> kept_;
+    prepared_document prepared_;
     void* original_document_ = nullptr;
     QsciLexerHTML* html_lexer_ = nullptr;
     QList<QAction*> context_actions_;

@@ -14,6 +14,7 @@
 #include "core/page_editor.h"
 #include "core/undo_history.h"
 #include "files/disk_changes.h"
+#include "files/load_progress.h"
 #include "files/load_question.h"
 #include "files/recent_files.h"
 #include "files/recovery.h"
@@ -41,8 +42,9 @@ bool open_into_current_page(const QString& path) {
     const QString absolute = file_io::absolute_path(path);
     const QString name = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
     QString reason;
-    if (load_into_current_page(absolute, name, &reason)) return true;
-    show_load_error(absolute, reason);
+    bool cancelled = false;
+    if (load_into_current_page(absolute, name, &reason, &cancelled)) return true;
+    if (!cancelled) show_load_error(absolute, reason);
     return false;
 }
 
@@ -70,16 +72,42 @@ void open_recent(const QString& path) {
     }
 }
 
-bool load_into_current_page(const QString& path, const QString& file_name, QString* reason) {
+bool load_into_current_page(const QString& path, const QString& file_name, QString* reason,
+                            bool* cancelled) {
+    if (cancelled) *cancelled = false;
     std::optional<QByteArray> content;
     {
         busy_pointer busy;
-        content = file_io::read_whole(path, reason);
+        // The file is read and then put into a document of its own, in pieces, with the
+        // progress box of a long load between them; the page changes only once both are done,
+        // and a Cancel leaves it as it was.
+        load_progress progress(QStringLiteral("Open Web Page"), path, 0, editor);
+        content = file_io::read_whole(
+            path, reason,
+            [&](qint64 read, qint64 size) {
+                progress.set_work(2 * size);
+                return progress.tell(read);
+            },
+            load_progress::piece());
         if (content) {
-            undo_history::snapshot_before_replacing(pages().current_page());
-            detect_page_format(pages().current_page(), *content);
-            apply_page_format();
-            editor->set_text_bytes(*content);
+            const text_rope text(*content);
+            const qint64 read = text.size();
+            progress.set_work(2 * read);
+            if (!editor->prepare_text(
+                    text, [&](qsizetype done) { return progress.tell(read + done); },
+                    load_progress::piece()) &&
+                progress.cancelled()) {
+                content.reset();
+            } else {
+                undo_history::snapshot_before_replacing(pages().current_page());
+                detect_page_format(pages().current_page(), *content);
+                apply_page_format();
+                editor->set_text(text);
+            }
+        }
+        if (progress.cancelled()) {
+            if (cancelled) *cancelled = true;
+            return false;
         }
     }
     if (!content) return false;
@@ -136,10 +164,13 @@ void open_command(QWidget* owner) {
                 return file_chooser::ok_outcome::hide;
             }
             QString reason;
-            if (load_into_current_page(path, name, &reason)) {
+            bool cancelled = false;
+            if (load_into_current_page(path, name, &reason, &cancelled)) {
                 recent_files::remember(recent_files::kind::web_pages, path);
                 return file_chooser::ok_outcome::hide;
             }
+            // A load given up leaves the page as it was, and the chooser goes.
+            if (cancelled) return file_chooser::ok_outcome::hide;
             show_load_error(path, reason);
             return file_chooser::ok_outcome::load_error;
         });

@@ -28,9 +28,10 @@ void open_recent(const QString& path);
 
 // The load of the Open Web Page chooser: the file at path, which the page takes as file_name.
 // False when the file could not be read (reason tells why; the caller shows the load error
-// message).
+// message), or when the user cancelled a long load (cancelled is set; the page, its history,
+// its file and its saved state are as they were, and nothing more is said).
 bool load_into_current_page(const QString& path, const QString& file_name,
-                            QString* reason = nullptr);
+                            QString* reason = nullptr, bool* cancelled = nullptr);
 // The load error message, with the file and the reason as its detail text.
 void show_load_error(const QString& path, const QString& reason);
 QString load_error_detail(const QString& path, const QString& reason);
