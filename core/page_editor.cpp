@@ -430,44 +430,44 @@ void page_editor::insert_pieces(const text_rope& text, qsizetype from, qsizetype
     });
 }
 
-// The widget's loader of a document it does not show (its interface, as the widget's headers
-// leave it out): the bytes are added in pieces, and the document is handed over or released.
-// Outside an unnamed namespace: the widget's class behind it is unknown to the compiler here.
-class scintilla_document_loader {
-  public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, std::ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-
-  protected:
-    ~scintilla_document_loader() = default;
-};
-
-bool page_editor::prepare_text(const text_rope& text, const progress_function& progress,
-                               qsizetype piece) {
+bool page_editor::prepare_text(const text_rope& text, page_format::encoding encoding,
+                               const progress_function& progress, qsizetype piece) {
     drop_prepared();
-    auto* loader = reinterpret_cast<scintilla_document_loader*>(
-        SendScintilla(sci::SCI_CREATELOADER, static_cast<unsigned long>(text.size()),
-                      static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE
-                                                : sci::SC_DOCUMENTOPTION_DEFAULT)));
-    if (!loader) return false;
+    // A widget of its own, never shown, fills the document: set up while it is empty (a code
+    // page set on a full document costs the widget a pass over every line), without notices
+    // and without anything laid out or painted.
+    if (!filler_) {
+        filler_ = std::make_unique<QsciScintillaBase>();
+        filler_->SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
+    }
+    void* document = new_document(text.size());
+    filler_->SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, document);
+    filler_->SendScintilla(
+        sci::SCI_SETCODEPAGE,
+        static_cast<unsigned long>(encoding == page_format::encoding::utf8 ? long(sci::SC_CP_UTF8)
+                                                                           : 0L));
+    filler_->SendScintilla(sci::SCI_SETUNDOCOLLECTION, 0L);
     piece = std::max<qsizetype>(piece, 1);
     bool going = true;
     for (qsizetype done = 0; going && done < text.size();) {
         const qsizetype length = std::min(piece, text.size() - done);
-        bool added = true;
-        text.for_each_piece(done, length, [loader, &added](const char* data, qsizetype size) {
-            if (added && loader->AddData(data, size) != sci::SC_STATUS_OK) added = false;
+        qsizetype at = done;
+        text.for_each_piece(done, length, [this, &at](const char* data, qsizetype size) {
+            filler_->SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(at),
+                                   static_cast<long>(at));
+            filler_->SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(size), data);
+            at += size;
         });
         done += length;
-        going = added && progress(done);
+        // One the widget could not take whole (out of memory) is given up too.
+        going = filler_->SendScintilla(sci::SCI_GETLENGTH) == done && progress(done);
     }
-    if (!going) {
-        loader->Release();
-        return false;
-    }
-    prepared_ = {text, loader->ConvertToDocument(), locked_};
-    return true;
+    if (going)
+        prepared_ = {text, document, locked_};  // the editor's hold on it from now on
+    else
+        SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, document);
+    filler_->SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, 0L);  // an empty one of its own
+    return going;
 }
 
 void page_editor::drop_prepared() {

@@ -55,7 +55,9 @@ class page_editor : public QsciScintilla {
     // progress after each: the next set_text of the same text shows that document at once. The
     // shown text, its document and the caret stay as they are meanwhile. False when progress
     // gave up; then nothing is kept.
-    bool prepare_text(const text_rope& text, const progress_function& progress, qsizetype piece);
+    // encoding: the one the text is to be shown in (the next set_page_format's).
+    bool prepare_text(const text_rope& text, page_format::encoding encoding,
+                      const progress_function& progress, qsizetype piece);
 
     qsizetype selection_start() const;
     qsizetype selection_length() const;
@@ -252,6 +254,7 @@ class page_editor : public QsciScintilla {
     static inline qsizetype largest_change_in_place_ = 256 * 1024;
     std::vector<kept_document> kept_;
     prepared_document prepared_;
+    std::unique_ptr<QsciScintillaBase> filler_;  // fills the prepared documents
     void* original_document_ = nullptr;
     QsciLexerHTML* html_lexer_ = nullptr;
     QList<QAction*> context_actions_;

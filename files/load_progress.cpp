@@ -15,6 +15,7 @@ int delay_ms = usual_delay_ms;
 qsizetype piece_bytes = usual_piece;
 // The bar's steps: a page may hold more bytes than the bar counts.
 constexpr int steps = 1000;
+constexpr int look_interval_ms = 50;
 }  // namespace
 
 load_progress::load_progress(const QString& title, const QString& path, qint64 work, QWidget* owner)
@@ -37,10 +38,14 @@ void load_progress::set_for_tests(int delay, qsizetype piece) {
 
 bool load_progress::tell(qint64 done) {
     if (cancelled_) return false;
+    const qint64 now = started_.elapsed();
     if (!box_) {
-        if (started_.elapsed() < delay_ms) return true;
+        if (now < delay_ms) return true;
         show_box();
+    } else if (now - last_look_ < look_interval_ms && delay_ms == usual_delay_ms) {
+        return true;  // the box is looked at a few dozen times a second, not at every piece
     }
+    last_look_ = now;
     box_->setValue(work_ > 0 ? int(std::min<qint64>(done, work_) * steps / work_) : 0);
     // The box is window-modal: only it takes input while the load goes on.
     QCoreApplication::processEvents();

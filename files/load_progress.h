@@ -41,6 +41,7 @@ class load_progress {
     qint64 work_;
     QPointer<QWidget> owner_;
     QElapsedTimer started_;
+    qint64 last_look_ = 0;  // when the box was last updated
     std::unique_ptr<QProgressDialog> box_;
     bool cancelled_ = false;
 };

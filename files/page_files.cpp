@@ -93,14 +93,17 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
             const text_rope text(*content);
             const qint64 read = text.size();
             progress.set_work(2 * read);
+            const page_format::encoding encoding = page_format::detect_encoding(*content);
             if (!editor->prepare_text(
-                    text, [&](qsizetype done) { return progress.tell(read + done); },
+                    text, encoding, [&](qsizetype done) { return progress.tell(read + done); },
                     load_progress::piece()) &&
                 progress.cancelled()) {
                 content.reset();
             } else {
-                undo_history::snapshot_before_replacing(pages().current_page());
-                detect_page_format(pages().current_page(), *content);
+                const int page = pages().current_page();
+                undo_history::snapshot_before_replacing(page);
+                pages().page(page).page_encoding = encoding;
+                pages().page(page).page_line_end = page_format::detect_line_end(*content);
                 apply_page_format();
                 editor->set_text(text);
             }
