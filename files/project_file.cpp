@@ -15,6 +15,7 @@
 #include "core/text_codec.h"
 #include "core/undo_history.h"
 #include "files/file_chooser.h"
+#include "files/load_progress.h"
 #include "files/load_question.h"
 #include "files/page_files.h"
 #include "files/recent_files.h"
@@ -59,7 +60,7 @@ struct loaded_page {
 };
 
 std::optional<loaded_page> read_page(const QByteArray& record, const QString& project_directory,
-                                     QString* detail) {
+                                     QString* detail, const file_io::read_progress& progress) {
     const QByteArray path_bytes =
         without_trailing_blanks(fixed_record::read_field(record, field_width, field_width));
     if (path_bytes.isEmpty() || has_control_byte(path_bytes)) return std::nullopt;
@@ -73,7 +74,8 @@ std::optional<loaded_page> read_page(const QByteArray& record, const QString& pr
 
     // Read first: a page file that is there is looked up once, not once more beforehand.
     QString reason;
-    if (std::optional<QByteArray> text = file_io::read_whole(page.path, &reason)) {
+    if (std::optional<QByteArray> text =
+            file_io::read_whole(page.path, &reason, progress, load_progress::piece())) {
         page.text = std::move(*text);
     } else {
         const auto failed = [&] {
@@ -142,7 +144,8 @@ bool write_project(const QString& path) {
     return true;
 }
 
-bool load_project(const QString& path, QString* detail) {
+bool load_project(const QString& path, QString* detail, bool* cancelled) {
+    if (cancelled) *cancelled = false;
     busy_pointer busy;
     QString reason;
     const std::optional<QByteArray> bytes = file_io::read_whole(path, &reason);
@@ -163,13 +166,26 @@ bool load_project(const QString& path, QString* detail) {
         return false;
     }
 
-    // Every page is read before the page table changes.
+    // Every page is read, and the first put into a document of its own, before the page table
+    // changes: a long load shows its progress, and a Cancel leaves everything as it was. The
+    // bar has a step for each page read and one for the first page put into the editor.
+    constexpr qint64 step = 1000;
+    load_progress progress(QStringLiteral("Open Project"), path, (count + 1) * step, editor);
+    const auto given_up = [&] {
+        if (cancelled) *cancelled = true;
+        return false;
+    };
     const QString project_directory = QFileInfo(path).absolutePath();
     std::vector<loaded_page> loaded;
     loaded.reserve(size_t(count));
     for (qsizetype n = 1; n <= count; ++n) {
+        const qint64 before = (n - 1) * step;
         std::optional<loaded_page> page =
-            read_page(fixed_record::record(*bytes, record_size, n), project_directory, detail);
+            read_page(fixed_record::record(*bytes, record_size, n), project_directory, detail,
+                      [&](qint64 read, qint64 size) {
+                          return progress.tell(before + (size > 0 ? read * step / size : step));
+                      });
+        if (progress.cancelled()) return given_up();
         if (!page) {
             if (detail && detail->isEmpty()) {
                 *detail = page_files::load_error_detail(
@@ -178,6 +194,17 @@ bool load_project(const QString& path, QString* detail) {
             return false;
         }
         loaded.push_back(std::move(*page));
+    }
+    const text_rope first(loaded.front().text);
+    const page_format::encoding first_encoding = page_format::detect_encoding(loaded.front().text);
+    if (!editor->prepare_text(
+            first, first_encoding,
+            [&](qsizetype done) {
+                return progress.tell(count * step + done * step / first.size());
+            },
+            load_progress::piece()) &&
+        progress.cancelled()) {
+        return given_up();
     }
     // What the replaced pages held stays one Undo away.
     for (int n = 1; n <= std::min(pages().page_count(), int(count)); ++n)
@@ -189,8 +216,14 @@ bool load_project(const QString& path, QString* detail) {
         web_page& taken = pages().page(n);
         taken.page_name = page.name;
         taken.page_temp_path = page.temp_path;
-        detect_page_format(n, page.text);  // an empty text gives a new page's format
-        taken.page_text = std::move(page.text);
+        if (n == 1) {  // the text prepared, in its format
+            taken.page_encoding = first_encoding;
+            taken.page_line_end = page_format::detect_line_end(page.text);
+            taken.page_text = first;
+        } else {
+            detect_page_format(n, page.text);  // an empty text gives a new page's format
+            taken.page_text = std::move(page.text);
+        }
         mark_saved(n, page.path, taken.page_text);
         undo_history::forget_redo(n);
     }
@@ -223,10 +256,12 @@ void show_project_load_error(bool by_double_click, const QString& detail) {
 
 bool open_project_file(const QString& path) {
     QString detail;
-    if (load_project(path, &detail)) {
+    bool cancelled = false;
+    if (load_project(path, &detail, &cancelled)) {
         recent_files::remember(recent_files::kind::projects, path);
         return true;
     }
+    if (cancelled) return false;
     show_project_load_error(false, detail);
     if (!file_io::exists(path)) recent_files::forget(recent_files::kind::projects, path);
     return false;
@@ -262,10 +297,13 @@ void open_project_command(QWidget* owner) {
                 return file_chooser::ok_outcome::hide;
             }
             QString detail;
-            if (load_project(path, &detail)) {
+            bool cancelled = false;
+            if (load_project(path, &detail, &cancelled)) {
                 recent_files::remember(recent_files::kind::projects, path);
                 return file_chooser::ok_outcome::hide;
             }
+            // A load given up leaves the pages as they were, and the chooser goes.
+            if (cancelled) return file_chooser::ok_outcome::hide;
             show_project_load_error(file_chooser::ok_by_double_click(), detail);
             return file_chooser::ok_outcome::load_error;
         });

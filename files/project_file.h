@@ -32,8 +32,9 @@ bool write_project(const QString& path);
 // page table unchanged) when the file is not a project file of 1 to 100 whole records or a
 // page file cannot be read. A missing page file in an existing directory opens as an empty
 // page whose own file it is; nothing is created before the page is saved.
-// Shows no message: the caller does; detail receives the file that failed and why.
-bool load_project(const QString& path, QString* detail = nullptr);
+// Shows no message: the caller does; detail receives the file that failed and why. A long load
+// shows its progress; when the user cancels it, cancelled is set and nothing has changed.
+bool load_project(const QString& path, QString* detail = nullptr, bool* cancelled = nullptr);
 
 // Where a loaded page's preview copy goes: by the preview path rule when the page's name is
 // the end of its path, else in the page file's own directory.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "core/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/file_commands.h"
+#include "files/load_progress.h"
 #include "files/project_file.h"
 #include "support/test_support.h"
 
@@ -89,6 +91,8 @@ class test_project_file : public QObject {
     void load_page_by_page();
     void malformed_project_changes_nothing_data();
     void malformed_project_changes_nothing();
+    void cancelled_load_changes_nothing_data();
+    void cancelled_load_changes_nothing();
     void long_page_paths_data();
     void long_page_paths();
     void preview_path_of_a_loaded_page_data();
@@ -349,6 +353,60 @@ void test_project_file::malformed_project_changes_nothing() {
     QVERIFY(!QFile::exists(dir_ + QStringLiteral("/missing")));
     QCOMPARE(file_chooser::existing(file_chooser::kind::project_open_dialog) != nullptr,
              double_click);
+}
+
+void test_project_file::cancelled_load_changes_nothing_data() {
+    // The bar: a third for each page read, a third for the first page put into the editor.
+    QTest::addColumn<int>("cancelled_at");
+    QTest::newRow("while the second page is read") << 400;
+    QTest::newRow("while the first page is put into the editor") << 700;
+}
+
+void test_project_file::cancelled_load_changes_nothing() {
+    QFETCH(int, cancelled_at);
+    write_file(dir_ + QStringLiteral("/index.htm"), QByteArray(64 * 1024, 'i'));
+    write_file(dir_ + QStringLiteral("/about.htm"), QByteArray(64 * 1024, 'a'));
+    write_file(dir_ + QStringLiteral("/site.zkj"),
+               record("index.htm", dir_ + "/index.htm") + record("about.htm", dir_ + "/about.htm"));
+    three_pages(false);
+    pages().switch_to_page(2, shown_text::drop);
+    editor->set_text_bytes(pages().page(2).page_text);
+    const table_state before = state_now();
+    const text_rope shown = editor->text();
+    const auto histories = [] {
+        QList<std::pair<int, bool>> kept;  // each page's undo depth, and whether it is unsaved
+        for (int page = 1; page <= pages().page_count(); ++page)
+            kept.append({pages().page(page).history.undo_depth(), page_unsaved(page)});
+        return kept;
+    };
+    const auto histories_before = histories();
+    test_support::message_recorder recorder;
+
+    load_progress::set_for_tests(0, 1024);
+    int box_value = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(widget);
+            if (!box || box->objectName() != QLatin1String("load_progress") || !box->isVisible() ||
+                box->value() < cancelled_at) {
+                continue;
+            }
+            watch.stop();
+            box_value = box->value();
+            QCOMPARE(box->windowTitle(), QStringLiteral("Open Project"));
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        }
+    });
+    watch.start();
+    QVERIFY(!project_file::open_project_file(dir_ + QStringLiteral("/site.zkj")));
+    load_progress::set_for_tests(-1, 0);
+    QVERIFY2(box_value >= cancelled_at && box_value < 1000, qPrintable(QString::number(box_value)));
+    QVERIFY(recorder.boxes.isEmpty());  // nothing more is said
+    QVERIFY(state_now() == before);
+    QCOMPARE(histories(), histories_before);
+    QVERIFY(editor->text().same_version(shown));
 }
 
 void test_project_file::long_page_paths_data() {
