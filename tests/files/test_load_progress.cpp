@@ -182,25 +182,10 @@ void test_load_progress::cancel_leaves_the_page_as_it_was() {
 
     load_progress::set_for_tests(0, 1024);
     test_support::message_recorder recorder;
-    qint64 box_value = -1;
-    // Pressed once the bar has come so far (looked at between the pieces).
-    QTimer watch;
-    watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QProgressDialog*>(widget);
-            if (!box || box->objectName() != QLatin1String("load_progress") || !box->isVisible() ||
-                box->value() < cancelled_at) {
-                continue;
-            }
-            watch.stop();
-            box_value = box->value();
-            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
-        }
-    });
-    watch.start();
+    const test_support::load_cancel cancel(cancelled_at);
     QVERIFY(!page_files::open_into_current_page(path));
-    QVERIFY2(box_value >= cancelled_at && box_value < 1000, qPrintable(QString::number(box_value)));
+    QVERIFY2(cancel.value() >= cancelled_at && cancel.value() < 1000,
+             qPrintable(QString::number(cancel.value())));
     QVERIFY(recorder.boxes.isEmpty());  // nothing more is said
     QCOMPARE(state_of(editor_.get()), before);
     QVERIFY(editor_->text().same_version(shown));  // the very text, not a copy of it

@@ -383,26 +383,12 @@ void test_project_file::cancelled_load_changes_nothing() {
     test_support::message_recorder recorder;
 
     load_progress::set_for_tests(0, 1024);
-    int box_value = -1;
-    QTimer watch;
-    watch.setInterval(0);
-    connect(&watch, &QTimer::timeout, this, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QProgressDialog*>(widget);
-            if (!box || box->objectName() != QLatin1String("load_progress") || !box->isVisible() ||
-                box->value() < cancelled_at) {
-                continue;
-            }
-            watch.stop();
-            box_value = box->value();
-            QCOMPARE(box->windowTitle(), QStringLiteral("Open Project"));
-            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
-        }
-    });
-    watch.start();
+    const test_support::load_cancel cancel(cancelled_at);
     QVERIFY(!project_file::open_project_file(dir_ + QStringLiteral("/site.zkj")));
     load_progress::set_for_tests(-1, 0);
-    QVERIFY2(box_value >= cancelled_at && box_value < 1000, qPrintable(QString::number(box_value)));
+    QVERIFY2(cancel.value() >= cancelled_at && cancel.value() < 1000,
+             qPrintable(QString::number(cancel.value())));
+    QCOMPARE(cancel.title(), QStringLiteral("Open Project"));
     QVERIFY(recorder.boxes.isEmpty());  // nothing more is said
     QVERIFY(state_now() == before);
     QCOMPARE(histories(), histories_before);

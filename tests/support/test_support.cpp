@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +177,27 @@ bool wait_for_focus(QWidget* widget, int timeout_ms) {
     return QTest::qWaitFor(
         [widget] { return widget->window()->isActiveWindow() && widget->hasFocus(); }, timeout_ms);
 }
+
+load_cancel::load_cancel(int at_value) : watch_(std::make_unique<QTimer>()) {
+    watch_->setInterval(0);
+    QObject::connect(watch_.get(), &QTimer::timeout, watch_.get(), [this, at_value] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(widget);
+            if (!box || box->objectName() != QLatin1String("load_progress") || !box->isVisible() ||
+                box->value() < at_value) {
+                continue;
+            }
+            watch_->stop();
+            value_ = box->value();
+            title_ = box->windowTitle();
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+            return;
+        }
+    });
+    watch_->start();
+}
+
+load_cancel::~load_cancel() = default;
 
 bool focus(QWidget* widget, int timeout_ms) {
     QWidget* window = widget->window();

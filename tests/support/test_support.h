@@ -47,6 +47,22 @@ void when_shown(const QString& name, std::function<void(QWidget*)> action, int t
 // first where no window is active, as after a dialog closed) and waits for it as above.
 [[nodiscard]] bool focus(QWidget* widget, int timeout_ms = 5000);
 
+// Presses Cancel on the load progress box ("load_progress") once its bar has come to at_value
+// (looked at between the pieces of the load), for as long as this object lives. value() is
+// the bar's value when Cancel was pressed, -1 while it has not been; title() the box's title.
+class load_cancel {
+  public:
+    explicit load_cancel(int at_value);
+    ~load_cancel();
+    int value() const { return value_; }
+    QString title() const { return title_; }
+
+  private:
+    std::unique_ptr<class QTimer> watch_;
+    int value_ = -1;
+    QString title_;
+};
+
 // A page editor as the main window would hold it, with main_module freshly initialised.
 std::unique_ptr<page_editor> make_editor();
 
