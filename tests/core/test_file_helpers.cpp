@@ -129,6 +129,19 @@ QString users_directory() {
 QStringList backups() {
     return QDir(file_io::backup_directory()).entryList(QDir::Files | QDir::Hidden);
 }
+
+// Writes 5000 bytes to path while no file may grow past 1000 bytes, as on a disk that fills
+// in the middle of the write.
+file_io::write_result write_past_a_full_disk(const QString& path) {
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    file_io::write_result result = file_io::write_from_scratch(path, QByteArray(5000, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    return result;
+}
 }  // namespace
 
 void test_file_helpers::initTestCase() {
@@ -301,13 +314,7 @@ void test_file_helpers::failed_write_in_place_puts_the_old_content_back() {
     QVERIFY(file_io::write_from_scratch(path, old_content));
     QVERIFY(::link(QFile::encodeName(path).constData(),
                    QFile::encodeName(dir + QStringLiteral("/other.htm")).constData()) == 0);
-    rlimit old_limit{};
-    ::getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const file_io::write_result result = file_io::write_from_scratch(path, QByteArray(5000, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    const file_io::write_result result = write_past_a_full_disk(path);
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(contents(path), old_content);
@@ -333,13 +340,7 @@ void test_file_helpers::failed_write_in_place_leaves_the_file_as_the_save_found_
     // What the file holds when the next save begins (another program wrote it).
     const QByteArray last_saved(200, 's');
     write_file(path, last_saved);
-    rlimit old_limit{};
-    ::getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const file_io::write_result result = file_io::write_from_scratch(path, QByteArray(5000, 'n'));
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    const file_io::write_result result = write_past_a_full_disk(path);
     QVERIFY(!result.ok);
     QCOMPARE(contents(path), last_saved);
     QCOMPARE(contents(dir + QStringLiteral("/other.htm")), last_saved);
