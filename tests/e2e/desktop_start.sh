@@ -20,7 +20,7 @@ start_until() {
     kill "$editor" 2>/dev/null
     wait "$editor" 2>/dev/null
     editor=""
-    [ -e "$file" ] || fail "$file never appeared: $(cat "$work/editor.log")"
+    [ -e "$file" ] || fail "$file never appeared"
 }
 
 mkdir "$work/menu" "$work/shell"

@@ -11,9 +11,6 @@ source "$(dirname "$0")/x_session.sh"
 start_x_session
 state="$work/state/elvarin"
 
-# Here a failure shows the editor's log too.
-fail() { echo "FAIL: $*"; cat "$work/editor.log"; exit 1; }
-
 # As from a terminal: a script's background command would otherwise ignore SIGINT. Arguments
 # go to env before the editor (--ignore-signal=HUP is nohup).
 start_editor() {
@@ -46,10 +43,8 @@ wait_ended() {
     editor_ended || fail "the editor is still running after $1"
     wait "$editor"
     local status=$?
-    [ "$status" -eq 0 ] || fail "the editor ended with status $status after $1: $(cat "$work/editor.log")"
+    [ "$status" -eq 0 ] || fail "the editor ended with status $status after $1"
 }
-
-recovery_files() { find "$state" -name '*.page' 2>/dev/null | sort; }
 
 mkdir "$work/wd"
 # Each signal that ends the editor from outside; the last row's file stays for the offers below.

@@ -58,7 +58,7 @@ xdotool key alt+y
 editor_ended || fail "the editor is still running after Exit answered Yes"
 wait "$editor"
 status=$?
-[ "$status" -eq 0 ] || fail "the editor ended with status $status: $(cat "$work/editor.log")"
+[ "$status" -eq 0 ] || fail "the editor ended with status $status"
 [ -f "$work/wd/zk~allbrowsers.zk" ] || fail "zk~allbrowsers.zk was not written"
 [ -f "$work/wd/zk~browser.zk" ] || fail "zk~browser.zk was not created"
 echo "PASS: started, typed, undid, redid, saved and exited"

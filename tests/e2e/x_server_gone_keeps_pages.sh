@@ -8,10 +8,6 @@ binary=$(realpath "$1")
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/x_session.sh"
 start_x_session
-state="$work/state/elvarin"
-
-fail() { echo "FAIL: $*"; cat "$work/editor.log"; exit 1; }
-recovery_files() { find "$state" -name '*.page' 2>/dev/null | sort; }
 
 mkdir "$work/wd"
 (cd "$work/wd" && ELVARIN_JOURNAL=off ELVARIN_CHECK_EDITOR=1 exec "$binary") >"$work/editor.log" 2>&1 &

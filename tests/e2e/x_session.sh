@@ -4,16 +4,22 @@
 # A work folder removed at the end, an Xvfb of the script's own on a free display, the test's
 # own folders for everything the editor keeps under the user's home, and the steps every run
 # of the real editor takes (the main window, the splash clicked away, the editor's end).
-# The scripts keep the editor's process id in $editor and the main window's id in $main.
+# The scripts keep the editor's process id in $editor, its output in $work/editor.log and the
+# main window's id in $main.
 
 editor=""
 xvfb=""
 work=""
 
+# Says what failed, with the editor's log when it has written one, and ends the script.
 fail() {
     echo "FAIL: $*"
+    [ -s "$work/editor.log" ] && cat "$work/editor.log"
     exit 1
 }
+
+# The recovery files the editor has kept under the test's $XDG_STATE_HOME, one a line.
+recovery_files() { find "$XDG_STATE_HOME/elvarin" -name '*.page' 2>/dev/null | sort; }
 
 # Ends the script as skipped (77) unless every program named is installed.
 skip_unless_installed() {
