@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QTest>
 
 #include "chooser_driver.h"
@@ -100,7 +99,6 @@ class test_disk_changes : public QObject {
 
   private:
     std::unique_ptr<page_editor> editor_;
-    std::unique_ptr<QPushButton> button_;
     QString dir_;
     QString path_;
     QWidget owner_;
@@ -113,8 +111,6 @@ void test_disk_changes::initTestCase() {
 
 void test_disk_changes::init() {
     editor_ = test_support::make_editor();
-    button_ = std::make_unique<QPushButton>();
-    set_page_caption_hook([this](const QString& caption) { button_->setText(caption); });
     dir_ = test_support::make_temp_dir();
     path_ = dir_ + QStringLiteral("/page.htm");
     write_file(path_, "as loaded\r\n");
@@ -124,8 +120,6 @@ void test_disk_changes::init() {
 void test_disk_changes::cleanup() {
     recovery::discard();
     QCOMPARE(test_support::stray_windows(), QStringList());
-    set_page_caption_hook({});
-    button_.reset();
     editor_.reset();
 }
 

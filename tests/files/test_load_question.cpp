@@ -1,7 +1,6 @@
 // Loads that would replace pages with unsaved changes ask first: Open Web Page, Open Project
 // and the recent lists; No changes nothing.
 
-#include <QPushButton>
 #include <QTest>
 
 #include "chooser_driver.h"
@@ -35,7 +34,6 @@ class test_load_question : public QObject {
 
   private:
     std::unique_ptr<page_editor> editor_;
-    std::unique_ptr<QPushButton> button_;
     QString dir_;
     QWidget owner_;
 };
@@ -46,8 +44,6 @@ void test_load_question::initTestCase() {
 
 void test_load_question::init() {
     editor_ = test_support::make_editor();
-    button_ = std::make_unique<QPushButton>();
-    set_page_caption_hook([this](const QString& caption) { button_->setText(caption); });
     dir_ = test_support::make_temp_dir();
     write_file(dir_ + QStringLiteral("/one.htm"), "page one\r\n");
     write_file(dir_ + QStringLiteral("/site.zkj"), record("one.htm", dir_ + "/one.htm"));
@@ -55,8 +51,6 @@ void test_load_question::init() {
 
 void test_load_question::cleanup() {
     QCOMPARE(test_support::stray_windows(), QStringList());
-    set_page_caption_hook({});
-    button_.reset();
     editor_.reset();
 }
 
