@@ -175,16 +175,18 @@ std::vector<recovered_page> left_behind() {
     session_state& current = state();
     for (const QString& folder : directories()) {
         const QDir listing(folder);
+        // One read of the folder: the page files, and the lock files looked at below.
+        const QStringList names = listing.entryList(
+            {QStringLiteral("*") + page_suffix, QStringLiteral("*") + lock_suffix}, QDir::Files);
         std::map<QString, std::vector<found>> sessions;  // by tag, in order
-        for (const QString& name :
-             listing.entryList({QStringLiteral("*") + page_suffix}, QDir::Files)) {
+        for (const QString& name : names) {
             found file{{}, 0, listing.filePath(name)};
             if (session::parse_page_name(name, &file.tag, &file.id) && file.tag != current.tag)
                 sessions[file.tag].push_back(file);
         }
         // Lock files of ended sessions that kept nothing.
-        for (const QString& name :
-             listing.entryList({QStringLiteral("*") + lock_suffix}, QDir::Files)) {
+        for (const QString& name : names) {
+            if (!name.endsWith(lock_suffix)) continue;
             const QString tag = name.chopped(lock_suffix.size());
             if (tag == current.tag || sessions.count(tag)) continue;
             const int fd = try_lock(listing.filePath(name));
