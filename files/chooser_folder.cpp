@@ -2,20 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include "core/file_io.h"
 #include "core/main_module.h"
+#include "core/user_settings.h"
 
 namespace chooser_folder {
 namespace {
 
 bool started_from_desktop = false;
-
-QSettings settings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("elvarin"),
-                     QStringLiteral("elvarin"));
-}
 
 const QString last_folder_key = QStringLiteral("choosers/last_folder");
 
@@ -32,15 +27,16 @@ bool desktop_start() {
 QString start_folder() {
     if (!started_from_desktop) return main_module::working_directory();
     // Kept as the name's bytes, so that a folder name that is not UTF-8 comes back as it was.
-    const QString last = file_io::decode_name(settings().value(last_folder_key).toByteArray());
+    const QString last =
+        file_io::decode_name(user_settings::open().value(last_folder_key).toByteArray());
     if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
     return QDir::homePath();
 }
 
 void used(const QString& folder) {
     if (!started_from_desktop || folder.isEmpty()) return;
-    QSettings stored(settings());
-    stored.setValue(last_folder_key, file_io::encode_name(file_io::absolute_path(folder)));
+    user_settings::open().setValue(last_folder_key,
+                                   file_io::encode_name(file_io::absolute_path(folder)));
 }
 
 }  // namespace chooser_folder
