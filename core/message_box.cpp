@@ -32,9 +32,9 @@ QMessageBox::StandardButton warn(const QString& text, const QString& title, cons
     return show_message(text, title, QMessageBox::Ok, QMessageBox::Warning, detail);
 }
 
-bool ask(const QString& text, const QString& title) {
-    return show_message(text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) ==
-           QMessageBox::Yes;
+bool ask(const QString& text, const QString& title, QMessageBox::StandardButton default_button) {
+    return show_message(text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
+                        default_button) == QMessageBox::Yes;
 }
 
 void inform(const QString& text, const QString& title) {

@@ -30,8 +30,10 @@ QMessageBox::StandardButton show_message(
 // Shorthands for the editor's three kinds of box.
 QMessageBox::StandardButton warn(const QString& text, const QString& title = {},
                                  const QString& detail = {});  // OK, !
-bool ask(const QString& text, const QString& title);           // Yes/No, !, true on Yes
-void inform(const QString& text, const QString& title = {});   // OK, i
+// Yes/No, !, true on Yes; default_button No where a Yes would lose or replace work.
+bool ask(const QString& text, const QString& title,
+         QMessageBox::StandardButton default_button = QMessageBox::NoButton);
+void inform(const QString& text, const QString& title = {});  // OK, i
 
 // Replaces the real box; an empty responder restores it.
 void set_responder(responder answer);

@@ -99,12 +99,11 @@ bool may_write_over_own_file(int page, const QString& path) {
     file_identity::page_file& identity = written.page_file_identity;
     if (file_identity::compare(identity.as_loaded, path) != file_identity::on_disk::changed)
         return true;
-    return message_box::show_message(
-               QStringLiteral("%1 has been changed by another program since it was opened or "
-                              "saved. Do you want to replace it?")
-                   .arg(QDir::toNativeSeparators(path)),
-               QStringLiteral("Save Web Page"), QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::Warning, {}, QMessageBox::No) == QMessageBox::Yes;
+    return message_box::ask(
+        QStringLiteral("%1 has been changed by another program since it was opened or "
+                       "saved. Do you want to replace it?")
+            .arg(QDir::toNativeSeparators(path)),
+        QStringLiteral("Save Web Page"), QMessageBox::No);
 }
 
 void offer_reloads() {

@@ -20,13 +20,12 @@ bool confirm_replacing_unsaved(load_kind kind, const std::vector<int>& pages) {
         if (main_module::page_unsaved(page)) unsaved << main_module::page_caption(page);
     }
     if (unsaved.isEmpty()) return true;
-    return message_box::show_message(
-               QStringLiteral("These pages have unsaved changes that will be lost:\n\n") +
-                   unsaved.join(QLatin1Char('\n')) + QStringLiteral("\n\nDo you want to continue?"),
-               kind == load_kind::project ? QStringLiteral("Open Project")
-                                          : QStringLiteral("Open Web Page"),
-               QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
-               QMessageBox::No) == QMessageBox::Yes;
+    return message_box::ask(
+        QStringLiteral("These pages have unsaved changes that will be lost:\n\n") +
+            unsaved.join(QLatin1Char('\n')) + QStringLiteral("\n\nDo you want to continue?"),
+        kind == load_kind::project ? QStringLiteral("Open Project")
+                                   : QStringLiteral("Open Web Page"),
+        QMessageBox::No);
 }
 
 bool confirm_replacing_unsaved(load_kind kind) {

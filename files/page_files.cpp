@@ -236,11 +236,9 @@ bool may_replace(int page, const QString& path) {
         file_io::same_file(path, pages().page(page).page_file_path)) {
         return true;
     }
-    return message_box::show_message(QStringLiteral("%1 already exists. Do you want to replace it?")
-                                         .arg(QDir::toNativeSeparators(path)),
-                                     QStringLiteral("Save Web Page As"),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
-                                     QMessageBox::No) == QMessageBox::Yes;
+    return message_box::ask(QStringLiteral("%1 already exists. Do you want to replace it?")
+                                .arg(QDir::toNativeSeparators(path)),
+                            QStringLiteral("Save Web Page As"), QMessageBox::No);
 }
 
 bool is_file_of_open_page(const QString& path) {
