@@ -49,8 +49,7 @@ void project::reset() {
 void project::switch_to_page(int n, shown_text shown, caret_at caret) {
     if (shown == shown_text::store) store_page();
     current_page_ = n;
-    show_page(caret);
-    notify_page_state();
+    show_page(caret);  // its apply_page_format tells the entries
 }
 
 void project::notify_page_state() {

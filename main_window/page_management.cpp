@@ -185,18 +185,18 @@ void show_new_page(const QString& name) {
     pages().switch_to_page(page);
 }
 
-}  // namespace
-
-void append_untitled_page() {
-    show_new_page(QStringLiteral("Untitled"));
-}
-
 // Yes/No with an exclamation icon; No the default while the page holds unsaved changes.
 bool ask_about_current_page(const QString& text, const QString& title) {
     return message_box::show_message(
                text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
                page_unsaved(pages().current_page()) ? QMessageBox::No : QMessageBox::NoButton) ==
            QMessageBox::Yes;
+}
+
+}  // namespace
+
+void append_untitled_page() {
+    show_new_page(QStringLiteral("Untitled"));
 }
 
 void new_page_contents() {

@@ -259,7 +259,6 @@ void offer_recovered_pages() {
         return;
     }
     const int first_page = untouched_start_page() ? 1 : pages().page_count() + 1;
-    store_page();
     int taken = 0;
     for (const recovery::recovered_page& page : left) {
         if (!untouched_start_page() && pages().page_count() >= max_pages) break;

@@ -104,7 +104,7 @@ class url_builder : public tag_dialog {
             if (i == 0) button->setChecked(true);
         }
         add_ok_cancel(
-            "Command1", "Command2", 6960, 1020, [this] { ok(); }, [this] { finish(); }, true);
+            "Command1", "Command2", 6960, 1020, [this] { ok(); }, {}, true);
     }
 
     // The URL of the boxes once OK has closed the builder; nothing after Cancel.

@@ -33,16 +33,16 @@ struct model_page {
 
 // The editor core as the user sees it, kept with plain arrays and whole texts.
 struct editing_model {
-    // Slots 1..100 (slot 0 unused); a new page starts afresh, whatever a deleted page left.
-    QList<model_page> page_slots = QList<model_page>(101);
-    int count = 1;
+    // The pages in order; current counts from 1, as the user does.
+    QList<model_page> pages = QList<model_page>(1);
     int current = 1;
     QByteArray text;
     qsizetype start = 0;
     qsizetype length = 0;
     bool undo_enabled = false;
 
-    model_page& page() { return page_slots[current]; }
+    int count() const { return int(pages.size()); }
+    model_page& page() { return pages[current - 1]; }
 
     // Pushes made on a page whose 20 levels were all in use: each drops the oldest level.
     int pushes_past_the_limit = 0;
@@ -114,7 +114,7 @@ struct editing_model {
         push_undo();
         const QByteArray selected = text.mid(start, length);
         replace(wrap ? open + selected + close : open + close);
-        store();  // every change goes into the page's slot at once
+        store();  // every change goes into the page at once
         for (qsizetype i = 0; i < close.size(); ++i) left();
     }
     void cut() {
@@ -147,17 +147,16 @@ struct editing_model {
     }
     void add(const QString& name) {
         store();
-        current = ++count;
-        page() = model_page{};
+        pages.append(model_page{});
+        current = count();
         page().name = name;
         text.clear();
         start = length = 0;
         undo_enabled = false;
     }
     void remove() {
-        for (int i = current; i < count; ++i) page_slots[i] = page_slots[i + 1];
-        if (current == count) --current;
-        --count;
+        pages.removeAt(current - 1);
+        current = std::min(current, count());
         show();
         undo_enabled = page().depth > 1;
     }
@@ -227,12 +226,12 @@ void test_editing_model::random_sessions_agree_with_the_model() {
         if (editor->text().bytes() != model.text) return fail("editor's shared text");
         if (editor->selection_start() != model.start) return fail("caret");
         if (editor->selection_length() != model.length) return fail("selection");
-        if (pages().page_count() != model.count) return fail("page count");
+        if (pages().page_count() != model.count()) return fail("page count");
         if (pages().current_page() != model.current) return fail("current page");
         if (commands::is_enabled(QStringLiteral("undo")) != model.undo_enabled)
             return fail("undo state");
         for (int p = 1; p <= pages().page_count(); ++p) {
-            const model_page& m = model.page_slots[p];
+            const model_page& m = model.pages[p - 1];
             if (QByteArray(pages().page(p).page_text) != m.text) return fail("page text");
             if (pages().page(p).page_caret != m.caret) return fail("page caret");
             if (pages().page(p).page_name != m.name) return fail("page name");
@@ -297,7 +296,7 @@ void test_editing_model::random_sessions_agree_with_the_model() {
             last = QStringLiteral("Cut");
             commands::action(QStringLiteral("cut"))->trigger();
             model.cut();
-        } else if (choice < 90 && model.count < 8) {
+        } else if (choice < 90 && model.count() < 8) {
             const QString name = QStringLiteral("P%1").arg(step);
             last = QStringLiteral("Add New Web Page");
             test_support::when_shown(QStringLiteral("new_page_name"), [name](QWidget* dialog) {
@@ -309,7 +308,7 @@ void test_editing_model::random_sessions_agree_with_the_model() {
         } else if (choice < 92) {
             last = QStringLiteral("Delete Web Page");
             commands::action(QStringLiteral("deletepage"))->trigger();
-            if (model.count > 1) model.remove();
+            if (model.count() > 1) model.remove();
         } else if (choice < 96) {
             last = QStringLiteral("Back");
             window.back_button()->click();
@@ -317,7 +316,7 @@ void test_editing_model::random_sessions_agree_with_the_model() {
         } else {
             last = QStringLiteral("Next");
             window.next_button()->click();
-            if (model.current < model.count) model.go(model.current + 1);
+            if (model.current < model.count()) model.go(model.current + 1);
         }
         if (qEnvironmentVariableIsSet("ELVARIN_MODEL_TRACE")) {
             qWarning() << step << last << editor->text_bytes() << editor->selection_start()
