@@ -187,10 +187,9 @@ void show_new_page(const QString& name) {
 
 // Yes/No with an exclamation icon; No the default while the page holds unsaved changes.
 bool ask_about_current_page(const QString& text, const QString& title) {
-    return message_box::show_message(
-               text, title, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
-               page_unsaved(pages().current_page()) ? QMessageBox::No : QMessageBox::NoButton) ==
-           QMessageBox::Yes;
+    return message_box::ask(
+        text, title,
+        page_unsaved(pages().current_page()) ? QMessageBox::No : QMessageBox::NoButton);
 }
 
 }  // namespace

@@ -178,10 +178,8 @@ bool confirm_exit() {
         text += QStringLiteral("\n\nThese pages have unsaved changes:\n") +
                 unsaved.join(QLatin1Char('\n'));
     }
-    return message_box::show_message(text, QStringLiteral("Exit Elvarin"),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, {},
-                                     unsaved.isEmpty() ? QMessageBox::NoButton : QMessageBox::No) ==
-           QMessageBox::Yes;
+    return message_box::ask(text, QStringLiteral("Exit Elvarin"),
+                            unsaved.isEmpty() ? QMessageBox::NoButton : QMessageBox::No);
 }
 
 void put_away() {
