@@ -88,6 +88,33 @@ quint64 hash_of(const QByteArray& bytes) {
     return seed;
 }
 
+quint64 hash_of(const text_rope& text) {
+    // The same chunks as above, taken from the rope's pieces: only a chunk that spans pieces
+    // is put together in a buffer, so the text is never made whole.
+    size_t seed = first_seed;
+    QByteArray buffer;
+    text.for_each_piece(0, text.size(), [&seed, &buffer](const char* data, qsizetype size) {
+        while (size > 0) {
+            if (buffer.isEmpty() && size >= chunk) {
+                seed = add_chunk(seed, data, chunk);
+                data += chunk;
+                size -= chunk;
+                continue;
+            }
+            const qsizetype taken = std::min(size, chunk - buffer.size());
+            buffer.append(data, taken);
+            data += taken;
+            size -= taken;
+            if (buffer.size() == chunk) {
+                seed = add_chunk(seed, buffer.constData(), chunk);
+                buffer.clear();
+            }
+        }
+    });
+    if (!buffer.isEmpty()) seed = add_chunk(seed, buffer.constData(), buffer.size());
+    return seed;
+}
+
 file_state status_of(const QString& path) {
     struct stat info {};
     if (path.isEmpty() || ::stat(file_io::encode_name(path).constData(), &info) != 0 ||
@@ -97,9 +124,9 @@ file_state status_of(const QString& path) {
     return from_stat(info);
 }
 
-file_state state_of(const QString& path, const QByteArray& bytes) {
+file_state state_of(const QString& path, const text_rope& text) {
     file_state state = status_of(path);
-    if (state.exists) state.hash = hash_of(bytes);
+    if (state.exists) state.hash = hash_of(text);
     return state;
 }
 

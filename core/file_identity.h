@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/text_rope.h"
+
 namespace file_identity {
 
 // One look at a file: where it lives, how big it is, when it last changed, and a hash of its
@@ -31,9 +33,11 @@ struct page_file {
 };
 
 quint64 hash_of(const QByteArray& bytes);
+// The same value for the same bytes held in a rope's pieces.
+quint64 hash_of(const text_rope& text);
 
-// The file at path (links followed) holding bytes, as just loaded or written.
-file_state state_of(const QString& path, const QByteArray& bytes);
+// The file at path (links followed) holding text, as just loaded or written.
+file_state state_of(const QString& path, const text_rope& text);
 // The file at path as stat sees it, without its hash.
 file_state status_of(const QString& path);
 

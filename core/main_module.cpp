@@ -128,7 +128,7 @@ void mark_saved(int page, const QString& file, const text_rope& text) {
     web_page& saved = pages().page(page);
     saved.page_file_path = file;
     saved.page_saved_text = text;
-    saved.page_file_identity = {file_identity::state_of(file, text.bytes()), {}};
+    saved.page_file_identity = {file_identity::state_of(file, text), {}};
 }
 
 void store_page() {
