@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "core/editor_accessibility.h"
+#include "core/html_colouring.h"
 #include "core/long_line_view.h"
 #include "core/scintilla_view.h"
 #include "core/text_codec.h"
@@ -91,8 +92,8 @@ QString printable_text(const QKeyEvent* event) {
     return text;
 }
 
-// The HTML colours, chosen to read well on the light-yellow paper. Styles not named here keep
-// the lexer's own colours.
+// The HTML colours (the long-line view's, chosen to read well on the light-yellow paper) by
+// the lexer's styles. Styles not named here keep the lexer's own colours.
 QColor html_colour(const QsciLexerHTML* lexer, int style) {
     switch (style) {
         case QsciLexerHTML::Tag:
@@ -101,21 +102,21 @@ QColor html_colour(const QsciLexerHTML* lexer, int style) {
         case QsciLexerHTML::XMLStart:
         case QsciLexerHTML::XMLEnd:
         case QsciLexerHTML::Script:
-            return QColor(0, 0, 160);
+            return html_colouring::colour(html_colouring::style::tag);
         case QsciLexerHTML::Attribute:
         case QsciLexerHTML::UnknownAttribute:
-            return QColor(160, 0, 0);
+            return html_colouring::colour(html_colouring::style::attribute);
         case QsciLexerHTML::HTMLNumber:
         case QsciLexerHTML::HTMLDoubleQuotedString:
         case QsciLexerHTML::HTMLSingleQuotedString:
         case QsciLexerHTML::HTMLValue:
-            return QColor(0, 112, 0);
+            return html_colouring::colour(html_colouring::style::value);
         case QsciLexerHTML::HTMLComment:
         case QsciLexerHTML::SGMLComment:
         case QsciLexerHTML::CDATA:
-            return QColor(112, 112, 112);
+            return html_colouring::colour(html_colouring::style::comment);
         case QsciLexerHTML::Entity:
-            return QColor(144, 0, 144);
+            return html_colouring::colour(html_colouring::style::entity);
         case QsciLexerHTML::SGMLDefault:
         case QsciLexerHTML::SGMLCommand:
         case QsciLexerHTML::SGMLParameter:
@@ -126,9 +127,9 @@ QColor html_colour(const QsciLexerHTML* lexer, int style) {
         case QsciLexerHTML::SGMLEntity:
         case QsciLexerHTML::SGMLParameterComment:
         case QsciLexerHTML::SGMLBlockDefault:
-            return QColor(128, 64, 0);
+            return html_colouring::colour(html_colouring::style::declaration);
         case QsciLexerHTML::Default:
-            return Qt::black;
+            return html_colouring::colour(html_colouring::style::text);
         default:
             return lexer->defaultColor(style);
     }
