@@ -641,8 +641,7 @@ void page_editor::show_view(bool long_lines) {
     const qsizetype anchor = shown_view_->anchor();
     const qsizetype caret = shown_view_->caret();
     if (long_lines) {
-        long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8,
-                                !locked_);
+        give_long_view_display();
         long_view_->text_replaced();
         long_view_->setGeometry(rect());
         shown_view_ = long_view_;
@@ -808,7 +807,7 @@ void page_editor::keep_plain_selection() {
 void page_editor::set_locked(bool locked) {
     if (locked != locked_) show_html_colours(!locked);
     locked_ = locked;
-    long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8, !locked_);
+    give_long_view_display();
     if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_HTML) set_html_lexer();
 }
 
@@ -881,10 +880,7 @@ void page_editor::show_page_format() {
     const qsizetype anchor = shown_view_->anchor();
     const qsizetype caret = shown_view_->caret();
     setUtf8(encoding_ == page_format::encoding::utf8);
-    if (long_lines_shown()) {
-        long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8,
-                                !locked_);
-    }
+    if (long_lines_shown()) give_long_view_display();
     // A caret that stood inside a character now read as UTF-8 goes to the character's start.
     shown_view_->set_selection(character_start(anchor), character_start(caret),
                                editor_view::scrolling::to_caret);
