@@ -70,7 +70,8 @@ bool ahead_name(const char* data, qsizetype i, qsizetype size, const char (&name
 }  // namespace
 
 QColor html_colouring::colour(style s) {
-    // The colours the widget's lexer is given (page_editor's html_colour).
+    // Chosen to read well on the light-yellow paper; the widget's lexer is given them too
+    // (page_editor's html_colour).
     switch (s) {
         case style::tag:
             return QColor(0, 0, 160);

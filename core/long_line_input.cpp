@@ -288,23 +288,17 @@ bool long_line_view::key_press(QKeyEvent* event) {
     const qsizetype to = std::max(caret_, anchor_);
     switch (event->key()) {
         case Qt::Key_Left:
+        case Qt::Key_Right: {
+            const bool left = event->key() == Qt::Key_Left;
             if (control) {
-                move_caret(word_left(caret_), shift);
+                move_caret(left ? word_left(caret_) : word_right(caret_), shift);
             } else if (!shift && from != to) {
-                move_caret(from, false);
+                move_caret(left ? from : to, false);
             } else {
-                move_caret(previous_position(caret_), shift);
+                move_caret(left ? previous_position(caret_) : next_position(caret_), shift);
             }
             return true;
-        case Qt::Key_Right:
-            if (control) {
-                move_caret(word_right(caret_), shift);
-            } else if (!shift && from != to) {
-                move_caret(to, false);
-            } else {
-                move_caret(next_position(caret_), shift);
-            }
-            return true;
+        }
         case Qt::Key_Up:
         case Qt::Key_Down: {
             const qsizetype step = event->key() == Qt::Key_Up ? -1 : 1;

@@ -203,7 +203,7 @@ const long_line_layout::line_index* long_line_layout::index_of(qsizetype line) c
     indexed_.erase(std::remove_if(indexed_.begin(), indexed_.end(),
                                   [&](const line_index& i) { return i.start == start; }),
                    indexed_.end());
-    if (indexed_.size() >= 8) indexed_.erase(indexed_.begin());
+    if (qsizetype(indexed_.size()) >= kept_indexes) indexed_.erase(indexed_.begin());
     line_index index{start, bytes, {}};
     index.chunks.reserve(size_t(bytes / chunk_bytes + 1));
     build_chunks(start, start + bytes, index.chunks);

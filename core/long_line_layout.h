@@ -77,6 +77,10 @@ class long_line_layout {
     // Lines longer than this keep chunk widths.
     static constexpr qsizetype indexed_line_bytes = 4096;
     static constexpr qsizetype chunk_bytes = 1024;
+    // More long lines than a screen shows but at the smallest zooms: with fewer, each repaint of
+    // a page of many long lines would measure every one of them again. The widths take 1/64 of the
+    // bytes of the lines they are kept for.
+    static constexpr qsizetype kept_indexes = 256;
     struct chunk {
         qsizetype bytes;
         qreal width;
@@ -105,7 +109,7 @@ class long_line_layout {
     qreal eight_bit_[256] = {};
     qreal blank_ = 4;
     mutable QHash<char32_t, qreal> advances_;
-    mutable std::vector<line_index> indexed_;  // a few lines: those seen of the long ones
+    mutable std::vector<line_index> indexed_;  // those seen of the long lines, the oldest first
 };
 
 template <typename Visit>

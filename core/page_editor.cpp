@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "core/editor_accessibility.h"
+#include "core/html_colouring.h"
 #include "core/long_line_view.h"
 #include "core/scintilla_view.h"
 #include "core/text_codec.h"
@@ -91,8 +92,8 @@ QString printable_text(const QKeyEvent* event) {
     return text;
 }
 
-// The HTML colours, chosen to read well on the light-yellow paper. Styles not named here keep
-// the lexer's own colours.
+// The HTML colours (the long-line view's, chosen to read well on the light-yellow paper) by
+// the lexer's styles. Styles not named here keep the lexer's own colours.
 QColor html_colour(const QsciLexerHTML* lexer, int style) {
     switch (style) {
         case QsciLexerHTML::Tag:
@@ -101,21 +102,21 @@ QColor html_colour(const QsciLexerHTML* lexer, int style) {
         case QsciLexerHTML::XMLStart:
         case QsciLexerHTML::XMLEnd:
         case QsciLexerHTML::Script:
-            return QColor(0, 0, 160);
+            return html_colouring::colour(html_colouring::style::tag);
         case QsciLexerHTML::Attribute:
         case QsciLexerHTML::UnknownAttribute:
-            return QColor(160, 0, 0);
+            return html_colouring::colour(html_colouring::style::attribute);
         case QsciLexerHTML::HTMLNumber:
         case QsciLexerHTML::HTMLDoubleQuotedString:
         case QsciLexerHTML::HTMLSingleQuotedString:
         case QsciLexerHTML::HTMLValue:
-            return QColor(0, 112, 0);
+            return html_colouring::colour(html_colouring::style::value);
         case QsciLexerHTML::HTMLComment:
         case QsciLexerHTML::SGMLComment:
         case QsciLexerHTML::CDATA:
-            return QColor(112, 112, 112);
+            return html_colouring::colour(html_colouring::style::comment);
         case QsciLexerHTML::Entity:
-            return QColor(144, 0, 144);
+            return html_colouring::colour(html_colouring::style::entity);
         case QsciLexerHTML::SGMLDefault:
         case QsciLexerHTML::SGMLCommand:
         case QsciLexerHTML::SGMLParameter:
@@ -126,9 +127,9 @@ QColor html_colour(const QsciLexerHTML* lexer, int style) {
         case QsciLexerHTML::SGMLEntity:
         case QsciLexerHTML::SGMLParameterComment:
         case QsciLexerHTML::SGMLBlockDefault:
-            return QColor(128, 64, 0);
+            return html_colouring::colour(html_colouring::style::declaration);
         case QsciLexerHTML::Default:
-            return Qt::black;
+            return html_colouring::colour(html_colouring::style::text);
         default:
             return lexer->defaultColor(style);
     }
@@ -640,8 +641,7 @@ void page_editor::show_view(bool long_lines) {
     const qsizetype anchor = shown_view_->anchor();
     const qsizetype caret = shown_view_->caret();
     if (long_lines) {
-        long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8,
-                                !locked_);
+        give_long_view_display();
         long_view_->text_replaced();
         long_view_->setGeometry(rect());
         shown_view_ = long_view_;
@@ -807,7 +807,7 @@ void page_editor::keep_plain_selection() {
 void page_editor::set_locked(bool locked) {
     if (locked != locked_) show_html_colours(!locked);
     locked_ = locked;
-    long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8, !locked_);
+    give_long_view_display();
     if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_HTML) set_html_lexer();
 }
 
@@ -880,10 +880,7 @@ void page_editor::show_page_format() {
     const qsizetype anchor = shown_view_->anchor();
     const qsizetype caret = shown_view_->caret();
     setUtf8(encoding_ == page_format::encoding::utf8);
-    if (long_lines_shown()) {
-        long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8,
-                                !locked_);
-    }
+    if (long_lines_shown()) give_long_view_display();
     // A caret that stood inside a character now read as UTF-8 goes to the character's start.
     shown_view_->set_selection(character_start(anchor), character_start(caret),
                                editor_view::scrolling::to_caret);

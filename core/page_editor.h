@@ -197,8 +197,9 @@ class page_editor : public QsciScintilla {
     // Shows the page by the view its longest line calls for.
     void choose_view();
     void show_view(bool long_lines);
-    // The font the long-line view shows the page in: the editor's font at the zoom.
-    QFont long_view_font() const;
+    // Gives the long-line view the page's display: the editor's font at the zoom, the
+    // encoding, and the HTML colours unless locked.
+    void give_long_view_display();
 
     // The line-number margin as wide as the page's line count needs (a count of lines costs
     // nothing: the widget keeps it); force measures again after a change of font or zoom.

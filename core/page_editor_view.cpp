@@ -83,17 +83,14 @@ void page_editor::apply_view_settings(const view_settings& settings) {
         SendScintilla(sci::SCI_SETZOOM, static_cast<unsigned long>(view_.zoom));
     }
     fit_line_number_margin(true);
-    if (long_lines_shown()) {
-        long_view_->set_display(long_view_font(), encoding_ == page_format::encoding::utf8,
-                                !locked_);
-    }
+    if (long_lines_shown()) give_long_view_display();
 }
 
-QFont page_editor::long_view_font() const {
+void page_editor::give_long_view_display() {
     // The widget's zoom adds points to the font's size.
     QFont font = view_.font.value_or(default_font());
     font.setPointSizeF(std::max(2.0, font.pointSizeF() + view_.zoom));
-    return font;
+    long_view_->set_display(font, encoding_ == page_format::encoding::utf8, !locked_);
 }
 
 void page_editor::fit_line_number_margin(bool force) {

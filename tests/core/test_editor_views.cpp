@@ -238,7 +238,6 @@ void test_editor_views::behaviour() {
                             "\r\n", page_editor::format_for::next_text);
     editor->set_text_bytes(text);
     QCOMPARE(editor->long_lines_shown(), long_lines);
-    editor->select_range(anchor, 0);
     editor->select_range(std::min(anchor, caret), std::abs(caret - anchor));
     if (caret < anchor) {
         // select_range puts the caret at the end; a selection made backwards by Shift+Left.

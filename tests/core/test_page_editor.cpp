@@ -28,10 +28,8 @@ class test_page_editor : public QObject {
     void backspace_and_delete_take_crlf_as_one_data();
     void backspace_and_delete_take_crlf_as_one();
     void shared_text_follows_every_change();
-    void ctrl_or_super_with_a_printable_key_inserts_nothing_data();
-    void ctrl_or_super_with_a_printable_key_inserts_nothing();
-    void alt_with_a_key_types_nothing_altgr_types_data();
-    void alt_with_a_key_types_nothing_altgr_types();
+    void printable_key_with_ctrl_super_alt_or_altgr_data();
+    void printable_key_with_ctrl_super_alt_or_altgr();
     void no_rectangular_or_multiple_selection();
     void change_behind_the_editor_is_followed_and_found();
 };
@@ -188,65 +186,47 @@ void test_page_editor::shared_text_follows_every_change() {
     }
 }
 
-void test_page_editor::ctrl_or_super_with_a_printable_key_inserts_nothing_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1";
-    QTest::newRow("ctrl+.") << int(Qt::Key_Period) << int(Qt::ControlModifier) << ".";
-    QTest::newRow("ctrl+=") << int(Qt::Key_Equal) << int(Qt::ControlModifier) << "=";
-    QTest::newRow("ctrl+;") << int(Qt::Key_Semicolon) << int(Qt::ControlModifier) << ";";
-    QTest::newRow("ctrl+shift+1") << int(Qt::Key_Exclam)
-                                  << int(Qt::ControlModifier | Qt::ShiftModifier) << "!";
-    QTest::newRow("ctrl+keypad 5")
-        << int(Qt::Key_5) << int(Qt::ControlModifier | Qt::KeypadModifier) << "5";
-    QTest::newRow("super+a") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a";
-    QTest::newRow("super+shift+7")
-        << int(Qt::Key_Ampersand) << int(Qt::MetaModifier | Qt::ShiftModifier) << "&";
-    QTest::newRow("ctrl+alt+e") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier)
-                                << "e";
-}
-
-// As in a plain text box: the key inserts nothing and leaves the selection alone, but it
-// still counts as a typed character for the undo history.
-void test_page_editor::ctrl_or_super_with_a_printable_key_inserts_nothing() {
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(QString, text);
-    auto editor = test_support::make_editor();
-    editor->set_text_bytes("hello world");
-    editor->select_range(2, 3);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
-    QApplication::sendEvent(editor.get(), &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), text);
-    QApplication::sendEvent(editor.get(), &release);
-    QCOMPARE(editor->text_bytes(), QByteArray("hello world"));
-    QCOMPARE(editor->text().bytes(), QByteArray("hello world"));
-    QCOMPARE(editor->selection_start(), qsizetype(2));
-    QCOMPARE(editor->selection_length(), qsizetype(3));
-    QCOMPARE(pages().page(1).history.undo_depth(), 2);
-}
-
-void test_page_editor::alt_with_a_key_types_nothing_altgr_types_data() {
+void test_page_editor::printable_key_with_ctrl_super_alt_or_altgr_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");  // the page after the key over "hello world"
     QTest::addColumn<int>("undo_levels");
 
+    // As in a plain text box: Ctrl or Super with a printable key inserts nothing and leaves the
+    // selection alone, but it still counts as a typed character for the undo history.
+    const QByteArray same("hello world");
+    QTest::newRow("ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << "1" << same << 2;
+    QTest::newRow("ctrl+.") << int(Qt::Key_Period) << int(Qt::ControlModifier) << "." << same << 2;
+    QTest::newRow("ctrl+=") << int(Qt::Key_Equal) << int(Qt::ControlModifier) << "=" << same << 2;
+    QTest::newRow("ctrl+;") << int(Qt::Key_Semicolon) << int(Qt::ControlModifier) << ";" << same
+                            << 2;
+    QTest::newRow("ctrl+shift+1") << int(Qt::Key_Exclam)
+                                  << int(Qt::ControlModifier | Qt::ShiftModifier) << "!" << same
+                                  << 2;
+    QTest::newRow("ctrl+keypad 5")
+        << int(Qt::Key_5) << int(Qt::ControlModifier | Qt::KeypadModifier) << "5" << same << 2;
+    QTest::newRow("super+a") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << same << 2;
+    QTest::newRow("super+shift+7")
+        << int(Qt::Key_Ampersand) << int(Qt::MetaModifier | Qt::ShiftModifier) << "&" << same << 2;
+    QTest::newRow("ctrl+alt+e") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier)
+                                << "e" << same << 2;
+
+    // Alt with a printable key is a menu key: nothing typed, the selection left alone, no Undo
+    // level. Keys without a menu title: Alt+X, Alt+D, Alt+H and Alt+Q typed their letters.
     const int alt = int(Qt::AltModifier);
-    // Keys without a menu title: Alt+X, Alt+D, Alt+H and Alt+Q typed their letters.
     for (const char* letter : {"x", "d", "h", "q"}) {
         QTest::newRow(qPrintable(QStringLiteral("alt+") + QLatin1String(letter)))
-            << int(Qt::Key_A + (letter[0] - 'a')) << alt << QString::fromLatin1(letter)
-            << QByteArray("hello world") << 1;
+            << int(Qt::Key_A + (letter[0] - 'a')) << alt << QString::fromLatin1(letter) << same
+            << 1;
     }
-    QTest::newRow("alt+shift+x") << int(Qt::Key_X) << (alt | int(Qt::ShiftModifier)) << "X"
-                                 << QByteArray("hello world") << 1;
-    QTest::newRow("alt+1") << int(Qt::Key_1) << alt << "1" << QByteArray("hello world") << 1;
+    QTest::newRow("alt+shift+x") << int(Qt::Key_X) << (alt | int(Qt::ShiftModifier)) << "X" << same
+                                 << 1;
+    QTest::newRow("alt+1") << int(Qt::Key_1) << alt << "1" << same << 1;
     QTest::newRow("alt+keypad 5") << int(Qt::Key_5) << (alt | int(Qt::KeypadModifier)) << "5"
-                                  << QByteArray("hello world") << 1;
-    // AltGr is a level shift, not Alt: its characters are typed, replacing the selection.
+                                  << same << 1;
+    // AltGr is a level shift, not Alt: its characters enter the page as typed characters do,
+    // replacing the selection.
     QTest::newRow("altgr+q makes @")
         << int(Qt::Key_At) << int(Qt::GroupSwitchModifier) << "@" << QByteArray("he@ world") << 2;
     QTest::newRow("altgr+e makes the euro sign")
@@ -255,13 +235,11 @@ void test_page_editor::alt_with_a_key_types_nothing_altgr_types_data() {
     QTest::newRow("altgr+shift makes a character of its own")
         << int(Qt::Key_unknown) << int(Qt::GroupSwitchModifier | Qt::ShiftModifier)
         << QStringLiteral("\u00a5") << QByteArray("he\xa5 world") << 2;
-    QTest::newRow("altgr alone") << int(Qt::Key_AltGr) << int(Qt::GroupSwitchModifier) << ""
-                                 << QByteArray("hello world") << 1;
+    QTest::newRow("altgr alone") << int(Qt::Key_AltGr) << int(Qt::GroupSwitchModifier) << "" << same
+                                 << 1;
 }
 
-// Alt with a printable key is a menu key: nothing typed, the selection left alone, no Undo
-// level. AltGr characters enter the page as typed characters do.
-void test_page_editor::alt_with_a_key_types_nothing_altgr_types() {
+void test_page_editor::printable_key_with_ctrl_super_alt_or_altgr() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, text);
