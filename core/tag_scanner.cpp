@@ -154,18 +154,19 @@ bool tag_scanner::read_tag(qsizetype at, bool is_end, tag& out) {
     in state = in::space;
     for (; k < size_; ++k) {
         const char c = data_[k];
+        // Outside a quoted value a ">" ends the tag, whatever was read in front of it.
+        if (c == '>' && state != in::double_quoted && state != in::single_quoted) {
+            out.end = base_ + k + 1;
+            if (state == in::slash && !is_end) out.kind = tag_kind::self_closing;
+            if (out.kind == tag_kind::start && is_void_element(out.name)) {
+                out.kind = tag_kind::void_start;
+            }
+            return true;
+        }
         switch (state) {
             case in::space:
             case in::after_quoted:
             case in::slash:
-                if (c == '>') {
-                    out.end = base_ + k + 1;
-                    if (state == in::slash && !is_end) out.kind = tag_kind::self_closing;
-                    if (out.kind == tag_kind::start && is_void_element(out.name)) {
-                        out.kind = tag_kind::void_start;
-                    }
-                    return true;
-                }
                 if (c == '/') {
                     state = in::slash;
                 } else if (is_space(c)) {
@@ -176,10 +177,7 @@ bool tag_scanner::read_tag(qsizetype at, bool is_end, tag& out) {
                 break;
             case in::name:
             case in::after_name:
-                if (c == '>') {
-                    --k;
-                    state = in::space;
-                } else if (c == '/') {
+                if (c == '/') {
                     state = in::slash;
                 } else if (c == '=') {
                     state = in::before_value;
@@ -194,9 +192,6 @@ bool tag_scanner::read_tag(qsizetype at, bool is_end, tag& out) {
                     state = in::double_quoted;
                 } else if (c == '\'') {
                     state = in::single_quoted;
-                } else if (c == '>') {
-                    --k;
-                    state = in::space;
                 } else if (!is_space(c)) {
                     state = in::bare;
                 }
@@ -211,12 +206,7 @@ bool tag_scanner::read_tag(qsizetype at, bool is_end, tag& out) {
                 break;
             }
             case in::bare:
-                if (c == '>') {
-                    --k;
-                    state = in::space;
-                } else if (is_space(c)) {
-                    state = in::space;
-                }
+                if (is_space(c)) state = in::space;
                 break;
         }
     }

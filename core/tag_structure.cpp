@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <unordered_map>
 
 namespace tag_structure {
@@ -278,23 +277,6 @@ element_result element_around(tag_index& index, range selection, qsizetype budge
 element_result element_around(const QByteArray& page, range selection) {
     tag_index index{text_rope(page)};
     return element_around(index, selection);
-}
-
-std::vector<tag> all_tags(const QByteArray& page, qsizetype* unterminated) {
-    std::vector<tag> tags;
-    tag_scanner scanner(page, {}, true);
-    tag t;
-    if (unterminated) *unterminated = -1;
-    for (;;) {
-        const tag_scanner::step step = scanner.next(t);
-        if (step == tag_scanner::step::window_end) break;
-        if (step == tag_scanner::step::unterminated) {
-            if (unterminated) *unterminated = t.start;
-            break;
-        }
-        tags.push_back(t);
-    }
-    return tags;
 }
 
 }  // namespace tag_structure

@@ -74,8 +74,4 @@ struct element_result {
 element_result element_around(tag_index& index, range selection, qsizetype budget = unlimited);
 element_result element_around(const QByteArray& page, range selection);
 
-// Every tag of the page in order; unterminated, when not null, is set to the start of a tag
-// whose ">" never comes (the scan's end), or -1.
-std::vector<tag> all_tags(const QByteArray& page, qsizetype* unterminated = nullptr);
-
 }  // namespace tag_structure

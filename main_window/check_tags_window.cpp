@@ -150,11 +150,9 @@ void check_tags_window::show_result(const result& found) {
         rows.append(row);
     }
     if (rows.isEmpty()) {
-        auto* row = new QTreeWidgetItem(
-            {QString(), QString(), QStringLiteral("No unclosed or misplaced tags were found.")});
+        auto* row =
+            new QTreeWidgetItem({QStringLiteral("No unclosed or misplaced tags were found.")});
         row->setFirstColumnSpanned(true);
-        row->setText(0, row->text(2));
-        row->setText(2, QString());
         rows.append(row);
     }
     list_->addTopLevelItems(rows);
