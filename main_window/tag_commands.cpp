@@ -20,9 +20,11 @@ namespace {
 class tag_pairs : public QObject {
   public:
     tag_pairs(QWidget* main_window, page_editor* editor) : QObject(main_window), editor_(editor) {
-        timer_.setSingleShot(true);
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { update_marks(); });
+        // Named, so that a test can see when the search has come to rest.
+        timer_->setObjectName(QStringLiteral("tag_marks_timer"));
+        timer_->setSingleShot(true);
+        timer_->setInterval(20);
+        connect(timer_, &QTimer::timeout, this, [this] { update_marks(); });
         connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { schedule(); });
         connect(editor, &QsciScintilla::selectionChanged, this, [this] { schedule(); });
         connect(editor, &QsciScintilla::textChanged, this, [this] { schedule(); });
@@ -56,7 +58,7 @@ class tag_pairs : public QObject {
 
   private:
     void schedule() {
-        if (!timer_.isActive()) timer_.start();
+        if (!timer_->isActive()) timer_->start();
     }
 
     void update_marks() {
@@ -72,7 +74,7 @@ class tag_pairs : public QObject {
             return;
         }
         clear();
-        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_.start();
+        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start();
     }
 
     void clear() {
@@ -83,7 +85,7 @@ class tag_pairs : public QObject {
 
     page_editor* editor_;
     tag_index index_;
-    QTimer timer_;
+    QTimer* timer_ = new QTimer(this);
     bool marked_ = false;
     QPointer<check_tags_window> window_;
 };

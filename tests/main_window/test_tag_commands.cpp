@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/commands.h"
@@ -158,7 +159,10 @@ void test_tag_commands::marks_on_a_large_page_stay_within_their_budget() {
                               (std::vector<range>{{near, near + 3}, {near + 7, near + 11}}), 10000);
     editor()->set_selection_start(1);
     QTRY_VERIFY(editor()->tag_marks().empty());
-    QTest::qWait(200);  // gives the retries their chance to mark what is out of reach
+    // The retries end once they get no farther; what is out of reach stays unmarked.
+    const auto* search = window_->findChild<QTimer*>(QStringLiteral("tag_marks_timer"));
+    QVERIFY(search);
+    QTRY_VERIFY(!search->isActive());
     QVERIFY(editor()->tag_marks().empty());
     press(Qt::Key_M);
     QCOMPARE(editor()->selection_start(), page.size() - 6);
