@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "core/file_io.h"
+#include "files/file_io.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
 #include "main_window/session_end.h"

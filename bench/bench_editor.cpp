@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "bench/bench_support.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
+#include "editor/main_module.h"
+#include "kit/message_box.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/project_file.h"
 #include "main_window/main_window.h"

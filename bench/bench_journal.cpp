@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/recovery.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"

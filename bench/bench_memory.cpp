@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "bench/bench_support.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/page_files.h"
 #include "main_window/find_dialog.h"
 #include "main_window/main_window.h"

@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "bench/bench_support.h"
-#include "core/commands.h"
-#include "core/page_editor.h"
-#include "core/tag_check.h"
-#include "core/tag_structure.h"
+#include "editor/page_editor.h"
+#include "html/tag_check.h"
+#include "html/tag_structure.h"
+#include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/tag_commands.h"
 

@@ -3,9 +3,9 @@
 #include <QFile>
 
 #include "browsers/browser_files.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
+#include "editor/main_module.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
 
 using namespace main_module;
 

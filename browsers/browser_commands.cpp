@@ -4,7 +4,7 @@
 
 #include "browsers/browser_list.h"
 #include "browsers/preview.h"
-#include "core/commands.h"
+#include "kit/commands.h"
 
 namespace browser_commands {
 

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "core/file_io.h"
-#include "core/fixed_record.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
+#include "editor/main_module.h"
+#include "files/file_io.h"
+#include "kit/message_box.h"
+#include "text/fixed_record.h"
 
 using namespace main_module;
 

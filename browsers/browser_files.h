@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/file_io.h"
+#include "files/file_io.h"
 
 namespace browser_files {
 

@@ -8,9 +8,9 @@
 
 #include "browsers/browser_choice.h"
 #include "browsers/preview.h"
-#include "core/dialog_controls.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
+#include "editor/main_module.h"
+#include "kit/dialog_controls.h"
+#include "kit/message_box.h"
 
 using namespace main_module;
 

@@ -4,7 +4,7 @@
 // Select As Default, Add, Delete and Done. A double click makes a browser the default and
 // previews the current page in it.
 
-#include "core/dialog_support.h"
+#include "kit/dialog_support.h"
 
 class QLineEdit;
 class QListWidget;

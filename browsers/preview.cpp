@@ -5,12 +5,12 @@
 
 #include "browsers/browser_choice.h"
 #include "browsers/browser_files.h"
-#include "core/dialog_support.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
 
 using namespace main_module;
 

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <array>
 
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/tag_engine.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
 
 namespace special_characters {
 namespace {

@@ -8,7 +8,7 @@
 #include "constructors/frames_wizard.h"
 #include "constructors/list_tag.h"
 #include "constructors/table_tag.h"
-#include "core/commands.h"
+#include "kit/commands.h"
 
 namespace constructor_commands {
 

@@ -6,7 +6,7 @@
 #include <QList>
 #include <optional>
 
-#include "core/page_format.h"
+#include "text/page_format.h"
 
 class QWidget;
 

@@ -6,11 +6,11 @@
 #include <deque>
 
 #include "constructors/form_dropdown_list.h"
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/tag_engine.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
+#include "text/text_codec.h"
 
 namespace form_constructor {
 namespace {

@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/tag_engine.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
 #include "tag_dialogs/url_tag.h"
+#include "text/text_codec.h"
 
 namespace form_constructor {
 

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "core/page_format.h"
+#include "text/page_format.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "constructors/frames_text.h"
 
-#include "core/text_codec.h"
+#include "text/text_codec.h"
 
 using namespace main_module;
 

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/main_module.h"
+#include "editor/main_module.h"
 
 namespace frames_constructor {
 

@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "constructors/frames_text.h"
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/tag_engine.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
 #include "tag_dialogs/url_tag.h"
 
 namespace frames_constructor {

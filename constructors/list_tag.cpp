@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/tag_engine.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
+#include "text/text_codec.h"
 
 namespace list_constructor {
 

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QList>
 
-#include "core/page_format.h"
+#include "text/page_format.h"
 
 class QWidget;
 

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/tag_engine.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
+#include "text/text_codec.h"
 
 namespace table_constructor {
 namespace {

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/user_settings.h"
+#include "editor/main_module.h"
+#include "files/file_io.h"
+#include "files/user_settings.h"
 
 namespace chooser_folder {
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/file_io.h"
+#include "files/file_io.h"
 
 namespace chooser_lists {
 namespace {

@@ -7,14 +7,14 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/dialog_support.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
 
 using namespace main_module;
 

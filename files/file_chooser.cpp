@@ -11,13 +11,13 @@
 #include <array>
 #include <span>
 
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
+#include "editor/main_module.h"
 #include "files/chooser_folder.h"
 #include "files/chooser_lists.h"
+#include "files/file_io.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
 
 namespace file_chooser {
 namespace {

@@ -3,11 +3,11 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "core/commands.h"
 #include "files/load_question.h"
 #include "files/page_files.h"
 #include "files/project_file.h"
 #include "files/recent_files.h"
+#include "kit/commands.h"
 
 namespace file_commands {
 

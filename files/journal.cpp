@@ -21,13 +21,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/project.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
 #include "files/recovery.h"
 #include "files/recovery_session.h"
+#include "kit/message_box.h"
+#include "text/project.h"
 
 namespace recovery {
 namespace {

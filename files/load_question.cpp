@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "core/main_module.h"
-#include "core/message_box.h"
+#include "editor/main_module.h"
+#include "kit/message_box.h"
 
 namespace load_question {
 

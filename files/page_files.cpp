@@ -8,16 +8,16 @@
 #include <optional>
 #include <vector>
 
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
 #include "files/disk_changes.h"
 #include "files/load_progress.h"
 #include "files/load_question.h"
 #include "files/recent_files.h"
 #include "files/recovery.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
 
 namespace page_files {
 

@@ -6,8 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/file_io.h"
 #include "files/file_chooser.h"
+#include "files/file_io.h"
 
 class QWidget;
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "core/commands.h"
 #include "files/print_dialog.h"
+#include "kit/commands.h"
 
 namespace print_commands {
 

@@ -16,12 +16,12 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "core/dialog_controls.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
+#include "kit/dialog_controls.h"
+#include "kit/message_box.h"
+#include "text/text_codec.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QString>
 #include <optional>
 
-#include "core/dialog_support.h"
 #include "files/printer_codes.h"
+#include "kit/dialog_support.h"
 
 class QComboBox;
 class QLabel;

@@ -5,20 +5,20 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/dialog_support.h"
-#include "core/file_io.h"
-#include "core/fixed_record.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/text_codec.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
 #include "files/file_chooser.h"
+#include "files/file_io.h"
 #include "files/load_progress.h"
 #include "files/load_question.h"
 #include "files/page_files.h"
 #include "files/recent_files.h"
+#include "kit/commands.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
+#include "text/fixed_record.h"
+#include "text/text_codec.h"
 
 namespace project_file {
 

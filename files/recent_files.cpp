@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QMenu>
 
-#include "core/file_io.h"
-#include "core/user_settings.h"
+#include "files/file_io.h"
+#include "files/user_settings.h"
 
 namespace recent_files {
 namespace {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <map>
 
-#include "core/file_io.h"
+#include "files/file_io.h"
 #include "files/recovery_session.h"
 
 namespace recovery {

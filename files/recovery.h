@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/file_io.h"
+#include "files/file_io.h"
 
 class QObject;
 

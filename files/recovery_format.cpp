@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <cstring>
 
-#include "core/file_io.h"
+#include "files/file_io.h"
 #include "files/recovery.h"
 
 namespace recovery {

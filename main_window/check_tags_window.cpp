@@ -8,9 +8,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/page_editor.h"
-#include "core/tag_check.h"
-#include "core/text_codec.h"
+#include "editor/page_editor.h"
+#include "html/tag_check.h"
+#include "text/text_codec.h"
 
 using namespace tag_structure;
 

@@ -9,8 +9,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "core/page_format.h"
-#include "core/text_rope.h"
+#include "text/page_format.h"
+#include "text/text_rope.h"
 
 class QProgressDialog;
 class QThread;

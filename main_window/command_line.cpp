@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/undo_history.h"
 #include "files/chooser_folder.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/project_file.h"
 #include "files/recent_files.h"
+#include "kit/message_box.h"
 #include "main_window/page_management.h"
 
 namespace command_line {

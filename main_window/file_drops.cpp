@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "core/file_io.h"
+#include "files/file_io.h"
 #include "files/load_question.h"
 #include "main_window/command_line.h"
 #include "main_window/hide_tags.h"

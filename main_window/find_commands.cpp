@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/commands.h"
+#include "kit/commands.h"
 #include "main_window/find_dialog.h"
 
 namespace find_commands {

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/dialog_controls.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/text_codec.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
+#include "kit/dialog_controls.h"
+#include "kit/message_box.h"
 #include "main_window/find_replace.h"
+#include "text/text_codec.h"
 
 namespace {
 

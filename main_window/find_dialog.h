@@ -3,7 +3,7 @@
 // find_dialog: searches the current page in the editor and replaces matches. Built afresh at
 // every opening, so each opening searches from the first character again.
 
-#include "core/dialog_support.h"
+#include "kit/dialog_support.h"
 
 class QLineEdit;
 class QRadioButton;

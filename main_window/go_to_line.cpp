@@ -6,10 +6,10 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
+#include "editor/page_editor.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
 
 namespace go_to_line {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
-#include "core/project.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "kit/commands.h"
+#include "text/project.h"
 
 namespace hide_tags {
 namespace {

@@ -6,9 +6,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/tag_engine.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
+#include "kit/commands.h"
 #include "main_window/hide_tags.h"
 
 namespace menu_tree {

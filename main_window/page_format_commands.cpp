@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
-#include "core/project.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
+#include "kit/commands.h"
 #include "main_window/hide_tags.h"
+#include "text/project.h"
 
 namespace page_format_commands {
 namespace {

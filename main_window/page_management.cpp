@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <optional>
 
-#include "core/commands.h"
-#include "core/dialog_controls.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/text_codec.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
 #include "files/page_files.h"
+#include "kit/commands.h"
+#include "kit/dialog_controls.h"
+#include "kit/dialog_support.h"
+#include "kit/message_box.h"
 #include "main_window/main_window.h"
+#include "text/text_codec.h"
 
 using namespace main_module;
 

@@ -16,13 +16,13 @@
 #include <cstdio>
 
 #include "browsers/browser_files.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
+#include "kit/message_box.h"
 #include "main_window/page_management.h"
 
 using namespace main_module;

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "core/dialog_support.h"
+#include "kit/dialog_support.h"
 
 namespace splash {
 namespace {

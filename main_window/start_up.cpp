@@ -1,7 +1,7 @@
 #include "main_window/start_up.h"
 
 #include "browsers/browser_files.h"
-#include "core/main_module.h"
+#include "editor/main_module.h"
 
 namespace start_up {
 

@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "core/commands.h"
-#include "core/page_editor.h"
-#include "core/tag_structure.h"
+#include "editor/page_editor.h"
+#include "html/tag_structure.h"
+#include "kit/commands.h"
 #include "main_window/check_tags_window.h"
 
 using namespace tag_structure;

@@ -4,10 +4,10 @@
 #include <QFontDialog>
 #include <algorithm>
 
-#include "core/commands.h"
-#include "core/dialog_support.h"
-#include "core/page_editor.h"
-#include "core/view_settings.h"
+#include "editor/page_editor.h"
+#include "editor/view_settings.h"
+#include "kit/commands.h"
+#include "kit/dialog_support.h"
 #include "main_window/go_to_line.h"
 #include "main_window/main_window.h"
 

@@ -10,10 +10,10 @@
 #include <array>
 #include <functional>
 
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "kit/message_box.h"
+#include "text/text_codec.h"
 
 using namespace main_module;
 

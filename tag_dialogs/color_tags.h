@@ -8,8 +8,8 @@
 #include <QString>
 #include <optional>
 
-#include "core/page_format.h"
 #include "tag_dialogs/tag_dialog.h"
+#include "text/page_format.h"
 
 class QFrame;
 class QLineEdit;

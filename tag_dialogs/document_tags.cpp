@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <array>
 
-#include "core/main_module.h"
-#include "core/tag_engine.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/url_tag.h"
+#include "text/text_codec.h"
 
 using namespace main_module;
 

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "core/page_format.h"
 #include "tag_dialogs/tag_dialog.h"
+#include "text/page_format.h"
 
 class QWidget;
 

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/main_module.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
 #include "tag_dialogs/url_tag.h"
+#include "text/text_codec.h"
 
 using namespace main_module;
 

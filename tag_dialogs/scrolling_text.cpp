@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/main_module.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
 #include "tag_dialogs/color_tags.h"
+#include "text/text_codec.h"
 
 using namespace main_module;
 

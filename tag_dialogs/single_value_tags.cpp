@@ -5,8 +5,8 @@
 #include <array>
 #include <iterator>
 
-#include "core/main_module.h"
-#include "core/text_codec.h"
+#include "editor/main_module.h"
+#include "text/text_codec.h"
 
 namespace single_value_tags {
 

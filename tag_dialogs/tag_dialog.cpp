@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/dialog_controls.h"
-#include "core/main_module.h"
-#include "core/tag_engine.h"
+#include "editor/main_module.h"
+#include "editor/tag_engine.h"
+#include "kit/dialog_controls.h"
 
 QString piece(const QString& prefix, const QString& value) {
     return value.isEmpty() ? QString() : prefix + value;

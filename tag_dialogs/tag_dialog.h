@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/dialog_support.h"
+#include "kit/dialog_support.h"
 
 class QCheckBox;
 class QComboBox;

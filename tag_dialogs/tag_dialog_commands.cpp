@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <iterator>
 
-#include "core/commands.h"
+#include "kit/commands.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/document_tags.h"
 #include "tag_dialogs/link_image_tags.h"

@@ -9,7 +9,7 @@
 
 #include "browsers/browser_choice.h"
 #include "browsers/browser_files.h"
-#include "core/main_module.h"
+#include "editor/main_module.h"
 #include "support/test_support.h"
 
 using namespace main_module;

@@ -12,9 +12,9 @@
 #include "browsers/browser_choice.h"
 #include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
-#include "core/commands.h"
-#include "core/main_module.h"
+#include "editor/main_module.h"
 #include "files/file_chooser.h"
+#include "kit/commands.h"
 #include "support/test_support.h"
 
 using namespace main_module;

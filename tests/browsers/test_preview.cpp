@@ -14,12 +14,12 @@
 #include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
 #include "browsers/preview.h"
-#include "core/commands.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/page_files.h"
+#include "kit/commands.h"
+#include "kit/dialog_support.h"
 #include "support/test_support.h"
 
 using namespace main_module;

@@ -9,9 +9,9 @@
 
 #include "constructors/char_tag.h"
 #include "constructors/constructor_commands.h"
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "kit/commands.h"
 #include "support/test_support.h"
 
 namespace {

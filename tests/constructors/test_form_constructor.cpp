@@ -11,8 +11,8 @@
 #include "constructors/form_dropdown_list.h"
 #include "constructors/form_inputs.h"
 #include "constructors/form_tag.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "support/test_support.h"
 
 using namespace form_constructor;

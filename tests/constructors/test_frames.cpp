@@ -13,8 +13,8 @@
 
 #include "constructors/frames_text.h"
 #include "constructors/frames_wizard.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "support/test_support.h"
 
 using namespace frames_constructor;

@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "constructors/list_tag.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "support/test_support.h"
 
 using list_constructor::list_fields;

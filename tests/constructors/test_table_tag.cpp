@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "constructors/table_tag.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "support/test_support.h"
 
 using table_constructor::table_fields;

@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "core/page_editor.h"
+#include "editor/page_editor.h"
 #include "support/test_support.h"
 
 namespace {

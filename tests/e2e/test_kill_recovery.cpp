@@ -23,7 +23,7 @@
 #include <map>
 #include <random>
 
-#include "core/file_io.h"
+#include "files/file_io.h"
 #include "files/recovery.h"
 #include "support/test_support.h"
 

@@ -33,11 +33,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/commands.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
-#include "core/user_settings.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
+#include "files/user_settings.h"
+#include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"

@@ -12,15 +12,15 @@
 #include <QTest>
 
 #include "chooser_driver.h"
-#include "core/commands.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
-#include "core/undo_history.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
 #include "files/disk_changes.h"
 #include "files/file_commands.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
+#include "kit/commands.h"
 #include "support/test_support.h"
 
 using namespace main_module;

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "chooser_driver.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "support/test_support.h"
 

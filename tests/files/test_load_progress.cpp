@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/load_progress.h"
 #include "files/page_files.h"
 #include "support/test_support.h"

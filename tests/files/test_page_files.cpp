@@ -13,12 +13,12 @@
 #include <algorithm>
 
 #include "chooser_driver.h"
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/file_commands.h"
 #include "files/page_files.h"
+#include "kit/commands.h"
 #include "support/test_support.h"
 
 using namespace main_module;

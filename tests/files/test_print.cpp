@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/print_dialog.h"
 #include "files/printer_codes.h"
 #include "support/test_support.h"

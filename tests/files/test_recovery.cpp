@@ -16,9 +16,9 @@
 #include <QTimer>
 #include <atomic>
 
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
 #include "files/recovery.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "browsers/browser_files.h"
-#include "core/main_module.h"
+#include "editor/main_module.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

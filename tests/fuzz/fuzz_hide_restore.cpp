@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "fuzz_support.h"
 #include "main_window/hide_tags.h"
 

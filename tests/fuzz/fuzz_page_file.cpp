@@ -10,8 +10,8 @@
 #include <QFile>
 #include <cstdint>
 
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/page_files.h"
 #include "fuzz_support.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/project_file.h"
 #include "fuzz_support.h"
 

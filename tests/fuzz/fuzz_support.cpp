@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 
 namespace fuzz_support {
 namespace {

@@ -8,9 +8,9 @@
 #include <QCoreApplication>
 #include <cstdint>
 
-#include "core/main_module.h"
-#include "core/page_editor.h"
-#include "core/tag_engine.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/tag_engine.h"
 #include "fuzz_support.h"
 
 namespace {

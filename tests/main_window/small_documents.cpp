@@ -3,7 +3,7 @@
 // the test's small pages go the way they go on pages of megabytes (documents swapped, kept
 // and brought back).
 
-#include "core/page_editor.h"
+#include "editor/page_editor.h"
 
 namespace {
 

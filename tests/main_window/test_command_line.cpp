@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/commands.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recent_files.h"
+#include "kit/commands.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
 #include "main_window/page_management.h"

@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/chooser_folder.h"
 #include "files/chooser_lists.h"
+#include "kit/commands.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"

@@ -18,12 +18,12 @@
 #include <functional>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/chooser_lists.h"
 #include "files/file_chooser.h"
+#include "kit/commands.h"
+#include "kit/dialog_support.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"

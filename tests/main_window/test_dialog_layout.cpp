@@ -24,10 +24,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
+#include "editor/main_module.h"
 #include "files/file_chooser.h"
+#include "kit/commands.h"
+#include "kit/dialog_support.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "core/commands.h"
-#include "core/main_module.h"
+#include "editor/main_module.h"
+#include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "kit/commands.h"
 #include "main_window/hide_tags.h"
 #include "main_window/main_window.h"
 #include "main_window/page_management.h"

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/commands.h"
-#include "core/dialog_support.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
+#include "kit/commands.h"
+#include "kit/dialog_support.h"
 #include "main_window/main_window.h"
 #include "main_window/session_end.h"
 #include "main_window/start_up.h"

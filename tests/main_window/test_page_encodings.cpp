@@ -19,17 +19,17 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "core/commands.h"
-#include "core/file_io.h"
-#include "core/fixed_record.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/print_dialog.h"
 #include "files/project_file.h"
+#include "kit/commands.h"
 #include "main_window/find_replace.h"
 #include "main_window/main_window.h"
 #include "support/test_support.h"
+#include "text/fixed_record.h"
 
 using namespace main_module;
 using page_format::encoding;

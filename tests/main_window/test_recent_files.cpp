@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "files/file_io.h"
 #include "files/project_file.h"
 #include "files/recent_files.h"
 #include "main_window/command_line.h"

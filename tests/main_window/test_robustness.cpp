@@ -17,13 +17,13 @@
 #include <cstdio>
 
 #include "browsers/browser_files.h"
-#include "core/commands.h"
-#include "core/dialog_support.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/chooser_driver.h"
+#include "files/file_io.h"
 #include "files/project_file.h"
+#include "kit/commands.h"
+#include "kit/dialog_support.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"

@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"

@@ -16,13 +16,13 @@
 #include <QTest>
 #include <QUrl>
 
-#include "core/commands.h"
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/message_box.h"
-#include "core/page_editor.h"
-#include "core/user_settings.h"
-#include "core/view_settings.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/view_settings.h"
+#include "files/file_io.h"
+#include "files/user_settings.h"
+#include "kit/commands.h"
+#include "kit/message_box.h"
 #include "main_window/file_drops.h"
 #include "main_window/go_to_line.h"
 #include "main_window/main_window.h"

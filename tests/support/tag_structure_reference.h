@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/tag_check.h"
-#include "core/tag_structure.h"
+#include "html/tag_check.h"
+#include "html/tag_structure.h"
 
 namespace tag_reference {
 

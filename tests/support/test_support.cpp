@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "kit/commands.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/message_box.h"
+#include "kit/message_box.h"
 
 class page_editor;
 class QWidget;

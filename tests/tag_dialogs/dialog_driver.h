@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/page_editor.h"
+#include "editor/page_editor.h"
 #include "support/test_support.h"
 #include "tag_dialogs/tag_dialog_commands.h"
 

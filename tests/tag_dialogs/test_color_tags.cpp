@@ -8,10 +8,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/commands.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
 #include "dialog_driver.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "kit/commands.h"
 #include "support/test_support.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/tag_dialog_commands.h"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "core/main_module.h"
+#include "editor/main_module.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/document_tags.h"
 #include "tag_dialogs/link_image_tags.h"

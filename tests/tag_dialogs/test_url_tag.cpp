@@ -9,11 +9,11 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include "core/file_io.h"
-#include "core/main_module.h"
-#include "core/page_editor.h"
 #include "dialog_driver.h"
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
 #include "files/chooser_lists.h"
+#include "files/file_io.h"
 #include "support/test_support.h"
 #include "tag_dialogs/url_tag.h"
 

@@ -1,0 +1,179 @@
+#include "editor/main_module.h"
+
+#include <QDir>
+
+#include "editor/page_editor.h"
+#include "files/file_identity.h"
+#include "kit/dialog_support.h"
+#include "text/text_codec.h"
+
+namespace main_module {
+namespace {
+
+caption_hook page_caption_hook;
+QString working_directory_path = QDir::currentPath();
+
+template <typename Array>
+void clear_array(Array& array) {
+    array.fill({});
+}
+
+// The frames tables hold 80,000 strings, nearly all of them null: only those that are not are
+// cleared, so that a reset costs a read of the tables instead of a write of every entry.
+template <typename Table>
+void clear_table(Table& table) {
+    for (auto& row : table) {
+        for (QString& text : row) {
+            if (!text.isNull()) text.clear();
+        }
+    }
+}
+
+}  // namespace
+
+QString working_directory() {
+    return working_directory_path;
+}
+
+QString default_temp_path() {
+    const QString directory = working_directory();
+    return directory.endsWith(QLatin1Char('/')) ? directory + QStringLiteral("zk~htmtemp.htm")
+                                                : directory + QStringLiteral("/zk~htmtemp.htm");
+}
+
+void initialise() {
+    working_directory_path = QDir::currentPath();
+    discard_kept_dialogs();
+    splash_shown = false;
+    pages().reset();
+
+    text_with_tags.clear();
+    with_tags = {};
+    tags_hidden = false;
+
+    browser_list_path.clear();
+    browser_file_path.clear();
+    browser_count = 0;
+    clear_array(browser_name);
+    clear_array(browser_path);
+    default_browser_name.clear();
+    default_browser_path.clear();
+    browser_list_read.clear();
+
+    exit_confirmed = false;
+
+    last_find_text.clear();
+    last_find_match_case = false;
+    last_find_finished = false;
+
+    rowfirst_row_sizes.clear();
+    rowfirst_row_count = 0;
+    clear_array(rowfirst_col_sizes);
+    clear_array(rowfirst_col_count);
+    for (auto* table :
+         {&rowfirst_source, &rowfirst_name, &rowfirst_scrolling, &rowfirst_noresize,
+          &colfirst_source, &colfirst_name, &colfirst_scrolling, &colfirst_noresize}) {
+        clear_table(*table);
+    }
+    colfirst_col_sizes.clear();
+    colfirst_col_count = 0;
+    clear_array(colfirst_row_sizes);
+    clear_array(colfirst_row_count);
+}
+
+QString page_caption(int page, caption_form form) {
+    const QString& page_name = pages().page(page).page_name;
+    const QString number = QStringLiteral("Web Page") + text_codec::number_with_blank(page);
+    switch (form) {
+        case caption_form::new_page:
+            return number + QStringLiteral("-") + page_name;
+        case caption_form::activation:
+            if (page_name.isEmpty()) return number + QStringLiteral(" - Untitled");
+            break;
+        case caption_form::show_page:
+            break;
+    }
+    return number + QStringLiteral(" - ") + page_name;
+}
+
+void set_page_caption_hook(caption_hook hook) {
+    page_caption_hook = std::move(hook);
+}
+
+void show_page_caption(const QString& caption) {
+    if (page_caption_hook) page_caption_hook(caption);
+}
+
+bool undo_enabled() {
+    return pages().current().history.can_undo();
+}
+
+bool redo_enabled() {
+    return pages().current().history.can_redo();
+}
+
+text_rope page_text_now(int page) {
+    if (page != pages().current_page() || !editor) return pages().page(page).page_text;
+    return tags_hidden ? text_rope(text_with_tags) : editor->text();
+}
+
+bool page_unsaved(int page) {
+    const text_rope text = page_text_now(page);
+    const web_page& shown = pages().page(page);
+    if (shown.page_file_path.isEmpty()) return !text.isEmpty();
+    return !(text == shown.page_saved_text);
+}
+
+void mark_saved(int page, const QString& file, const text_rope& text) {
+    web_page& saved = pages().page(page);
+    saved.page_file_path = file;
+    saved.page_saved_text = text;
+    saved.page_file_identity = {file_identity::state_of(file, text), {}};
+}
+
+void store_page() {
+    if (!editor) return;
+    web_page& page = pages().current();
+    page.page_text = editor->text();
+    page.page_caret = editor->selection_start();
+}
+
+void show_page(caret_at caret) {
+    const web_page& page = pages().current();
+    show_page_caption(page_caption(pages().current_page()));
+    apply_page_format();
+    if (!editor) return;
+    editor->set_text(page.page_text);
+    if (caret == caret_at::stored && page.page_caret != no_caret) {
+        editor->set_selection_start(page.page_caret);
+    }
+}
+
+void apply_page_format(editor_text text) {
+    const web_page& page = pages().current();
+    if (editor) {
+        editor->set_page_format(page.page_encoding, page_format::line_end_bytes(page.page_line_end),
+                                text == editor_text::kept ? page_editor::format_for::shown_text
+                                                          : page_editor::format_for::next_text);
+    }
+    pages().notify_page_state();
+}
+
+page_format::text_format current_text_format() {
+    const web_page& page = pages().current();
+    return {page.page_encoding, page_format::line_end_bytes(page.page_line_end)};
+}
+
+void reset_page_format(int page) {
+    web_page& reset = pages().page(page);
+    reset.page_encoding = page_format::encoding::eight_bit;
+    reset.page_line_end = page_format::line_end::cr_lf;
+}
+
+void detect_page_format(int page, const QByteArray& text) {
+    web_page& detected = pages().page(page);
+    detected.page_encoding = page_format::detect_encoding(text);
+    detected.page_line_end = page_format::detect_line_end(text);
+}
+
+}  // namespace main_module

@@ -1,0 +1,301 @@
+// One table of editing behaviour, run on both views of a page: the widget's own view, and the
+// long-line view that shows pages with a line longer than the threshold (lowered here so that
+// the small pages of the table are shown by it). Each row must give the same text, caret and
+// selection on both.
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Keys as "Left", "S+Left" (Shift), "C+Right" (Ctrl), "A+Home" (Alt), "CS+End"; "type:text" types
+// text, "click:N" clicks on position N, "dclick:N" and "tclick:N" double- and triple-click there,
+// "sclick:N" clicks there with Shift held, "drag:N-M" drags the mouse from N to M.
+struct key_name {
+    const char* name;
+    Qt::Key key;
+};
+constexpr key_name keys[] = {
+    {"Left", Qt::Key_Left},
+    {"Right", Qt::Key_Right},
+    {"Up", Qt::Key_Up},
+    {"Down", Qt::Key_Down},
+    {"Home", Qt::Key_Home},
+    {"End", Qt::Key_End},
+    {"PgUp", Qt::Key_PageUp},
+    {"PgDn", Qt::Key_PageDown},
+    {"BS", Qt::Key_Backspace},
+    {"Del", Qt::Key_Delete},
+    {"Enter", Qt::Key_Return},
+    {"Tab", Qt::Key_Tab},
+    {"BracketLeft", Qt::Key_BracketLeft},
+    {"BracketRight", Qt::Key_BracketRight},
+    {"Slash", Qt::Key_Slash},
+    {"Backslash", Qt::Key_Backslash},
+};
+
+QPoint point_of(page_editor* editor, qsizetype position) {
+    const QRect box = editor->character_rect(position);
+    return editor->shown_surface()->mapFromGlobal(QPoint(box.left() + 1, box.center().y()));
+}
+
+void mouse(page_editor* editor, QEvent::Type type, QPoint at, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers modifiers) {
+    QWidget* surface = editor->shown_surface();
+    QMouseEvent event(type, at, surface->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      modifiers);
+    QApplication::sendEvent(surface, &event);
+}
+
+void click(page_editor* editor, qsizetype position, Qt::KeyboardModifiers modifiers) {
+    const QPoint at = point_of(editor, position);
+    mouse(editor, QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
+}
+
+void run_step(page_editor* editor, const QString& step) {
+    if (step.startsWith(QLatin1String("type:"))) {
+        test_support::type_text(editor, step.mid(5).replace(QLatin1Char('_'), QLatin1Char(' ')));
+        return;
+    }
+    const auto [what, where] = [&] {
+        const qsizetype colon = step.indexOf(QLatin1Char(':'));
+        return std::pair(step.left(colon), colon < 0 ? QString() : step.mid(colon + 1));
+    }();
+    if (what == QLatin1String("click") || what == QLatin1String("sclick")) {
+        click(editor, where.toLongLong(),
+              what == QLatin1String("sclick") ? Qt::ShiftModifier : Qt::NoModifier);
+        return;
+    }
+    if (what == QLatin1String("dclick") || what == QLatin1String("tclick")) {
+        const QPoint at = point_of(editor, where.toLongLong());
+        click(editor, where.toLongLong(), Qt::NoModifier);
+        mouse(editor, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::NoModifier);
+        mouse(editor, QEvent::MouseButtonRelease, at, Qt::NoButton, Qt::NoModifier);
+        if (what == QLatin1String("tclick")) click(editor, where.toLongLong(), Qt::NoModifier);
+        return;
+    }
+    if (what == QLatin1String("drag")) {
+        const QStringList ends = where.split(QLatin1Char('-'));
+        const QPoint from = point_of(editor, ends[0].toLongLong());
+        const QPoint to = point_of(editor, ends[1].toLongLong());
+        mouse(editor, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::NoModifier);
+        mouse(editor, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, Qt::NoModifier);
+        mouse(editor, QEvent::MouseMove, to, Qt::LeftButton, Qt::NoModifier);
+        mouse(editor, QEvent::MouseButtonRelease, to, Qt::NoButton, Qt::NoModifier);
+        return;
+    }
+    Qt::KeyboardModifiers modifiers;
+    QString name = step;
+    if (const qsizetype plus = step.indexOf(QLatin1Char('+')); plus > 0) {
+        if (step.left(plus).contains(QLatin1Char('S'))) modifiers |= Qt::ShiftModifier;
+        if (step.left(plus).contains(QLatin1Char('C'))) modifiers |= Qt::ControlModifier;
+        if (step.left(plus).contains(QLatin1Char('A'))) modifiers |= Qt::AltModifier;
+        name = step.mid(plus + 1);
+    }
+    for (const key_name& k : keys) {
+        if (name == QLatin1String(k.name)) {
+            QTest::keyClick(editor, k.key, modifiers);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+}
+
+}  // namespace
+
+class test_editor_views : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void initTestCase() { page_editor::set_self_check(true); }
+    void cleanup() {
+        page_editor::set_long_line_threshold(page_editor::default_long_line_threshold);
+    }
+    void behaviour_data();
+    void behaviour();
+    void a_page_changes_view_when_a_line_crosses_the_threshold();
+    void the_hidden_widget_does_not_wrap_long_lines();
+};
+
+void test_editor_views::behaviour_data() {
+    QTest::addColumn<bool>("long_lines");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QByteArray>("text_after");
+    QTest::addColumn<qsizetype>("anchor_after");
+    QTest::addColumn<qsizetype>("caret_after");
+    struct row {
+        const char* name;
+        QByteArray text;
+        bool utf8;
+        qsizetype anchor, caret;
+        const char* steps;
+        QByteArray text_after;
+        qsizetype anchor_after, caret_after;
+    };
+    const QByteArray page = "<p class=\"x\">one two</p>\r\n<b>three four five</b>\r\nsix";
+    const QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac end";
+    const QByteArray parts = "fooBarBAZ_qux12 <HTMLTag>";
+    const QByteArray paragraphs = "<p>one\r\ntwo\r\n \r\n\r\n<p>three\r\nfour";
+    const row rows[] = {
+        {"typing", page, false, 3, 3, "type:ab", page.left(3) + "ab" + page.mid(3), 5, 5},
+        {"typing over a selection", page, false, 1, 2, "type:i", "<i" + page.mid(2), 2, 2},
+        {"left and right", page, false, 5, 5, "Left Left Right", page, 4, 4},
+        {"left collapses a selection", page, false, 4, 8, "Left", page, 4, 4},
+        {"right collapses a selection", page, false, 8, 4, "Right", page, 8, 8},
+        {"shift extends", page, false, 5, 5, "S+Right S+Right", page, 5, 7},
+        {"left crosses crlf as one", page, false, 26, 26, "Left", page, 24, 24},
+        {"right crosses crlf as one", page, false, 24, 24, "Right", page, 26, 26},
+        {"word right", page, false, 13, 13, "C+Right C+Right", page, 20, 20},
+        {"word left", page, false, 20, 20, "C+Left C+Left", page, 13, 13},
+        {"word left with shift", page, false, 20, 20, "CS+Left", page, 20, 17},
+        {"home goes to the line start", page, false, 30, 30, "Home", page, 26, 26},
+        {"end goes to the line end", page, false, 26, 26, "End", page, 48, 48},
+        {"shift end selects to the line end", page, false, 30, 30, "S+End", page, 30, 48},
+        {"ctrl end", page, false, 30, 30, "C+End", page, 53, 53},
+        {"ctrl home", page, false, 30, 30, "C+Home", page, 0, 0},
+        {"ctrl shift home", page, false, 30, 30, "CS+Home", page, 30, 0},
+        {"down keeps the column", page, false, 2, 2, "Down", page, 28, 28},
+        {"up and down", page, false, 52, 52, "Up Up Down", page, 27, 27},
+        {"page down to the last line", page, false, 2, 2, "PgDn", page, 53, 53},
+        {"backspace", page, false, 3, 3, "BS", page.left(2) + page.mid(3), 2, 2},
+        {"backspace takes crlf as one", page, false, 26, 26, "BS", page.left(24) + page.mid(26), 24,
+         24},
+        {"delete", page, false, 3, 3, "Del", page.left(3) + page.mid(4), 3, 3},
+        {"delete a selection", page, false, 3, 9, "Del", page.left(3) + page.mid(9), 3, 3},
+        {"enter inserts the line end", page, false, 3, 3, "Enter",
+         page.left(3) + "\r\n" + page.mid(3), 5, 5},
+        {"tab", page, false, 0, 0, "Tab", "\t" + page, 1, 1},
+        {"utf8 steps over a character", utf8, true, 3, 3, "Right Right Right", utf8, 9, 9},
+        {"utf8 steps back over a character", utf8, true, 9, 9, "Left Left", utf8, 5, 5},
+        {"utf8 backspace takes a character", utf8, true, 9, 9, "BS", utf8.left(6) + utf8.mid(9), 6,
+         6},
+        {"utf8 typed character", utf8, true, 0, 0, "type:\xc3\xa0", "\xc3\xa0" + utf8, 2, 2},
+        {"alt home goes to the very start", "  <p>x", false, 5, 5, "A+Home", "  <p>x", 0, 0},
+        {"home goes to the first non-blank", "  <p>x", false, 5, 5, "Home", "  <p>x", 2, 2},
+        {"home again goes to the start", "  <p>x", false, 5, 5, "Home Home", "  <p>x", 0, 0},
+        {"alt end", page, false, 26, 26, "A+End", page, 48, 48},
+        {"paragraph down", paragraphs, false, 2, 2, "C+BracketRight", paragraphs, 18, 18},
+        {"paragraph down at the end", paragraphs, false, 16, 16, "C+BracketRight C+BracketRight",
+         paragraphs, 32, 32},
+        {"paragraph up", paragraphs, false, 20, 20, "C+BracketLeft", paragraphs, 0, 0},
+        {"paragraph up with shift", paragraphs, false, 20, 20, "CS+BracketLeft CS+BracketLeft",
+         paragraphs, 20, 0},
+        {"word parts right", parts, false, 0, 0, "C+Backslash", parts, 3, 3},
+        {"word part right over a capitalised word", parts, false, 3, 3, "C+Backslash", parts, 6, 6},
+        {"word parts right across", parts, false, 0, 0,
+         "C+Backslash C+Backslash C+Backslash C+Backslash C+Backslash", parts, 15, 15},
+        {"word parts left across", parts, false, 20, 20, "C+Slash C+Slash C+Slash C+Slash CS+Slash",
+         parts, 13, 10},
+        {"click puts the caret", page, false, 0, 0, "click:5", page, 5, 5},
+        {"shift click selects", page, false, 3, 3, "sclick:9", page, 3, 9},
+        {"double click selects a word", page, false, 0, 0, "dclick:14", page, 13, 16},
+        {"drag selects", page, false, 0, 0, "drag:3-9", page, 3, 9},
+        {"click on the second line", page, false, 0, 0, "click:31", page, 31, 31},
+        {"triple click selects the line with its break", page, false, 0, 0, "tclick:30", page, 26,
+         50},
+        {"shift down selects to the next line", page, false, 2, 2, "S+Down", page, 2, 28},
+        {"shift page down", page, false, 2, 2, "S+PgDn", page, 2, 53},
+        {"ctrl shift end", page, false, 30, 30, "CS+End", page, 30, 53},
+        {"typing after a shift selection replaces it", page, false, 13, 13,
+         "S+Right S+Right S+Right type:x", page.left(13) + "x" + page.mid(16), 14, 14},
+    };
+    for (const bool long_lines : {false, true}) {
+        for (const row& r : rows) {
+            QTest::addRow("%s, %s", r.name, long_lines ? "long-line view" : "widget view")
+                << long_lines << r.text << r.utf8 << r.anchor << r.caret
+                << QString::fromUtf8(r.steps) << r.text_after << r.anchor_after << r.caret_after;
+        }
+    }
+}
+
+void test_editor_views::behaviour() {
+    QFETCH(bool, long_lines);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, utf8);
+    QFETCH(qsizetype, anchor);
+    QFETCH(qsizetype, caret);
+    QFETCH(QString, steps);
+    QFETCH(QByteArray, text_after);
+    QFETCH(qsizetype, anchor_after);
+    QFETCH(qsizetype, caret_after);
+    if (long_lines) page_editor::set_long_line_threshold(4);
+    auto editor = test_support::make_editor();
+    editor->resize(500, 300);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    editor->setFocus();
+    editor->set_page_format(utf8 ? page_format::encoding::utf8 : page_format::encoding::eight_bit,
+                            "\r\n", page_editor::format_for::next_text);
+    editor->set_text_bytes(text);
+    QCOMPARE(editor->long_lines_shown(), long_lines);
+    editor->select_range(std::min(anchor, caret), std::abs(caret - anchor));
+    if (caret < anchor) {
+        // select_range puts the caret at the end; a selection made backwards by Shift+Left.
+        editor->set_selection_start(anchor);
+        for (qsizetype i = anchor; i > caret; --i)
+            QTest::keyClick(editor.get(), Qt::Key_Left, Qt::ShiftModifier);
+    }
+    for (const QString& step : steps.split(QLatin1Char(' '))) run_step(editor.get(), step);
+    QCOMPARE(editor->text_bytes(), text_after);
+    QCOMPARE(editor->anchor(), anchor_after);
+    QCOMPARE(editor->caret(), caret_after);
+    QCOMPARE(editor->find_fault(), QString());
+}
+
+void test_editor_views::a_page_changes_view_when_a_line_crosses_the_threshold() {
+    page_editor::set_long_line_threshold(100);
+    auto editor = test_support::make_editor();
+    editor->set_text_bytes("<p>short</p>\r\n<p>lines</p>");
+    QVERIFY(!editor->long_lines_shown());
+    const QByteArray long_line(150, 'x');
+    editor->set_selection_start(3);
+    editor->replace_selection(long_line);  // a pasted long line
+    QVERIFY(editor->long_lines_shown());
+    QCOMPARE(editor->caret(), 3 + long_line.size());
+    // Below the threshold but above half of it, the page stays in the long-line view.
+    editor->select_range(3, 80);
+    editor->replace_selection({});
+    QVERIFY(editor->long_lines_shown());
+    QCOMPARE(editor->caret(), 3);
+    editor->select_range(3, 40);
+    editor->replace_selection({});
+    QVERIFY(!editor->long_lines_shown());
+    QCOMPARE(editor->caret(), 3);
+    // An Undo back to the long line shows it again, and one back to short lines not.
+    editor->set_text_bytes("<p>" + long_line + "</p>");
+    QVERIFY(editor->long_lines_shown());
+    editor->set_text_bytes("<p>short</p>");
+    QVERIFY(!editor->long_lines_shown());
+}
+
+// Wrapping lays out every line: while the long-line view shows a page, the widget under it
+// does not wrap, and wraps again once the page is back in its own view.
+void test_editor_views::the_hidden_widget_does_not_wrap_long_lines() {
+    page_editor::set_long_line_threshold(100);
+    auto editor = test_support::make_editor();
+    view_settings wrapped;
+    wrapped.word_wrap = true;
+    editor->apply_view_settings(wrapped);
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);
+    editor->set_text_bytes("<p>" + QByteArray(150, 'x') + "</p>");
+    QVERIFY(editor->long_lines_shown());
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapNone);
+    editor->apply_view_settings(wrapped);
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapNone);
+    editor->set_text_bytes("<p>short</p>");
+    QVERIFY(!editor->long_lines_shown());
+    QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);
+}
+
+QTEST_MAIN(test_editor_views)
+#include "test_editor_views.moc"

@@ -1,0 +1,180 @@
+// How Text1 takes a new text: a small change goes in place, a large one into a document of
+// its own, and a text shown before comes back in its kept document. Whatever the path, the
+// widget shows exactly the new text, the caret is at its start, nothing is selected, and the
+// widget's settings (8-bit code page, CR LF, no undo collection, the notices it asks for, the
+// HTML lexer unless locked) are those of a fresh editor.
+
+#include <QInputMethodQueryEvent>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include "editor/main_module.h"
+#include "editor/page_editor.h"
+#include "editor/undo_history.h"
+#include "support/test_support.h"
+
+namespace {
+
+using sci = QsciScintillaBase;
+
+void* shown_document(const page_editor& editor) {
+    return reinterpret_cast<void*>(editor.SendScintilla(sci::SCI_GETDOCPOINTER));
+}
+
+// The widget as the editor sets it up, on whichever document it shows.
+bool widget_settings_hold(const page_editor& editor, long notice_mask, QString& what) {
+    const auto check = [&what](bool ok, const char* name) {
+        if (!ok) what = QString::fromLatin1(name);
+        return ok;
+    };
+    const long lexer = editor.SendScintilla(sci::SCI_GETLEXER);
+    return check(editor.SendScintilla(sci::SCI_GETCODEPAGE) == 0, "code page") &&
+           check(editor.SendScintilla(sci::SCI_GETEOLMODE) == sci::SC_EOL_CRLF, "line end") &&
+           check(editor.SendScintilla(sci::SCI_GETUNDOCOLLECTION) == 0, "undo collection") &&
+           check(editor.SendScintilla(sci::SCI_GETMODEVENTMASK) == notice_mask, "notices") &&
+           check(editor.SendScintilla(sci::SCI_GETTABWIDTH) == 8, "tab width") &&
+           check(editor.locked() ? lexer == sci::SCLEX_NULL || lexer == sci::SCLEX_HTML
+                                 : lexer == sci::SCLEX_HTML,
+                 "lexer");
+}
+
+}  // namespace
+
+class test_page_documents : public QObject {
+    Q_OBJECT
+
+  private Q_SLOTS:
+    void cleanup() { page_editor::set_largest_change_in_place(256 * 1024); }
+    void every_path_shows_exactly_the_text_data();
+    void every_path_shows_exactly_the_text();
+    void a_text_shown_before_comes_back_in_its_document();
+    void the_view_follows_the_caret_after_undo();
+    void input_methods_see_a_bounded_stretch_of_a_long_line();
+};
+
+void test_page_documents::every_path_shows_exactly_the_text_data() {
+    QTest::addColumn<qsizetype>("largest_in_place");
+    QTest::newRow("changes of a few bytes in place") << qsizetype(8);
+    QTest::newRow("the editor's own limit") << qsizetype(256 * 1024);
+}
+
+// A random run of texts: edits of the current text (sharing its pieces), earlier texts shown
+// again, fresh texts, locking and unlocking, typing. ELVARIN_DOCUMENT_SEED=<n> replays one.
+void test_page_documents::every_path_shows_exactly_the_text() {
+    QFETCH(qsizetype, largest_in_place);
+    page_editor::set_largest_change_in_place(largest_in_place);
+    const quint32 seed = test_support::random_seed("ELVARIN_DOCUMENT_SEED");
+    QRandomGenerator random(seed);
+    auto editor = test_support::make_editor();
+    const long notice_mask = editor->SendScintilla(sci::SCI_GETMODEVENTMASK);
+    std::vector<text_rope> shown{text_rope()};
+    const auto random_bytes = [&random](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        for (char& c : bytes) c = "<a>\r\n \0\xff"[random.bounded(8)];
+        return bytes;
+    };
+    for (int step = 0; step < 200; ++step) {
+        const int choice = random.bounded(10);
+        text_rope next;
+        const text_rope& current = editor->text();
+        if (choice < 4) {
+            const qsizetype at = random.bounded(int(current.size() + 1));
+            const qsizetype length =
+                random.bounded(int(std::min<qsizetype>(current.size() - at, 40) + 1));
+            next = current.replaced(
+                at, length, random_bytes(random.bounded(random.bounded(8) == 0 ? 400000 : 20)));
+        } else if (choice < 7) {
+            next = shown[random.bounded(int(shown.size()))];
+        } else if (choice < 8) {
+            next = text_rope(random_bytes(random.bounded(300000)));
+        } else if (choice < 9) {
+            editor->set_locked(!editor->locked());
+            next = text_rope(editor->text().bytes());  // equal bytes, no piece shared
+        } else {
+            editor->set_selection_start(random.bounded(int(current.size() + 1)));
+            editor->replace_selection(random_bytes(random.bounded(3)));
+            shown.push_back(editor->text());
+            continue;
+        }
+        const QByteArray expected = next.bytes();
+        editor->set_text(next);
+        shown.push_back(next);
+        const QString where = QStringLiteral("seed %1, step %2").arg(seed).arg(step);
+        QVERIFY2(editor->text_bytes() == expected,
+                 qPrintable(where + QStringLiteral(": widget text")));
+        QVERIFY2(editor->text().bytes() == expected,
+                 qPrintable(where + QStringLiteral(": shared text")));
+        QVERIFY2(editor->selection_start() == 0 && editor->selection_length() == 0,
+                 qPrintable(where + QStringLiteral(": caret")));
+        QString what;
+        QVERIFY2(widget_settings_hold(*editor, notice_mask, what),
+                 qPrintable(where + QStringLiteral(": ") + what));
+    }
+}
+
+void test_page_documents::a_text_shown_before_comes_back_in_its_document() {
+    auto editor = test_support::make_editor();
+    const text_rope first(QByteArray(400000, 'a') + "<B>first</B>");
+    const text_rope second(QByteArray(400000, 'b'));
+    editor->set_text(first);
+    editor->SendScintilla(sci::SCI_COLOURISE, 0UL, -1L);
+    QVERIFY(editor->SendScintilla(sci::SCI_GETSTYLEAT, 400001UL) != 0);
+    void* first_document = shown_document(*editor);
+    editor->set_text(second);
+    QVERIFY(shown_document(*editor) != first_document);
+    editor->set_text(first);
+    QCOMPARE(shown_document(*editor), first_document);
+    QCOMPARE(editor->text_bytes(), first.bytes());
+    // The kept document was coloured: its tag still is, without lexing it again.
+    QVERIFY(editor->SendScintilla(sci::SCI_GETSTYLEAT, 400001UL) != 0);
+    // A one-byte change stays in the shown document.
+    editor->set_text(first.replaced(5, 1, "x"));
+    QCOMPARE(shown_document(*editor), first_document);
+    QCOMPARE(editor->text_bytes(), first.replaced(5, 1, "x").bytes());
+}
+
+void test_page_documents::the_view_follows_the_caret_after_undo() {
+    using namespace main_module;
+    auto editor = test_support::make_editor();
+    editor->resize(400, 300);
+    editor->show();
+    QByteArray page;
+    for (int line = 0; line < 5000; ++line)
+        page += "<P>line " + QByteArray::number(line) + "</P>\r\n";
+    editor->set_text_bytes(page);
+    pages().current().page_text = editor->text();
+    editor->set_selection_start(page.size() - 3);
+    editor->show_caret();
+    test_support::type_text(editor.get(), QStringLiteral("x"));
+    undo_history::undo();
+    QCOMPARE(editor->text_bytes(), page);
+    QCOMPARE(editor->selection_start(), page.size() - 3);
+    const long caret_line = editor->SendScintilla(sci::SCI_LINEFROMPOSITION,
+                                                  static_cast<unsigned long>(page.size() - 3));
+    const long first_shown = editor->SendScintilla(sci::SCI_GETFIRSTVISIBLELINE);
+    const long lines_shown = editor->SendScintilla(sci::SCI_LINESONSCREEN);
+    QVERIFY2(caret_line >= first_shown && caret_line < first_shown + lines_shown + 1,
+             qPrintable(QStringLiteral("caret line %1, shown %2 + %3")
+                            .arg(caret_line)
+                            .arg(first_shown)
+                            .arg(lines_shown)));
+}
+
+void test_page_documents::input_methods_see_a_bounded_stretch_of_a_long_line() {
+    auto editor = test_support::make_editor();
+    QByteArray line(3000000, 'w');
+    line[1500000] = 'C';
+    editor->set_text_bytes(line);
+    editor->set_selection_start(1500000);
+    // The question an input method asks, as the widget it knows.
+    QWidget* widget = editor.get();
+    const QString around = widget->inputMethodQuery(Qt::ImSurroundingText).toString();
+    const int cursor = widget->inputMethodQuery(Qt::ImCursorPosition).toInt();
+    QVERIFY(around.size() <= 2048);
+    QCOMPARE(around.at(cursor), QLatin1Char('C'));
+    QCOMPARE(widget->inputMethodQuery(Qt::ImTextBeforeCursor).toString().size(), cursor);
+    QCOMPARE(widget->inputMethodQuery(Qt::ImTextAfterCursor).toString().at(0), QLatin1Char('C'));
+}
+
+QTEST_MAIN(test_page_documents)
+#include "test_page_documents.moc"
