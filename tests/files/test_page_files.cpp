@@ -66,6 +66,7 @@ class test_page_files : public QObject {
     void load_error_box_shows_the_file_and_the_reason();
     void name_that_is_not_utf8_opens_and_saves_back();
     void opening_the_preview_copy_keeps_it();
+    void save_as_to_a_whole_path_typed_in_the_name_box();
     void old_preview_copy_goes_only_when_this_run_wrote_it_data();
     void old_preview_copy_goes_only_when_this_run_wrote_it();
 
@@ -532,6 +533,26 @@ void test_page_files::opening_the_preview_copy_keeps_it() {
     QCOMPARE(read_file(copy), QByteArray("a page of its own"));
     QCOMPARE(editor_->text_bytes(), QByteArray("a page of its own"));
     QCOMPARE(pages().page(1).page_temp_path, copy);
+}
+
+// /home/me/site/x.htm typed while the chooser shows /home/me/pages is saved as it stands.
+void test_page_files::save_as_to_a_whole_path_typed_in_the_name_box() {
+    QVERIFY(QDir(dir_).mkpath(QStringLiteral("pages")));
+    QVERIFY(QDir(dir_).mkpath(QStringLiteral("site")));
+    editor_->set_text_bytes("<P>x</P>");
+    const QString path = dir_ + QStringLiteral("/site/x.htm");
+    when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir_ + QStringLiteral("/pages")));
+        name_box(chooser)->setText(path);
+        click(chooser, "Command1");
+    });
+    test_support::message_recorder messages;
+    QCOMPARE(page_files::save_as_command(&owner_), file_chooser::ending::ok);
+    QCOMPARE(messages.boxes.size(), 0);
+    QCOMPARE(read_file(path), QByteArray("<P>x</P>"));
+    QCOMPARE(pages().page(1).page_file_path, path);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("x.htm"));
+    QCOMPARE(pages().page(1).page_temp_path, dir_ + QStringLiteral("/site/zk~htmtemp.htm"));
 }
 
 void test_page_files::old_preview_copy_goes_only_when_this_run_wrote_it_data() {
