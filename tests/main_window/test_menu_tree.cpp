@@ -145,10 +145,15 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "zoom|Zoom|",
                               "editorfont|Editor Font...|",
                               "-",
-
                               "matchingtag|Go To Matching Tag|Ctrl+M",
                               "selectelement|Select Element|Ctrl+E",
-                              "checktags|Check Tags|F7"};
+                              "checktags|Check Tags|F7",
+                              "-",
+                              "togglecomment|Toggle Comment|Ctrl+Shift+C",
+                              "indentlines|Indent Lines|Ctrl+I",
+                              "outdentlines|Outdent Lines|Ctrl+Shift+I",
+                              "uppercase|Upper Case|Ctrl+Shift+U",
+                              "lowercase|Lower Case|Ctrl+Shift+L"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
     const QStringList zoom = {"zoomin|Zoom In|Ctrl++", "zoomout|Zoom Out|Ctrl+-",
                               "zoomnormal|Normal Size|Ctrl+0"};
