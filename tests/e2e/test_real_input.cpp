@@ -33,7 +33,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/user_settings.h"
@@ -42,6 +41,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 // Last, and without the macros that clash with Qt's names.
 #include <X11/Xlib.h>
