@@ -161,6 +161,7 @@ class journal {
         timing_ = timing;
         if (timer_) timer_->setInterval(timing.tick_ms);
     }
+    void set_notice(problem_notice notice) { notice_ = std::move(notice); }
     void set_writer(file_writer writer) {
         writer_.waitForDone();
         file_writer_ = std::move(writer);
@@ -208,6 +209,7 @@ class journal {
     QPointer<QTimer> timer_;
     bool at_exit_registered_ = false;
     file_writer file_writer_;
+    problem_notice notice_;
     journal_timing timing_;
     QElapsedTimer clock_;
     QThreadPool writer_;
@@ -277,8 +279,10 @@ void journal::say_problem() {
     if (!problem_to_say_ || saying_) return;
     problem_to_say_ = false;
     saying_ = true;
-    message_box::show_message(problem_, QStringLiteral("Elvarin"), QMessageBox::Ok,
-                              QMessageBox::Warning);
+    if (!notice_ || !notice_(problem_)) {
+        message_box::show_message(problem_, QStringLiteral("Elvarin"), QMessageBox::Ok,
+                                  QMessageBox::Warning);
+    }
     saying_ = false;
 }
 
@@ -485,6 +489,10 @@ void set_journal_timing(const journal_timing& timing) {
 
 void set_file_writer(file_writer writer) {
     the_journal().set_writer(std::move(writer));
+}
+
+void set_problem_notice(problem_notice notice) {
+    the_journal().set_notice(std::move(notice));
 }
 
 bool keep_unsaved_pages() {

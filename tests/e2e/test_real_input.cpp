@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +26,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -36,8 +38,10 @@
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
+#include "files/recovery.h"
 #include "files/user_settings.h"
 #include "kit/commands.h"
+#include "main_window/keeping_notice.h"
 #include "main_window/main_window.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
@@ -177,6 +181,7 @@ class test_real_input : public QObject {
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
     void tag_keys();
+    void a_keeping_warning_takes_no_key();
     void random_input_data();
     void random_input();
 
@@ -530,6 +535,59 @@ void test_real_input::tag_keys() {
     QCOMPARE(editor->text_bytes(), page);
     QCOMPARE(editor->find_fault(), QString());
     check->close();
+}
+
+// The journal finds out that the state folder cannot be written while the user types: what it
+// says takes neither the focus nor a key, and every key typed reaches the page.
+void test_real_input::a_keeping_warning_takes_no_key() {
+    messages_.reset();  // a real box, were one shown
+    const QByteArray state_home = qgetenv("XDG_STATE_HOME");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString in_the_way = QDir::currentPath() + QStringLiteral("/state_in_the_way");
+    QFile plain(in_the_way);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    recovery::discard();
+    qputenv("XDG_STATE_HOME", QFile::encodeName(in_the_way));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_STATE_HOME", state_home);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        recovery::discard();
+        recovery::set_journal_timing({});
+    });
+    recovery::set_journal_timing({10, 20, 40});
+    recovery::start_journal(window_.get());
+
+    const QList<KeySym> letters = {XK_a, XK_b, XK_c, XK_d, XK_e, XK_f, XK_g, XK_h};
+    QByteArray typed;
+    QElapsedTimer waited;
+    waited.start();
+    const auto notice_shown = [this] {
+        const QLabel* notice = keeping_notice::notice_of(window_->editor());
+        return notice && notice->isVisible();
+    };
+    // Typing on, a key at a time, until the notice is there, and a few keys after it.
+    int after = 0;
+    while (after < 8 && waited.elapsed() < 10000) {
+        if (notice_shown()) ++after;
+        const KeySym key = letters[typed.size() % letters.size()];
+        typed += char('a' + typed.size() % letters.size());
+        type_keys({key});
+    }
+    QCOMPARE(window_->editor()->text_bytes(), typed);
+    QVERIFY2(notice_shown(),
+             qPrintable(QStringLiteral("no notice; a window: ") + unexpected_window_));
+    QCOMPARE(unexpected_window_, QString());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
+    const QLabel* notice = keeping_notice::notice_of(window_->editor());
+    QVERIFY2(notice->text().contains(in_the_way), qPrintable(notice->text()));
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+    // A click puts it away; the keys still go to the page.
+    click(notice->mapToGlobal(notice->rect().center()), 1, 1);
+    type_keys({XK_z});
+    QTRY_VERIFY(!notice->isVisible());
+    QCOMPARE(window_->editor()->text_bytes(), typed + 'z');
 }
 
 // The same run on the widget's view and on the long-line view (its threshold lowered so that
