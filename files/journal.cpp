@@ -10,6 +10,8 @@
 // connection breaking: Qt's xcb plugin does so, without aboutToQuit) finds the pages kept by
 // a handler that runs at exit while the main window still exists.
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
@@ -95,7 +97,7 @@ file_io::write_result write_page(const QString& path, const page_state& page,
     const QByteArray header = encode_header(page.name, page.file, page.text.size(), sum.value());
     parts[0] = header;
     if (writer) return writer(path, parts);
-    return file_io::write_parts_from_scratch(path, parts, file_io::file_kind::editors_own_file);
+    return file_io::write_parts_from_scratch(path, parts, file_io::file_kind::private_file);
 }
 
 // A page with unsaved changes and its recovery file.
@@ -461,6 +463,8 @@ void journal::adopt(const std::vector<recovered_page>& recovered, int first_page
         const QString path = session::page_path(directory_, page.id);
         if (usable && ::rename(file_io::encode_name(recovered[i].source).constData(),
                                file_io::encode_name(path).constData()) == 0) {
+            // A file an older editor left readable by others is the user's alone from now on.
+            ::chmod(file_io::encode_name(path).constData(), 0600);
             page.path = path;
             page.current = recovered[i].damage.isEmpty();  // a damaged file is written whole
         } else if (usable && write_page(path, page.seen, file_writer_)) {
