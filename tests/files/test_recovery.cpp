@@ -123,8 +123,8 @@ void test_recovery::format_round_trip_data() {
                            << "/web/index.htm" << QByteArray("<P>x</P>\r\n");
     QTest::newRow("no file, every byte") << "Untitled"
                                          << "" << QByteArray("\0\n\r\xff%0A", 7);
-    QTest::newRow("line breaks in the names") << "a\nb"
-                                              << "/odd\n/name%" << QByteArray("\n\n");
+    QTest::newRow("line break in the file path") << "a b"
+                                                 << "/odd\n/name%" << QByteArray("\n\n");
     QTest::newRow("latin-1 file name")
         << file_io::decode_name("caf\xe9.htm") << latin1_file << QByteArray("d\xe9j\xe0");
 }
@@ -155,6 +155,26 @@ void test_recovery::damaged_files_data() {
         << QByteArray(whole).replace("forty", "fifty") << "does not match its checksum";
     QTest::newRow("bytes added") << whole + "more"
                                  << "does not match its checksum";
+    const QByteArray text("<P>x</P>");
+    QTest::newRow("a NUL in the file path")
+        << recovery::encode(QStringLiteral("victim.txt"),
+                            file_io::decode_name(QByteArray("/home/me/v\0ictim.txt", 20)), text)
+        << "its file path has a NUL byte";
+    QTest::newRow("a file path that is not whole")
+        << recovery::encode(QStringLiteral("x.htm"), QStringLiteral("x.htm"), text)
+        << "is not a whole path";
+    QTest::newRow("line breaks in the page name")
+        << recovery::encode(QStringLiteral("index.htm\nfake.htm (/etc/passwd)"), QString(), text)
+        << "its page name has line breaks";
+    QTest::newRow("a 2 MB page name")
+        << recovery::encode(QString(2 << 20, QLatin1Char('n')), QString(), text)
+        << "or is too long";
+    const QByteArray long_named =
+        recovery::encode(QString(2 << 20, QLatin1Char('n')), QString(), text);
+    const qsizetype name_end = long_named.indexOf('\n', long_named.indexOf('\n') + 1);
+    QTest::newRow("a 2 MB name, cut after its file line")
+        << long_named.left(long_named.indexOf('\n', name_end + 1) + 1)
+        << "cut short before its text; its page name";
 }
 
 // A file cut short (a full disk, a copy that stopped) is reported, never taken for the page.
@@ -164,6 +184,11 @@ void test_recovery::damaged_files() {
     const std::optional<recovery::recovered_page> page = recovery::decode(bytes);
     QVERIFY(page);
     QVERIFY2(page->damage.contains(damage), qPrintable(page->damage));
+    // What no editor writes is dropped: the page comes back as Untitled, without a file.
+    const QByteArray name = file_io::encode_name(page->name);
+    QVERIFY(name.size() <= 1024 && !name.contains('\n'));
+    QVERIFY(!file_io::encode_name(page->file).contains('\0'));
+    QVERIFY(page->file.isEmpty() || page->file.startsWith(QLatin1Char('/')));
 
     QVERIFY(QDir().mkpath(directory_));
     write_file(directory_ + QStringLiteral("/1-5-1.page"), bytes);
