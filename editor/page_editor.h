@@ -160,7 +160,6 @@ class page_editor : public QsciScintilla {
     void selection_moved();
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -172,11 +172,6 @@ void page_editor::show_view(bool long_lines) {
     shown_view_->set_selection(anchor, caret, editor_view::scrolling::to_caret);
 }
 
-void page_editor::resizeEvent(QResizeEvent* event) {
-    QsciScintilla::resizeEvent(event);
-    long_view_->setGeometry(rect());
-}
-
 QRect page_editor::character_rect(qsizetype position) const {
     const QRect box = shown_view_->character_rect(position);
     return QRect(shown_view_->surface()->mapToGlobal(box.topLeft()), box.size());
