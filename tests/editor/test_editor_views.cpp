@@ -14,7 +14,8 @@ namespace {
 
 // Keys as "Left", "S+Left" (Shift), "C+Right" (Ctrl), "A+Home" (Alt), "CS+End"; "type:text" types
 // text, "click:N" clicks on position N, "dclick:N" and "tclick:N" double- and triple-click there,
-// "sclick:N" clicks there with Shift held, "drag:N-M" drags the mouse from N to M.
+// "sclick:N" clicks there with Shift held, "drag:N-M" drags the mouse from N to M, "caret:N"
+// puts the caret at N as a command does (Find, Go To Line).
 struct key_name {
     const char* name;
     Qt::Key key;
@@ -70,6 +71,10 @@ void run_step(page_editor* editor, const QString& step) {
     if (what == QLatin1String("click") || what == QLatin1String("sclick")) {
         click(editor, where.toLongLong(),
               what == QLatin1String("sclick") ? Qt::ShiftModifier : Qt::NoModifier);
+        return;
+    }
+    if (what == QLatin1String("caret")) {
+        editor->set_selection_start(where.toLongLong());
         return;
     }
     if (what == QLatin1String("dclick") || what == QLatin1String("tclick")) {
@@ -146,6 +151,8 @@ void test_editor_views::behaviour_data() {
     const QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac end";
     const QByteArray parts = "fooBarBAZ_qux12 <HTMLTag>";
     const QByteArray paragraphs = "<p>one\r\ntwo\r\n \r\n\r\n<p>three\r\nfour";
+    // Lines of the same letters, so that a column is the same x on each.
+    const QByteArray columns = "abcdefgh\r\nabc\r\nabcdefgh\r\nabcdefgh";
     const row rows[] = {
         {"typing", page, false, 3, 3, "type:ab", page.left(3) + "ab" + page.mid(3), 5, 5},
         {"typing over a selection", page, false, 1, 2, "type:i", "<i" + page.mid(2), 2, 2},
@@ -208,6 +215,16 @@ void test_editor_views::behaviour_data() {
         {"ctrl shift end", page, false, 30, 30, "CS+End", page, 30, 53},
         {"typing after a shift selection replaces it", page, false, 13, 13,
          "S+Right S+Right S+Right type:x", page.left(13) + "x" + page.mid(16), 14, 14},
+        // Up and Down go by the column the caret was last put at: typing, Backspace and the
+        // commands that place the caret choose it anew, the vertical moves keep it.
+        {"up after typing goes from the new column", columns, false, 10, 10, "End type:d Up",
+         columns.left(13) + "d" + columns.mid(13), 4, 4},
+        {"up after backspace goes from the new column", columns, false, 15, 15, "End BS BS Up Up",
+         columns.left(21) + columns.mid(23), 6, 6},
+        {"down after a command put the caret goes from there", columns, false, 0, 0,
+         "Right Right caret:5 Down Down", columns, 20, 20},
+        {"the column stays over a shorter line", columns, false, 6, 6, "Right Down Down Down",
+         columns, 32, 32},
     };
     for (const bool long_lines : {false, true}) {
         for (const row& r : rows) {
