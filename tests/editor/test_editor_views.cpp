@@ -124,6 +124,8 @@ class test_editor_views : public QObject {
     }
     void behaviour_data();
     void behaviour();
+    void characters_stand_where_the_widget_puts_them_data();
+    void characters_stand_where_the_widget_puts_them();
     void a_page_changes_view_when_a_line_crosses_the_threshold();
     void the_hidden_widget_does_not_wrap_long_lines();
 };
@@ -151,6 +153,9 @@ void test_editor_views::behaviour_data() {
     const QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac end";
     const QByteArray parts = "fooBarBAZ_qux12 <HTMLTag>";
     const QByteArray paragraphs = "<p>one\r\ntwo\r\n \r\n\r\n<p>three\r\nfour";
+    const QByteArray controls = QByteArrayLiteral(
+        "a\x01\x02\x1b\x7f"
+        "b\r\nabcdefghijklmnopqrstuvwxyz");
     // Lines of the same letters, so that a column is the same x on each.
     const QByteArray columns = "abcdefgh\r\nabc\r\nabcdefgh\r\nabcdefgh";
     const row rows[] = {
@@ -225,6 +230,10 @@ void test_editor_views::behaviour_data() {
          "Right Right caret:5 Down Down", columns, 20, 20},
         {"the column stays over a shorter line", columns, false, 6, 6, "Right Down Down Down",
          columns, 32, 32},
+        // Control bytes are boxes as wide as the widget makes them, and DEL a character of the
+        // font: a vertical move from behind them reaches the same byte in both views.
+        {"down from behind control bytes", controls, false, 6, 6, "Down", controls, 23, 23},
+        {"up to control bytes", controls, false, 23, 23, "Up", controls, 5, 5},
     };
     for (const bool long_lines : {false, true}) {
         for (const row& r : rows) {
@@ -267,6 +276,70 @@ void test_editor_views::behaviour() {
     QCOMPARE(editor->anchor(), anchor_after);
     QCOMPARE(editor->caret(), caret_after);
     QCOMPARE(editor->find_fault(), QString());
+}
+
+// The x of every character boundary (where the caret stands, where a click lands) is the same
+// in the long-line view as in the widget's view, within the pixel that the widget's whole-pixel
+// positions round away.
+void test_editor_views::characters_stand_where_the_widget_puts_them_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("utf8");
+    QByteArray c0;
+    for (char c = 0; c < 0x20; ++c) {
+        if (c != '\t' && c != '\n' && c != '\r') c0 += QByteArray(1, c) + "x";
+    }
+    QTest::newRow("c0 control bytes") << c0 << false;
+    QTest::newRow("del") << QByteArray(
+                                "a\x7f\x7f"
+                                "b<b>\x7f</b>")
+                         << false;
+    QTest::newRow("control bytes in utf-8") << c0 + "\x7f"
+                                                    "\xc3\xa9"
+                                            << true;
+    QByteArray c1 = "x";
+    for (int c = 0x80; c < 0xa0; ++c) c1 += QByteArray("\xc2") + char(c) + "y";
+    QTest::newRow("c1 controls in utf-8") << c1 << true;
+    QTest::newRow("bytes that start no utf-8 character") << QByteArray(
+                                                                "a\xff\x80"
+                                                                "b\xc3(\xe2\x82"
+                                                                "c")
+                                                         << true;
+    QTest::newRow("line and paragraph separators") << QByteArray(
+                                                          "a\xe2\x80\xa8"
+                                                          "b\xe2\x80\xa9"
+                                                          "c")
+                                                   << true;
+}
+
+void test_editor_views::characters_stand_where_the_widget_puts_them() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, utf8);
+    QList<int> xs[2];
+    for (const bool long_lines : {false, true}) {
+        page_editor::set_long_line_threshold(long_lines ? 4
+                                                        : page_editor::default_long_line_threshold);
+        auto editor = test_support::make_editor();
+        editor->resize(1500, 100);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        editor->set_page_format(
+            utf8 ? page_format::encoding::utf8 : page_format::encoding::eight_bit, "\r\n",
+            page_editor::format_for::next_text);
+        editor->set_text_bytes(text);
+        QCOMPARE(editor->long_lines_shown(), long_lines);
+        for (qsizetype position = 0; position <= text.size(); ++position) {
+            const QRect box = editor->character_rect(position);
+            xs[long_lines] << editor->shown_surface()->mapFromGlobal(box.topLeft()).x();
+        }
+    }
+    for (qsizetype position = 0; position <= text.size(); ++position) {
+        QVERIFY2(std::abs(xs[0][position] - xs[1][position]) <= 1,
+                 qPrintable(QStringLiteral(
+                                "position %1: x %2 in the widget's view, %3 in the long-line view")
+                                .arg(position)
+                                .arg(xs[0][position])
+                                .arg(xs[1][position])));
+    }
 }
 
 void test_editor_views::a_page_changes_view_when_a_line_crosses_the_threshold() {
