@@ -184,6 +184,8 @@ class test_real_input : public QObject {
     void tag_keys();
     void a_keeping_warning_takes_no_key();
     void a_page_comes_back_scrolled_as_it_was_left_data();
+    void up_after_typing_goes_from_the_new_column_data();
+    void up_after_typing_goes_from_the_new_column();
     void a_page_comes_back_scrolled_as_it_was_left();
     void random_input_data();
     void random_input();
@@ -629,6 +631,25 @@ void test_real_input::a_page_comes_back_scrolled_as_it_was_left() {
     QCOMPARE(editor->caret(), caret);
     QCOMPARE(editor->scroll_position().first_line, left.first_line);
     QVERIFY(text_area().contains(point_of(caret)));
+}
+
+void test_real_input::up_after_typing_goes_from_the_new_column_data() {
+    a_page_comes_back_scrolled_as_it_was_left_data();
+}
+
+// On the last line, End, "d" typed, Up three times and "x" typed: the "x" goes in at the
+// column after the "d", on both views (lines of the same letters, so that a column is the
+// same x on each).
+void test_real_input::up_after_typing_goes_from_the_new_column() {
+    QFETCH(bool, long_lines);
+    if (long_lines) page_editor::set_long_line_threshold(4);
+    page_editor* editor = window_->editor();
+    editor->set_text_bytes("abcdefgh\r\nabcdefgh\r\nabcdefgh\r\nabc");
+    QCOMPARE(editor->long_lines_shown(), long_lines);
+    editor->set_selection_start(30);
+    type_keys({XK_End, XK_d, XK_Up, XK_Up, XK_Up, XK_x});
+    QCOMPARE(editor->text_bytes(), QByteArray("abcdxefgh\r\nabcdefgh\r\nabcdefgh\r\nabcd"));
+    QCOMPARE(editor->find_fault(), QString());
 }
 
 // The same run on the widget's view and on the long-line view (its threshold lowered so that
