@@ -327,9 +327,11 @@ constexpr char part_suffix[] = ".part";
 
 // What a save in place is about to write, in the name of its backup: "<size>-<hash>", so that a
 // later look can tell whether a file whose save was interrupted holds what that save wrote.
+// SHA-1 tells versions apart at about 1 GB/s here (a tenth of a second on 100 MB, less than
+// the backup's copy costs); it guards against no one.
 QByteArray content_mark(const QByteArray& bytes) {
     return QByteArray::number(bytes.size()) + '-' +
-           QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).left(8).toHex();
+           QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).left(8).toHex();
 }
 
 // A backup's name after its prefix: "<random>-<mark>-<name>", or "<random>-<name>" from a save

@@ -348,7 +348,7 @@ void test_disk_changes::interrupted_save_is_told_and_its_backup_kept() {
     const auto mark = [](const QByteArray& bytes) {
         return QString::number(bytes.size()) + QLatin1Char('-') +
                QString::fromLatin1(
-                   QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).left(8).toHex());
+                   QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).left(8).toHex());
     };
     const QByteArray on_disk = read_file(path_);
     QByteArray old_page = "the whole old page";
