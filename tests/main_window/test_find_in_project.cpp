@@ -20,6 +20,7 @@
 #include "kit/commands.h"
 #include "main_window/find_in_project_window.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -77,7 +78,7 @@ void test_find_in_project::initTestCase() {
 void test_find_in_project::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
     find_window_ = nullptr;
     find_in_project_window::set_time_limit(10000);
