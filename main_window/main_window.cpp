@@ -33,6 +33,7 @@
 #include "main_window/find_in_project_window.h"
 #include "main_window/help_window.h"
 #include "main_window/hide_tags.h"
+#include "main_window/keeping_notice.h"
 #include "main_window/line_commands.h"
 #include "main_window/menu_rows.h"
 #include "main_window/menu_tree.h"
@@ -174,6 +175,7 @@ main_window::main_window(QWidget* parent)
          commands::action(QStringLiteral("cut")), commands::action(QStringLiteral("copy")),
          commands::action(QStringLiteral("paste")), commands::action(QStringLiteral("selectall"))});
     page_management::connect_buttons(this);
+    keeping_notice::attach(editor_);
 
     // The width never changes; the height has a floor.
     setFixedWidth(twips::to_pixels(inside_width));

@@ -134,14 +134,29 @@ bool untouched_start_page() {
            !page_unsaved(1) && !pages().page(1).history.can_undo();
 }
 
+// A name as one short line of the list: control characters (a line break in a file's name)
+// shown as such, and the middle of a long one left out.
+QString shown_name(const QString& name) {
+    constexpr qsizetype longest = 100;
+    QString shown;
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        shown += unit < 0x20 || (unit >= 0x7f && unit < 0xa0) || unit == 0x2028 || unit == 0x2029
+                     ? QChar(QChar::ReplacementCharacter)
+                     : c;
+    }
+    if (shown.size() <= longest) return shown;
+    return shown.left(60) + QChar(0x2026) + shown.right(longest - 61);
+}
+
 QString recovered_line(const recovery::recovered_page& page) {
-    QString line = page.file.isEmpty()
-                       ? page.name
-                       : page.name + QStringLiteral(" (") + page.file + QLatin1Char(')');
-    if (line.isEmpty()) line = page.source;
+    QString line = page.file.isEmpty() ? shown_name(page.name)
+                                       : shown_name(page.name) + QStringLiteral(" (") +
+                                             shown_name(page.file) + QLatin1Char(')');
+    if (line.isEmpty()) line = shown_name(page.source);
     if (!page.damage.isEmpty())
-        line += QStringLiteral(" - damaged: ") + page.damage + QStringLiteral(" (") + page.source +
-                QLatin1Char(')');
+        line += QStringLiteral(" - damaged: ") + page.damage + QStringLiteral(" (") +
+                shown_name(page.source) + QLatin1Char(')');
     return line;
 }
 
