@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/editor_view.h"
 #include "editor/view_settings.h"
 #include "html/tag_structure.h"
 #include "text/page_format.h"
@@ -29,7 +30,6 @@
 
 class QAction;
 class QsciLexerHTML;
-class editor_view;
 class long_line_view;
 class scintilla_view;
 
@@ -115,6 +115,9 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     // of view, with its line in the middle of the editor.
     enum class caret_scroll { nearest, centred };
     void show_caret(caret_scroll scroll = caret_scroll::nearest);
+    // Where the page is scrolled to (see editor_view::scroll_position), and a scroll there.
+    editor_view::scroll_position scroll_position() const;
+    void set_scroll_position(editor_view::scroll_position position);
 
     // Lines are counted from 0; a CR LF pair, a LF and a lone CR each end one.
     int line_count() const;
@@ -154,6 +157,14 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     qsizetype shown_caret() const override { return selection_start(); }
     void show_text(const text_rope& text) override { set_text(text); }
     void show_caret_at(qsizetype caret) override { set_selection_start(caret); }
+    page_view::scroll_position shown_scroll() const override {
+        const editor_view::scroll_position at = scroll_position();
+        return {at.first_line, at.x};
+    }
+    void show_scroll(page_view::scroll_position position) override {
+        set_scroll_position({position.first_line, position.x});
+        show_caret();
+    }
     void show_format(page_format::encoding encoding, const QByteArray& line_end,
                      bool kept) override {
         set_page_format(encoding, line_end, kept ? format_for::shown_text : format_for::next_text);
@@ -170,7 +181,6 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     void selection_moved();
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

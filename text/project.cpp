@@ -71,6 +71,9 @@ void project::store_page() {
     web_page& page = current();
     page.page_text = view_->shown_text();
     page.page_caret = view_->shown_caret();
+    const page_view::scroll_position scroll = view_->shown_scroll();
+    page.page_first_line = scroll.first_line;
+    page.page_x_offset = scroll.x;
 }
 
 void project::show_page(caret_at caret) {
@@ -80,7 +83,9 @@ void project::show_page(caret_at caret) {
     if (!view_) return;
     view_->show_text(page.page_text);
     if (caret == caret_at::stored && page.page_caret != no_caret) {
+        // The page comes back scrolled as it was left, with its caret in view.
         view_->show_caret_at(page.page_caret);
+        view_->show_scroll({page.page_first_line, page.page_x_offset});
     }
 }
 

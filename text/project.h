@@ -28,6 +28,10 @@ struct web_page {
     // any page.
     text_rope page_text;
     qsizetype page_caret = 0;
+    // Where the editor was scrolled to when the page was stored: the first line in view
+    // (counted from 0) and the sideways scroll in pixels. A page shown again comes back there.
+    qsizetype page_first_line = 0;
+    int page_x_offset = 0;
     QString page_name;
     QString page_temp_path;
     // The page's own file: the one it was loaded from or last saved to; empty when it has none.
@@ -52,6 +56,15 @@ class page_view {
     // The text shown and the caret (the start of the selection).
     virtual const text_rope& shown_text() const = 0;
     virtual qsizetype shown_caret() const = 0;
+    // Where the text is scrolled to: its first line shown and how far it is scrolled sideways
+    // (web_page::page_first_line, page_x_offset).
+    struct scroll_position {
+        qsizetype first_line = 0;
+        int x = 0;
+    };
+    virtual scroll_position shown_scroll() const = 0;
+    // Scrolls there, and then as little as it takes to bring the caret into view.
+    virtual void show_scroll(scroll_position position) = 0;
     // Shows text, the caret at its start.
     virtual void show_text(const text_rope& text) = 0;
     virtual void show_caret_at(qsizetype caret) = 0;
