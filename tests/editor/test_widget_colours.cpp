@@ -175,6 +175,7 @@ void test_widget_colours::pages_keep_their_colours_data() {
         if (name.endsWith(QStringLiteral(".colours")) || name.endsWith(QStringLiteral(".md")))
             continue;
         QTest::newRow(qPrintable(name + QStringLiteral(" in the widget's view"))) << name << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(" in the long-line view"))) << name << true;
     }
 }
 
