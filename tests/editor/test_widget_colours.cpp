@@ -166,7 +166,66 @@ class test_widget_colours : public QObject {
   private Q_SLOTS:
     void pages_keep_their_colours_data();
     void pages_keep_their_colours();
+    void colours_follow_typing();
+    void the_end_of_a_large_page_is_coloured_without_the_rest();
 };
+
+namespace {
+
+QRgb shown_colour(page_editor* editor, qsizetype position) {
+    const long style =
+        editor->SendScintilla(sci::SCI_GETSTYLEAT, static_cast<unsigned long>(position));
+    return rgb_of_bgr(editor->SendScintilla(sci::SCI_STYLEGETFORE, style));
+}
+
+const QRgb tag_colour = html_colouring::colour(html_colouring::style::tag).rgb();
+const QRgb comment_colour = html_colouring::colour(html_colouring::style::comment).rgb();
+
+}  // namespace
+
+// What is shown is styled again after a key: a comment opened at the start takes in the
+// tags after it, and Backspace gives them back.
+void test_widget_colours::colours_follow_typing() {
+    auto editor = test_support::make_editor();
+    editor->resize(400, 300);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    const QByteArray page = "<!-\r\n<p class=x>one</p>\r\n<b>two</b>\r\n";
+    editor->set_text_bytes(page);
+    editor->viewport()->repaint();
+    const qsizetype b = page.indexOf("<b>");
+    QCOMPARE(shown_colour(editor.get(), b), tag_colour);
+    editor->set_selection_start(3);
+    test_support::type_text(editor.get(), QStringLiteral("-"));
+    editor->viewport()->repaint();
+    QCOMPARE(shown_colour(editor.get(), b + 1), comment_colour);
+    test_support::press_key(editor.get(), Qt::Key_Backspace);
+    editor->viewport()->repaint();
+    QCOMPARE(shown_colour(editor.get(), b), tag_colour);
+}
+
+// Ctrl+End at once after a large page is shown styles a screenful at the end, from a guess
+// while the kept states are being found, and again from them once they are there; the
+// middle of the page stays unstyled.
+void test_widget_colours::the_end_of_a_large_page_is_coloured_without_the_rest() {
+    auto editor = test_support::make_editor();
+    editor->resize(400, 300);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    QByteArray page = "<p>start</p><!-- a comment that runs on\r\n";
+    while (page.size() < 4 * 1024 * 1024) page += "text text text text text text text text\r\n";
+    page += "the comment ends here -->\r\n<b>end</b>\r\n";
+    editor->set_text_bytes(page);
+    editor->set_selection_start(page.size());
+    editor->show_caret();
+    editor->viewport()->repaint();
+    const qsizetype end_tag = page.lastIndexOf("<b>");
+    QCOMPARE(shown_colour(editor.get(), end_tag), tag_colour);
+    QTRY_COMPARE(shown_colour(editor.get(), end_tag - 10), comment_colour);
+    QCOMPARE(
+        editor->SendScintilla(sci::SCI_GETSTYLEAT, static_cast<unsigned long>(page.size() / 2)),
+        0L);
+}
 
 void test_widget_colours::pages_keep_their_colours_data() {
     QTest::addColumn<QString>("name");
