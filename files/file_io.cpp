@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 namespace file_io {
@@ -162,8 +163,9 @@ QByteArray temp_prefix(const QByteArray& target_name) {
 }
 
 // A save holds a lock on its temporary file until it is renamed. One that nobody holds was left
-// by a save that was killed: it is removed before the next save of the same file.
-void remove_stale_temps(const QByteArray& directory, const QByteArray& prefix) {
+// by a save that was killed: it is removed before the next save of the same file. With
+// min_age, only one whose last change is at least that many seconds old.
+void remove_stale_temps(const QByteArray& directory, const QByteArray& prefix, int min_age = 0) {
     DIR* listing = ::opendir(directory.constData());
     if (!listing) return;
     const int directory_fd = ::dirfd(listing);
@@ -176,8 +178,11 @@ void remove_stale_temps(const QByteArray& directory, const QByteArray& prefix) {
             continue;
         }
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            (min_age == 0 || ::time(nullptr) - info.st_mtime >= min_age) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             ::unlinkat(directory_fd, entry->d_name, 0);
+        }
         ::close(fd);
     }
     ::closedir(listing);
@@ -260,7 +265,8 @@ replace_outcome replace(const QByteArray& target, const std::vector<QByteArrayVi
                         const struct stat* old, file_kind kind) {
     const bool users = kind == file_kind::users_file;
     QByteArray temp;
-    const int fd = create_temp(target, old ? (old->st_mode & 0777) : 0666, &temp);
+    const mode_t mode = kind == file_kind::private_file ? 0600 : old ? (old->st_mode & 0777) : 0666;
+    const int fd = create_temp(target, mode, &temp);
     if (fd < 0) {
         // A directory that takes no new files: a writable file in it is written in place.
         if (users && old && (errno == EACCES || errno == EPERM)) return {replaced::write_in_place};
@@ -495,7 +501,9 @@ write_result write_parts_from_scratch(const QString& path, const std::vector<QBy
     }
     // A rename would leave the other names of the file with the old content.
     if (!(users && regular && old.st_nlink > 1)) {
-        const replace_outcome outcome = replace(target, parts, regular ? &old : nullptr, kind);
+        // A private file keeps nothing of the file it replaces.
+        const bool keeps = regular && kind != file_kind::private_file;
+        const replace_outcome outcome = replace(target, parts, keeps ? &old : nullptr, kind);
         if (outcome.how == replaced::done) return {true, {}};
         if (outcome.how == replaced::failed) return failed(outcome.error_number);
     }
@@ -545,6 +553,10 @@ QStringList take_interrupted_backups(const QString& path) {
 
 QString temp_name_prefix(const QString& path) {
     return decode_name(temp_prefix(name_of(encode_name(path))));
+}
+
+void remove_ended_temps(const QString& directory) {
+    remove_stale_temps(encode_name(directory), QByteArrayLiteral(".zk~"), 10);
 }
 
 QString backup_directory() {

@@ -36,6 +36,9 @@ enum class file_kind {
     // A file the editor keeps for itself in a known place (the preview copy, the browser
     // files): whatever stands at the path, a planted link included, is replaced.
     editors_own_file,
+    // The same for a file only the user may read (a recovery file): mode 0600 whatever the
+    // umask or the file it replaces.
+    private_file,
 };
 
 struct write_result {
@@ -56,6 +59,11 @@ write_result write_parts_from_scratch(const QString& path, const std::vector<QBy
 // whatever the target's name, hidden from the choosers, and recognisable: one left by a killed
 // save (which held a lock on it while it ran) is removed by the next save of the same file.
 QString temp_name_prefix(const QString& path);
+// Removes the temporary files of saves into directory that were killed midway, whatever file
+// they were for: those no running save holds a lock on and that are older than a few seconds
+// (a save takes its lock a moment after it made the file). For a folder that only the editor
+// writes into (its recovery files), where a killed save's file would otherwise stay for good.
+void remove_ended_temps(const QString& directory);
 
 // Where the old content of a file written in place is kept until the new content is on disk:
 // $XDG_STATE_HOME/elvarin/backups (~/.local/state/elvarin/backups).
