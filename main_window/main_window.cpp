@@ -30,6 +30,7 @@
 #include "kit/message_box.h"
 #include "main_window/file_drops.h"
 #include "main_window/find_commands.h"
+#include "main_window/find_in_project_window.h"
 #include "main_window/help_window.h"
 #include "main_window/hide_tags.h"
 #include "main_window/keeping_notice.h"
@@ -338,6 +339,7 @@ void main_window::register_commands() {
     constructor_commands::register_commands(this);
     hide_tags::register_commands(this);
     find_commands::register_commands(this);
+    find_in_project_window::register_command(this, editor_);
     page_format_commands::register_commands(this);
     view_commands::register_commands(this);
     tag_commands::register_commands(this, editor_);

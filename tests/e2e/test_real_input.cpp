@@ -31,6 +31,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -41,6 +42,7 @@
 #include "files/recovery.h"
 #include "files/user_settings.h"
 #include "kit/commands.h"
+#include "main_window/find_in_project_window.h"
 #include "main_window/keeping_notice.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
@@ -179,6 +181,7 @@ class test_real_input : public QObject {
     void alt_types_nothing_altgr_types();
     void zoom_and_go_to_line_keys();
     void f10_opens_the_first_menu();
+    void find_in_project_by_keys();
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
     void tag_keys();
@@ -351,7 +354,7 @@ void test_real_input::ctrl_digit_inserts_nothing() {
     press_combination({XK_1, 2});
     press_combination({XK_period, 2});
     press_combination({XK_a, 8});
-    type_keys({XK_X});
+    type_keys({XK_x});
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("xhello world"));
     QCOMPARE(window_->editor()->text().bytes(), QByteArray("xhello world"));
     QCOMPARE(pages().current().page_text.bytes(), QByteArray("xhello world"));
@@ -448,6 +451,35 @@ void test_real_input::zoom_and_go_to_line_keys() {
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(editor->selection_start(), qsizetype(10));
     QCOMPARE(editor->text_bytes(), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
+}
+
+// Ctrl+Shift+F opens Find in Project with the find box ready; "needle" and Enter list the
+// matches of both pages with the list ready for the keys; Down and Enter show the second page
+// with its match selected, and the editor has the keys: a typed x replaces the match.
+void test_real_input::find_in_project_by_keys() {
+    window_->editor()->set_text_bytes("one needle\r\ntwo");
+    store_page();
+    pages().resize(2);
+    pages().page(2).page_text = text_rope(QByteArray("a\r\nneedle b"));
+    press_combination({XK_f, 1 | 2});
+    finish_step();
+    auto* find = window_->findChild<find_in_project_window*>(QStringLiteral("find_in_project"));
+    QVERIFY(find);
+    QTRY_VERIFY(find->isVisible());
+    QVERIFY(test_support::wait_for_focus(find->findChild<QLineEdit*>(QStringLiteral("Text1"))));
+    type_keys({XK_n, XK_e, XK_e, XK_d, XK_l, XK_e, XK_Return});
+    QTRY_VERIFY(!find->running());
+    auto* list = find->findChild<QTreeView*>(QStringLiteral("List1"));
+    QCOMPARE(list->model()->rowCount(), 2);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    type_keys({XK_Down, XK_Return});
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(window_->editor()->selection_start(), qsizetype(3));
+    QCOMPARE(window_->editor()->selected_bytes(), QByteArray("needle"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
+    type_keys({XK_x});
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("a\r\nx b"));
+    QCOMPARE(pages().page(1).page_text.bytes(), QByteArray("one needle\r\ntwo"));
 }
 
 // F10 opens the first menu; Escape twice goes back to the editor, which still types.
