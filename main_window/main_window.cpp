@@ -32,6 +32,7 @@
 #include "main_window/find_commands.h"
 #include "main_window/help_window.h"
 #include "main_window/hide_tags.h"
+#include "main_window/check_site_window.h"
 #include "main_window/line_commands.h"
 #include "main_window/menu_rows.h"
 #include "main_window/menu_tree.h"
@@ -340,6 +341,7 @@ void main_window::register_commands() {
     view_commands::register_commands(this);
     tag_commands::register_commands(this, editor_);
     line_commands::register_commands(this, editor_);
+    check_site::register_commands(this, editor_);
     menu_tree::require_handlers();
 }
 
