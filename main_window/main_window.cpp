@@ -294,13 +294,13 @@ void main_window::update_page_entries() {
 void main_window::activate() {
     using namespace main_module;
     show_page_caption(page_caption(pages().current_page(), caption_form::activation));
-    if (!splash_shown) {
+    if (!splash::start_up_shown) {
         // Shown once the window is up, not from inside its show event.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (main_module::splash_shown) return;
-                main_module::splash_shown = true;
+                if (splash::start_up_shown) return;
+                splash::start_up_shown = true;
                 splash::show_start_up(this);
                 run_activation_step(this);
             },

@@ -39,6 +39,7 @@
 #include "files/user_settings.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -177,6 +178,8 @@ class test_real_input : public QObject {
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
     void tag_keys();
+    void a_page_comes_back_scrolled_as_it_was_left_data();
+    void a_page_comes_back_scrolled_as_it_was_left();
     void random_input_data();
     void random_input();
 
@@ -233,7 +236,7 @@ void test_real_input::init() {
     messages_ = std::make_unique<test_support::message_recorder>();
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->move(0, 0);
     window_->show();
     target_ = std::make_unique<drop_target>();
@@ -459,7 +462,7 @@ void test_real_input::f10_opens_the_first_menu() {
 void test_real_input::a_key_closes_the_splash() {
     window_.reset();
     window_ = std::make_unique<main_window>();
-    splash_shown = false;
+    splash::start_up_shown = false;
     watchdog_->stop();
     bool pressed = false;
     test_support::when_shown(QStringLiteral("start_up"), [this, &pressed](QWidget* splash) {
@@ -473,7 +476,7 @@ void test_real_input::a_key_closes_the_splash() {
     window_->move(0, 0);
     window_->show();
     QTRY_VERIFY(pressed);
-    QTRY_VERIFY(splash_shown);
+    QTRY_VERIFY(splash::start_up_shown);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
 }
@@ -530,6 +533,44 @@ void test_real_input::tag_keys() {
     QCOMPARE(editor->text_bytes(), page);
     QCOMPARE(editor->find_fault(), QString());
     check->close();
+}
+
+void test_real_input::a_page_comes_back_scrolled_as_it_was_left_data() {
+    QTest::addColumn<bool>("long_lines");
+    QTest::newRow("widget view") << false;
+    QTest::newRow("long-line view") << true;
+}
+
+// Ctrl+PgDn to a long page, the caret on line 120 (as Go To Line puts it), Ctrl+PgUp and
+// Ctrl+PgDn: the page comes back scrolled as it was, its caret in view.
+void test_real_input::a_page_comes_back_scrolled_as_it_was_left() {
+    QFETCH(bool, long_lines);
+    if (long_lines) page_editor::set_long_line_threshold(100);
+    page_editor* editor = window_->editor();
+    QByteArray long_page = "<p>" + QByteArray(200, 'x') + "</p>\r\n";
+    for (int line = 2; line <= 300; ++line)
+        long_page += "line " + QByteArray::number(line) + "\r\n";
+    pages().resize(2);
+    pages().page(2).page_text = text_rope(long_page);
+    editor->set_text_bytes("short");
+    press_combination({XK_Next, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(editor->long_lines_shown(), long_lines);
+    const qsizetype caret = editor->line_start(119);
+    editor->set_selection_start(caret);
+    editor->show_caret(page_editor::caret_scroll::centred);
+    const editor_view::scroll_position left = editor->scroll_position();
+    QVERIFY(left.first_line > 100);
+    press_combination({XK_Prior, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 1);
+    press_combination({XK_Next, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(editor->caret(), caret);
+    QCOMPARE(editor->scroll_position().first_line, left.first_line);
+    QVERIFY(text_area().contains(point_of(caret)));
 }
 
 // The same run on the widget's view and on the long-line view (its threshold lowered so that

@@ -14,6 +14,7 @@
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/page_management.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -55,7 +56,7 @@ void test_desktop_keys::initTestCase() {
 void test_desktop_keys::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
     window_->activateWindow();
     QVERIFY(test_support::focus(window_->editor()));

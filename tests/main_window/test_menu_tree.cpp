@@ -15,6 +15,7 @@
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/menu_tree.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -69,7 +70,7 @@ void test_menu_tree::initTestCase() {
 void test_menu_tree::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
 }
 
 void test_menu_tree::cleanup() {
