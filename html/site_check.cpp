@@ -20,7 +20,7 @@ namespace {
 
 // The names a server gives a folder's own page, in the order it looks for them.
 const QStringList& index_names() {
-    static const QStringList names = {"index.html", "index.htm",  "index.shtml",
+    static const QStringList names = {"index.html", "index.htm",   "index.shtml",
                                       "index.php",  "default.htm", "default.html"};
     return names;
 }
@@ -31,8 +31,8 @@ bool is_page_file(const QString& path) {
 }
 
 bool is_unused_candidate(const QString& path) {
-    static const QStringList suffixes = {"png", "jpg", "jpeg", "gif", "svg", "webp",
-                                         "ico", "bmp", "avif", "css"};
+    static const QStringList suffixes = {"png",  "jpg", "jpeg", "gif",  "svg",
+                                         "webp", "ico", "bmp",  "avif", "css"};
     return suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 
@@ -56,8 +56,8 @@ bool is_external(const QByteArray& url) {
     if (url.startsWith("//")) return true;
     qsizetype at = 0;
     if (url.isEmpty() || !std::isalpha(static_cast<unsigned char>(url[0]))) return false;
-    while (at < url.size() && (std::isalnum(static_cast<unsigned char>(url[at])) || url[at] == '+' ||
-                               url[at] == '-' || url[at] == '.'))
+    while (at < url.size() && (std::isalnum(static_cast<unsigned char>(url[at])) ||
+                               url[at] == '+' || url[at] == '-' || url[at] == '.'))
         ++at;
     return at < url.size() && url[at] == ':';
 }
@@ -140,13 +140,23 @@ class folder_names {
         auto found = folders_.find(folder);
         if (found != folders_.end()) return found.value();
         QHash<QString, QString> names;
-        const QStringList entries =
-            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot);
         for (const QString& name : entries) names.insert(name.toCaseFolded(), name);
         return folders_.insert(folder, names).value();
     }
     QHash<QString, QHash<QString, QString>> folders_;
 };
+
+finding make_finding(finding_kind kind, const QString& page, qsizetype position = 0,
+                     qsizetype length = 0) {
+    finding made;
+    made.kind = kind;
+    made.page = page;
+    made.position = position;
+    made.length = length;
+    return made;
+}
 
 // One page of the site: an open page, or one reached from it and read from disk.
 struct page_work {
@@ -177,8 +187,9 @@ class site_checker {
             work.name = page.path.isEmpty() ? page.caption : page.path;
             if (!page.path.isEmpty()) {
                 const QString canonical = QFileInfo(page.path).canonicalFilePath();
-                work.path = canonical.isEmpty() ? QDir::cleanPath(QFileInfo(page.path).absoluteFilePath())
-                                                : canonical;
+                work.path = canonical.isEmpty()
+                                ? QDir::cleanPath(QFileInfo(page.path).absoluteFilePath())
+                                : canonical;
                 if (index_.contains(work.path)) continue;  // the same file open twice
                 index_.insert(work.path, work_.size());
             }
@@ -201,9 +212,10 @@ class site_checker {
             // "#top" goes to the top of a page that has no such anchor.
             if (check.fragment.isEmpty() || check.fragment.compare("top", Qt::CaseInsensitive) == 0)
                 continue;
-            check.pending.message = QStringLiteral("%1 has no id or name \"%2\"")
-                                        .arg(relative_name(target.path, root_),
-                                             QString::fromUtf8(check.fragment));
+            check.pending.kind = finding_kind::missing_anchor;
+            check.pending.message =
+                QStringLiteral("%1 has no id or name \"%2\"")
+                    .arg(relative_name(target.path, root_), QString::fromUtf8(check.fragment));
             findings_[check.from_page].push_back(check.pending);
         }
         if (chosen_.unused_files && !root_.isEmpty()) find_unused_files();
@@ -264,11 +276,13 @@ class site_checker {
                 ids.insert(anchor.name, anchor.position);
                 continue;
             }
-            finding twice{finding_kind::duplicate_id, work.name, anchor.position, anchor.name.size()};
+            finding twice = make_finding(finding_kind::duplicate_id, work.name, anchor.position,
+                                         anchor.name.size());
             twice.reference = QString::fromUtf8(anchor.name);
-            twice.message = QStringLiteral("the id \"%1\" is given twice in this page (first at %2)")
-                                .arg(QString::fromUtf8(anchor.name))
-                                .arg(first.value());  // the line and column replace it in place()
+            twice.message =
+                QStringLiteral("the id \"%1\" is given twice in this page (first at %2)")
+                    .arg(QString::fromUtf8(anchor.name))
+                    .arg(first.value());  // the line and column replace it in place()
             work.first_ids[qsizetype(findings_[page].size())] = first.value();
             findings_[page].push_back(twice);
         }
@@ -282,20 +296,23 @@ class site_checker {
                 base_external = true;
             } else if (base_folder) {
                 const std::optional<QString> resolved = resolve(split(base).path, *base_folder);
-                if (resolved) base_folder = base.endsWith('/') ? *resolved : QFileInfo(*resolved).path();
+                if (resolved)
+                    base_folder = base.endsWith('/') ? *resolved : QFileInfo(*resolved).path();
             }
         }
         bool said_unsaved = false;
         for (const page_reference& reference : facts.references) {
             ++references_;
             const QByteArray url = cleaned(reference.url);
-            finding found{finding_kind::missing_file, work.name, reference.position, reference.length};
-            found.reference = work.utf8 ? QString::fromUtf8(reference.url)
-                                        : QString::fromLatin1(reference.url);
+            finding found = make_finding(finding_kind::missing_file, work.name, reference.position,
+                                         reference.length);
+            found.reference =
+                work.utf8 ? QString::fromUtf8(reference.url) : QString::fromLatin1(reference.url);
             if (url.isEmpty()) {
                 if (reference.is_href) {
                     found.kind = finding_kind::empty_href;
-                    found.message = QStringLiteral("empty href: the link leads to this page itself");
+                    found.message =
+                        QStringLiteral("empty href: the link leads to this page itself");
                     findings_[page].push_back(found);
                 }
                 continue;
@@ -341,41 +358,67 @@ class site_checker {
         return clean;
     }
 
+    // What the disk holds at a path, looked up once a path however often it is referred to.
+    struct target_info {
+        bool exists = false;
+        bool is_folder = false;
+        QString real;   // the canonical path
+        QString index;  // a folder's index page, canonical; empty when it has none
+    };
+    const target_info& info_of(const QString& target) {
+        const auto known = targets_.constFind(target);
+        if (known != targets_.constEnd()) return known.value();
+        target_info info;
+        const QFileInfo file(target);
+        info.exists = file.exists();
+        if (info.exists) {
+            info.is_folder = file.isDir();
+            info.real = file.canonicalFilePath();
+            if (info.is_folder) {
+                const QDir folder(info.real);
+                for (const QString& name : index_names()) {
+                    const QFileInfo index(folder.filePath(name));
+                    if (index.isFile()) {
+                        info.index = index.canonicalFilePath();
+                        break;
+                    }
+                }
+            }
+        }
+        return targets_.insert(target, info).value();
+    }
+
     void check_target(size_t page, const QString& target, const split_url& parts, finding found) {
-        QFileInfo info(target);
-        referenced_.insert(info.exists() ? info.canonicalFilePath() : target);
-        if (!info.exists()) {
+        const target_info& info = info_of(target);
+        if (!info.exists) {
+            referenced_.insert(target);
             if (const std::optional<QString> other = names_.other_case(target, root_)) {
                 found.kind = finding_kind::wrong_case;
-                found.message = QStringLiteral("written %1, but the file is %2: a server that "
-                                               "minds case will not find it")
-                                    .arg(relative_name(target, root_), relative_name(*other, root_));
+                found.message =
+                    QStringLiteral(
+                        "written %1, but the file is %2: a server that minds case will "
+                        "not find it")
+                        .arg(relative_name(target, root_), relative_name(*other, root_));
                 referenced_.insert(QFileInfo(*other).canonicalFilePath());
             } else {
                 found.kind = finding_kind::missing_file;
-                found.message = QStringLiteral("no file %1 in the site").arg(relative_name(target, root_));
+                found.message =
+                    QStringLiteral("no file %1 in the site").arg(relative_name(target, root_));
             }
             findings_[page].push_back(found);
             return;
         }
-        QString file = info.canonicalFilePath();
-        if (info.isDir()) {
-            const QDir folder(file);
-            QString index;
-            for (const QString& name : index_names()) {
-                if (QFileInfo(folder.filePath(name)).isFile()) {
-                    index = QFileInfo(folder.filePath(name)).canonicalFilePath();
-                    break;
-                }
-            }
-            if (index.isEmpty()) {
+        referenced_.insert(info.real);
+        QString file = info.real;
+        if (info.is_folder) {
+            if (info.index.isEmpty()) {
                 found.kind = finding_kind::folder_without_index;
                 found.message = QStringLiteral("the folder %1 has no index page")
                                     .arg(relative_name(target, root_) + '/');
                 findings_[page].push_back(found);
                 return;
             }
-            file = index;
+            file = info.index;
             referenced_.insert(file);
         }
         if (!is_page_file(file) || !inside(file, root_)) return;
@@ -397,7 +440,7 @@ class site_checker {
     }
 
     void file_finding(finding_kind kind, const QString& file, const QString& message) {
-        finding found{kind, file};
+        finding found = make_finding(kind, file);
         found.message = message;
         file_findings_.push_back(found);
     }
@@ -412,7 +455,8 @@ class site_checker {
             folders.pop_front();
             QDir dir(folder);
             if (!dir.isReadable()) {
-                file_finding(finding_kind::unreadable, folder, QStringLiteral("the folder cannot be read"));
+                file_finding(finding_kind::unreadable, folder,
+                             QStringLiteral("the folder cannot be read"));
                 continue;
             }
             const QFileInfoList entries =
@@ -462,10 +506,11 @@ class site_checker {
                 const auto first = work.first_ids.constFind(qsizetype(i));
                 if (first != work.first_ids.constEnd()) {
                     const tag_structure::line_column then = at(first.value());
-                    found.message = QStringLiteral("the id \"%1\" is given twice in this page (first at %2:%3)")
-                                        .arg(found.reference)
-                                        .arg(then.line)
-                                        .arg(then.column);
+                    found.message =
+                        QStringLiteral("the id \"%1\" is given twice in this page (first at %2:%3)")
+                            .arg(found.reference)
+                            .arg(then.line)
+                            .arg(then.column);
                 }
             }
         }
@@ -474,12 +519,13 @@ class site_checker {
     options chosen_;
     progress* running_;
     QString root_;
-    std::vector<page_work> work_;
+    std::deque<page_work> work_;    // grows while a page is read: its entries stay where they are
     QHash<QString, size_t> index_;  // canonical file -> its page
     std::vector<std::vector<finding>> findings_;
     std::vector<finding> file_findings_;
     std::vector<anchor_check> anchors_;
     QSet<QString> referenced_;
+    QHash<QString, target_info> targets_;
     folder_names names_;
     int references_ = 0;
     int external_ = 0;
@@ -492,15 +538,17 @@ report check_site(const std::vector<site_page>& pages, const options& chosen, pr
 }
 
 QString summary(const report& done) {
-    const auto problems = std::count_if(done.findings.begin(), done.findings.end(),
-                                        [](const finding& f) { return f.kind != finding_kind::unused_file; });
+    const auto problems =
+        std::count_if(done.findings.begin(), done.findings.end(),
+                      [](const finding& f) { return f.kind != finding_kind::unused_file; });
     QString line = QStringLiteral("%1 references checked, %2 %3, %4 external")
                        .arg(done.references)
                        .arg(problems)
                        .arg(problems == 1 ? QStringLiteral("problem") : QStringLiteral("problems"))
                        .arg(done.external);
     const qsizetype unused = qsizetype(done.findings.size()) - problems;
-    if (unused > 0) line += QStringLiteral(", %1 unused %2").arg(unused).arg(unused == 1 ? "file" : "files");
+    if (unused > 0)
+        line += QStringLiteral(", %1 unused %2").arg(unused).arg(unused == 1 ? "file" : "files");
     return line;
 }
 

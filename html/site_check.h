@@ -36,11 +36,11 @@ enum class finding_kind {
 };
 
 struct finding {
-    finding_kind kind;
+    finding_kind kind = finding_kind::missing_file;
     QString page;            // the page's file, or its caption when it has none
     qsizetype position = 0;  // of the reference's value in the page
     qsizetype length = 0;
-    qsizetype line = 0;  // from 1; 0 for findings about a file rather than a place in a page
+    qsizetype line = 0;    // from 1; 0 for findings about a file rather than a place in a page
     qsizetype column = 0;  // characters on UTF-8 pages, bytes on 8-bit pages
     QString reference;     // as written
     QString message;       // what is wrong, for the user
@@ -50,7 +50,7 @@ struct report {
     std::vector<finding> findings;  // by page (open pages first, in their order), then position
     int references = 0;             // local and external references read
     int external = 0;
-    int pages_read = 0;  // pages checked, open and from disk
+    int pages_read = 0;   // pages checked, open and from disk
     QString site_folder;  // the folder the site was taken to be; empty when no page has a file
     bool cancelled = false;
 };

@@ -1,5 +1,6 @@
 #include "html/site_references.h"
 
+#include <QString>
 #include <string_view>
 
 #include "html/reader/html_reader.h"
@@ -28,9 +29,9 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 
 // The attributes whose value is one URL, for any element that has them.
 bool is_url_attribute(std::string_view name) {
-    static constexpr std::string_view names[] = {"href",       "src",      "poster", "action",
-                                                 "data",       "background", "cite", "longdesc",
-                                                 "usemap",     "formaction", "manifest"};
+    static constexpr std::string_view names[] = {"href",   "src",        "poster",  "action",
+                                                 "data",   "background", "cite",    "longdesc",
+                                                 "usemap", "formaction", "manifest"};
     for (const std::string_view known : names) {
         if (name == known) return true;
     }
@@ -109,7 +110,8 @@ class facts_sink : public html::html_sink {
     }
 
     // The URL at [offset, offset + length) of the attribute's decoded value.
-    void add(const html::token_attribute& attribute, qsizetype offset, qsizetype length, bool is_href) {
+    void add(const html::token_attribute& attribute, qsizetype offset, qsizetype length,
+             bool is_href) {
         page_reference reference;
         const QByteArray value = QByteArray::fromStdString(attribute.value);
         reference.url = value.mid(offset, length);
@@ -205,7 +207,8 @@ std::vector<url_in_text> css_urls(QByteArrayView style) {
             continue;
         }
         if (!equal_ignoring_case(std::string_view(style.data() + at, 4), "url(")) continue;
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(style[at - 1])) || style[at - 1] == '-'))
+        if (at > 0 &&
+            (std::isalnum(static_cast<unsigned char>(style[at - 1])) || style[at - 1] == '-'))
             continue;
         qsizetype from = at + 4;
         while (from < size && is_css_blank(style[from])) ++from;
@@ -232,7 +235,9 @@ url_in_text refresh_url(QByteArrayView content) {
     qsizetype at = 0;
     const qsizetype size = content.size();
     while (at < size && is_ascii_blank(content[at])) ++at;
-    while (at < size && (std::isdigit(static_cast<unsigned char>(content[at])) || content[at] == '.')) ++at;
+    while (at < size &&
+           (std::isdigit(static_cast<unsigned char>(content[at])) || content[at] == '.'))
+        ++at;
     while (at < size && is_ascii_blank(content[at])) ++at;
     if (at < size && (content[at] == ';' || content[at] == ',')) ++at;
     while (at < size && is_ascii_blank(content[at])) ++at;

@@ -11,9 +11,9 @@
 namespace site_check {
 
 struct page_reference {
-    QByteArray url;          // as the browser reads it: character references decoded, one URL
-    qsizetype position = 0;  // the bytes the URL is written in (the whole attribute value when
-    qsizetype length = 0;    // character references in it make the two differ)
+    QByteArray url;             // as the browser reads it: character references decoded, one URL
+    qsizetype position = 0;     // the bytes the URL is written in (the whole attribute value when
+    qsizetype length = 0;       // character references in it make the two differ)
     bool written_as_is = true;  // those bytes are the URL itself
     bool is_href = false;       // an href attribute (href="" is then a finding)
 };

@@ -1,7 +1,6 @@
 #include "main_window/check_site_window.h"
 
 #include <QAbstractTableModel>
-#include <QPointer>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -9,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -86,7 +86,8 @@ class check_site_window::findings_model : public QAbstractTableModel {
     }
     const report& current() const { return report_; }
     const finding* at(int row) const {
-        return row >= 0 && size_t(row) < report_.findings.size() ? &report_.findings[size_t(row)] : nullptr;
+        return row >= 0 && size_t(row) < report_.findings.size() ? &report_.findings[size_t(row)]
+                                                                 : nullptr;
     }
 
     int rowCount(const QModelIndex& parent) const override {
@@ -96,7 +97,8 @@ class check_site_window::findings_model : public QAbstractTableModel {
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        static const char* const titles[] = {"Page", "Line", "Column", "Kind", "Reference", "Problem"};
+        static const char* const titles[] = {"Page", "Line",      "Column",
+                                             "Kind", "Reference", "Problem"};
         return QString::fromLatin1(titles[section]);
     }
 
@@ -107,7 +109,9 @@ class check_site_window::findings_model : public QAbstractTableModel {
             case 0: {
                 const QString page = shown_page(*f);
                 if (role == sort_role) {
-                    return QStringLiteral("%1\x1f%2").arg(page).arg(f->position, 12, 10, QChar('0'));
+                    return QStringLiteral("%1\x1f%2")
+                        .arg(page)
+                        .arg(f->position, 12, 10, QChar('0'));
                 }
                 return page;
             }
@@ -118,7 +122,8 @@ class check_site_window::findings_model : public QAbstractTableModel {
                 if (role == sort_role) return qlonglong(f->column);
                 return f->line > 0 ? QVariant(qlonglong(f->column)) : QVariant(QString());
             case 3:
-                if (role == sort_role) return QStringLiteral("%1\x1f%2").arg(int(f->kind)).arg(shown_page(*f));
+                if (role == sort_role)
+                    return QStringLiteral("%1\x1f%2").arg(int(f->kind)).arg(shown_page(*f));
                 return kind_text(f->kind);
             case 4:
                 return f->reference;
@@ -131,7 +136,8 @@ class check_site_window::findings_model : public QAbstractTableModel {
   private:
     QString shown_page(const finding& f) const {
         const QString& folder = report_.site_folder;
-        if (!folder.isEmpty() && f.page.startsWith(folder + '/')) return QDir(folder).relativeFilePath(f.page);
+        if (!folder.isEmpty() && f.page.startsWith(folder + '/'))
+            return QDir(folder).relativeFilePath(f.page);
         return f.page;
     }
     report report_;
@@ -157,7 +163,8 @@ check_site_window::check_site_window(QWidget* parent, page_editor* editor)
     count_->setObjectName(QStringLiteral("Label1"));
     unused_ = new QCheckBox(QStringLiteral("Unused files"), this);
     unused_->setObjectName(QStringLiteral("Check1"));
-    unused_->setToolTip(QStringLiteral("Also list the images and style sheets that no page refers to"));
+    unused_->setToolTip(
+        QStringLiteral("Also list the images and style sheets that no page refers to"));
     auto* again = new QPushButton(QStringLiteral("Check Again"), this);
     again->setObjectName(QStringLiteral("Command1"));
     again->setAutoDefault(false);
@@ -203,7 +210,7 @@ void check_site_window::check() {
     auto done = std::make_shared<report>();
     const options chosen{unused_->isChecked()};
     worker_ = QThread::create([pages = std::move(pages), chosen, done, running = progress_] {
-        *done = check_site(pages, chosen, running.get());
+        *done = site_check::check_site(pages, chosen, running.get());
     });
     QThread* worker = worker_;
     connect(worker, &QThread::finished, this, [this, worker, done] {
@@ -263,10 +270,11 @@ void check_site_window::go_to(const QModelIndex& index) {
     int page = open_page_of(f->page);
     if (page == 0) {
         if (project.page_count() >= main_module::max_pages) {
-            message_box::warn(QStringLiteral("A project holds at most %1 pages: \"%2\" was not opened.")
-                                  .arg(main_module::max_pages)
-                                  .arg(QDir::toNativeSeparators(f->page)),
-                              QStringLiteral("Check Site"));
+            message_box::warn(
+                QStringLiteral("A project holds at most %1 pages: \"%2\" was not opened.")
+                    .arg(main_module::max_pages)
+                    .arg(QDir::toNativeSeparators(f->page)),
+                QStringLiteral("Check Site"));
             return;
         }
         page_management::append_untitled_page();
@@ -287,10 +295,12 @@ namespace check_site {
 
 void register_commands(QWidget* main_window, page_editor* editor) {
     auto* window = new QPointer<check_site_window>();
-    commands::register_handler(QStringLiteral("checksite"), main_window, [main_window, editor, window] {
-        if (!*window) *window = new check_site_window(main_window, editor);
-        (*window)->check();
-    });
+    commands::register_handler(QStringLiteral("checksite"), main_window,
+                               [main_window, editor, window] {
+                                   if (!*window)
+                                       *window = new check_site_window(main_window, editor);
+                                   (*window)->check();
+                               });
 }
 
 }  // namespace check_site

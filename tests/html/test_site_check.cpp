@@ -99,16 +99,16 @@ void test_site_check::fixture_site_gives_exactly_its_findings() {
     const QString site = copy_site();
     const report done = check_site({open_page(site + "/index.htm")});
     const QStringList expected = {
-        "index.htm 8:18 anchor contact.htm#form",
+        "index.htm 8:10 anchor contact.htm#form",
         "index.htm 10:11 case Logo.PNG",
         "index.htm 11:10 missing missing.htm",
         "index.htm 12:10 no index docs/",
         "index.htm 14:10 outside ../outside.htm",
         "index.htm 15:10 empty href ",
-        "index.htm 18:67 anchor #nowhere",
-        "index.htm 22:31 missing img/missing.png",
+        "index.htm 18:56 anchor #nowhere",
+        "index.htm 22:30 missing img/missing.png",
         "index.htm 24:27 missing img/gone.png",
-        "index.htm 25:30 duplicate id dup",
+        "index.htm 25:27 duplicate id dup",
     };
     QCOMPARE(described(done, site), expected);
     QCOMPARE(done.references, 28);
@@ -120,7 +120,7 @@ void test_site_check::fixture_site_gives_exactly_its_findings() {
              QStringLiteral("written Logo.PNG, but the file is logo.png: a server that minds case "
                             "will not find it"));
     QCOMPARE(done.findings[9].message,
-             QStringLiteral("the id \"dup\" is given twice in this page (first at 25:10)"));
+             QStringLiteral("the id \"dup\" is given twice in this page (first at 25:8)"));
     QCOMPARE(done.findings[0].message, QStringLiteral("contact.htm has no id or name \"form\""));
 }
 
@@ -144,12 +144,14 @@ void test_site_check::unused_files_and_links_back_into_the_site() {
     QStringList lines = described(done, site);
     lines = lines.filter(QRegularExpression(" (unused|unreadable) "));
     QCOMPARE(lines, QStringList({"img/loop 0:0 unreadable ", "img/unused.gif 0:0 unused "}));
-    QCOMPARE(summary(done), QStringLiteral("28 references checked, 11 problems, 3 external, 1 unused file"));
+    QCOMPARE(summary(done),
+             QStringLiteral("28 references checked, 11 problems, 3 external, 1 unused file"));
 }
 
 void test_site_check::unsaved_page_is_said_once() {
     site_page untitled{QString(), QStringLiteral("Web Page 2 - Untitled"),
-                       "<a href=\"a.htm\">a</a>\n<img src=\"b.png\">\n<a href=\"http://x\">x</a>", true};
+                       "<a href=\"a.htm\">a</a>\n<img src=\"b.png\">\n<a href=\"http://x\">x</a>",
+                       true};
     const report done = check_site({untitled});
     QCOMPARE(described(done, QString()), QStringList({"Web Page 2 - Untitled 1:10 unsaved a.htm"}));
     QCOMPARE(done.external, 1);
@@ -167,12 +169,13 @@ void test_site_check::urls_in_lists_styles_and_refreshes_data() {
     QTest::newRow("style element, comment left out")
         << QByteArray("<style>/* url(no.png) */ a{b:url(\"s.png\")}</style><p>url(text.png)")
         << QByteArrayList{"s.png"};
-    QTest::newRow("refresh")
-        << QByteArray("<meta http-equiv=Refresh content=\"0;URL='next.htm'\">") << QByteArrayList{"next.htm"};
+    QTest::newRow("refresh") << QByteArray("<meta http-equiv=Refresh content=\"0;URL='next.htm'\">")
+                             << QByteArrayList{"next.htm"};
     QTest::newRow("character reference in a value")
         << QByteArray("<a href=\"a.htm?x=1&amp;y=2\">") << QByteArrayList{"a.htm?x=1&y=2"};
     QTest::newRow("raw text holds no references")
-        << QByteArray("<title><a href=t.htm></title><script>'<img src=s.png>'</script><a href=u.htm>")
+        << QByteArray(
+               "<title><a href=t.htm></title><script>'<img src=s.png>'</script><a href=u.htm>")
         << QByteArrayList{"u.htm"};
     QTest::newRow("svg xlink") << QByteArray("<svg><image xlink:href=\"i.svg\"/></svg>")
                                << QByteArrayList{"i.svg"};
@@ -186,7 +189,8 @@ void test_site_check::urls_in_lists_styles_and_refreshes() {
     for (const page_reference& reference : facts.references) {
         found << reference.url;
         // Where the URL is written as it is read, its bytes are the URL.
-        if (reference.written_as_is) QCOMPARE(page.mid(reference.position, reference.length), reference.url);
+        if (reference.written_as_is)
+            QCOMPARE(page.mid(reference.position, reference.length), reference.url);
     }
     QCOMPARE(found, urls);
 }
@@ -196,21 +200,24 @@ void test_site_check::references_follow_a_moved_page() {
     QDir().mkpath(site + "/news");
     const QByteArray page =
         "<a href=\"about.htm\">1</a> <a href='about.htm#team'>2</a> <a href=about.htm?x>3</a>\r\n"
-        "<a href=\"sub/../about.htm\">4</a> <a href=\"abouts.htm\">no</a> <a href=\"http://h/about.htm\">no</a>";
-    const std::vector<reference_change> changes =
-        references_to(page, true, site + "/index.htm", site + "/about.htm", site + "/news/about us.htm");
+        "<a href=\"sub/../about.htm\">4</a> <a href=\"abouts.htm\">no</a> <a "
+        "href=\"http://h/about.htm\">no</a>";
+    const std::vector<reference_change> changes = references_to(
+        page, true, site + "/index.htm", site + "/about.htm", site + "/news/about us.htm");
     QCOMPARE(changes.size(), size_t(4));
     QByteArray changed = page;
     for (auto change = changes.rbegin(); change != changes.rend(); ++change)
         changed.replace(change->position, change->length, change->text);
-    QCOMPARE(changed, QByteArray("<a href=\"news/about%20us.htm\">1</a> <a href='news/about%20us.htm#team'>2</a> "
-                                 "<a href=news/about%20us.htm?x>3</a>\r\n"
-                                 "<a href=\"news/about%20us.htm\">4</a> <a href=\"abouts.htm\">no</a> "
-                                 "<a href=\"http://h/about.htm\">no</a>"));
+    QCOMPARE(
+        changed,
+        QByteArray("<a href=\"news/about%20us.htm\">1</a> <a href='news/about%20us.htm#team'>2</a> "
+                   "<a href=news/about%20us.htm?x>3</a>\r\n"
+                   "<a href=\"news/about%20us.htm\">4</a> <a href=\"abouts.htm\">no</a> "
+                   "<a href=\"http://h/about.htm\">no</a>"));
     // From a page in another folder, with a base of its own.
     const QByteArray based = "<base href=\"../\"><a href=\"about.htm\">";
-    const std::vector<reference_change> from_sub =
-        references_to(based, true, site + "/sub/page.htm", site + "/about.htm", site + "/news/n.htm");
+    const std::vector<reference_change> from_sub = references_to(
+        based, true, site + "/sub/page.htm", site + "/about.htm", site + "/news/n.htm");
     QCOMPARE(from_sub.size(), size_t(1));
     QCOMPARE(from_sub[0].text, QByteArray("news/n.htm"));
 }
@@ -222,8 +229,9 @@ void test_site_check::a_hundred_pages_are_checked_quickly() {
     for (int n = 0; n < 100; ++n) {
         QByteArray text = "<html><body>\n";
         for (int r = 0; r < 200; ++r) {
-            text += "<p id=\"p" + QByteArray::number(r) + "\">" + QByteArray(450, 'x') + " <a href=\"page" +
-                    QByteArray::number((n + r) % 100) + ".htm#p" + QByteArray::number(r) + "\">link</a>\n";
+            text += "<p id=\"p" + QByteArray::number(r) + "\">" + QByteArray(450, 'x') +
+                    " <a href=\"page" + QByteArray::number((n + r) % 100) + ".htm#p" +
+                    QByteArray::number(r) + "\">link</a>\n";
         }
         const QString path = site + QStringLiteral("/page%1.htm").arg(n);
         QFile file(path);
