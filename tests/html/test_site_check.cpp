@@ -99,16 +99,11 @@ void test_site_check::fixture_site_gives_exactly_its_findings() {
     const QString site = copy_site();
     const report done = check_site({open_page(site + "/index.htm")});
     const QStringList expected = {
-        "index.htm 8:10 anchor contact.htm#form",
-        "index.htm 10:11 case Logo.PNG",
-        "index.htm 11:10 missing missing.htm",
-        "index.htm 12:10 no index docs/",
-        "index.htm 14:10 outside ../outside.htm",
-        "index.htm 15:10 empty href ",
-        "index.htm 18:56 anchor #nowhere",
-        "index.htm 22:30 missing img/missing.png",
-        "index.htm 24:27 missing img/gone.png",
-        "index.htm 25:27 duplicate id dup",
+        "index.htm 8:10 anchor contact.htm#form", "index.htm 10:11 case Logo.PNG",
+        "index.htm 11:10 missing missing.htm",    "index.htm 12:10 no index docs/",
+        "index.htm 14:10 outside ../outside.htm", "index.htm 15:10 empty href ",
+        "index.htm 18:56 anchor #nowhere",        "index.htm 22:30 missing img/missing.png",
+        "index.htm 24:27 missing img/gone.png",   "index.htm 25:27 duplicate id dup",
     };
     QCOMPARE(described(done, site), expected);
     QCOMPARE(done.references, 28);
