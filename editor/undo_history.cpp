@@ -16,14 +16,6 @@ void push_undo(page_editor& editor) {
     changed.page_text = text;
 }
 
-void snapshot_before_replacing(int page) {
-    if (pages().tags_hidden()) return;
-    web_page& replaced = pages().page(page);
-    const text_rope text = pages().page_text_now(page);
-    if (text == replaced.history.undo_text(replaced.history.undo_depth())) return;
-    replaced.history.push_level(text, pages().page_caret_now(page));
-}
-
 void store_change(page_editor& editor) {
     if (pages().tags_hidden()) return;
     web_page& page = pages().current();
@@ -59,10 +51,6 @@ void redo(page_editor& editor) {
     web_page& page = pages().current();
     if (pages().tags_hidden() || !page.history.can_redo()) return;
     show_state(editor, page, page.history.step_forward());
-}
-
-void forget_redo(int page) {
-    pages().page(page).history.forget_redo();
 }
 
 }  // namespace undo_history

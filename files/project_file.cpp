@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "editor/undo_history.h"
 #include "files/file_chooser.h"
+#include "files/file_identity.h"
 #include "files/file_io.h"
 #include "files/load_progress.h"
 #include "files/load_question.h"
@@ -208,7 +208,7 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
     }
     // What the replaced pages held stays one Undo away.
     for (int n = 1; n <= std::min(pages().page_count(), int(count)); ++n)
-        undo_history::snapshot_before_replacing(n);
+        main_module::pages().snapshot_before_replacing(n);
     // The pages kept keep their histories; pages beyond them start afresh.
     pages().resize(int(count));
     for (int n = 1; n <= pages().page_count(); ++n) {
@@ -224,8 +224,8 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
             detect_page_format(n, page.text);  // an empty text gives a new page's format
             taken.page_text = std::move(page.text);
         }
-        mark_saved(n, page.path, taken.page_text);
-        undo_history::forget_redo(n);
+        file_identity::mark_saved(n, page.path, taken.page_text);
+        main_module::pages().page(n).history.forget_redo();
     }
     pages().switch_to_page(1, shown_text::drop, caret_at::start);
     return true;

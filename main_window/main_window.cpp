@@ -104,7 +104,7 @@ void cut(page_editor& editor) {
     put_on_clipboard(editor.selected_bytes());
     editor.replace_selection({});
     // A change without a snapshot: what Undo stepped back from cannot come back over it.
-    undo_history::forget_redo(main_module::pages().current_page());
+    main_module::pages().current().history.forget_redo();
     undo_history::store_change(editor);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editor/page_editor.h"
+#include "files/file_identity.h"
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "text/project.h"
