@@ -7,6 +7,15 @@ namespace undo_history {
 
 using namespace main_module;
 
+void follow(page_editor& editor) {
+    QObject::connect(&editor, &page_editor::input_about_to_change, &editor,
+                     [&editor] { push_undo(editor); });
+    // A key that changed nothing leaves the page as it was: whether it is saved follows from
+    // its text alone.
+    QObject::connect(&editor, &page_editor::input_done, &editor,
+                     [&editor] { store_change(editor); });
+}
+
 void push_undo(page_editor& editor) {
     if (pages().tags_hidden()) return;
     web_page& changed = pages().current();

@@ -8,6 +8,10 @@ class page_editor;
 
 namespace undo_history {
 
+// Takes a snapshot before every change typed into editor and stores the page after it, for as
+// long as editor lives (its input_about_to_change and input_done).
+void follow(page_editor& editor);
+
 // Snapshot of editor for the current page, before a change.
 void push_undo(page_editor& editor);
 

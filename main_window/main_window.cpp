@@ -17,6 +17,7 @@
 #include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
 #include "constructors/constructor_commands.h"
+#include "editor/editor_accessibility.h"
 #include "editor/page_editor.h"
 #include "editor/tag_engine.h"
 #include "editor/undo_history.h"
@@ -136,6 +137,8 @@ main_window::main_window(QWidget* parent)
     setCentralWidget(inside);
 
     editor_ = new page_editor(inside);
+    editor_accessibility::attach(editor_);
+    undo_history::follow(*editor_);
     back_ = make_button(inside, QStringLiteral("Command1"), QStringLiteral("<<  Back  <<"));
     page_ = make_button(inside, QStringLiteral("Command2"), QString());
     next_ = make_button(inside, QStringLiteral("Command3"), QStringLiteral(">>  Next  >>"));
