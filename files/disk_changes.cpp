@@ -9,7 +9,7 @@
 
 #include "files/file_identity.h"
 #include "files/file_io.h"
-#include "files/page_files.h"
+#include "files/load_error.h"
 #include "files/recovery.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
@@ -31,7 +31,7 @@ bool reload(int page) {
         content = file_io::read_whole(path, &reason);
     }
     if (!content) {
-        page_files::show_load_error(path, reason);
+        load_error::show(path, reason);
         return false;
     }
     main_module::pages().snapshot_before_replacing(page);

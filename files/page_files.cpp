@@ -10,6 +10,7 @@
 
 #include "files/disk_changes.h"
 #include "files/file_identity.h"
+#include "files/load_error.h"
 #include "files/load_progress.h"
 #include "files/load_question.h"
 #include "files/moved_page_links.h"
@@ -51,7 +52,7 @@ bool open_into_current_page(const QString& path) {
     QString reason;
     bool cancelled = false;
     if (load_into_current_page(absolute, name, &reason, &cancelled)) return true;
-    if (!cancelled) show_load_error(absolute, reason);
+    if (!cancelled) load_error::show(absolute, reason);
     return false;
 }
 
@@ -134,16 +135,6 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
     return true;
 }
 
-void show_load_error(const QString& path, const QString& reason) {
-    message_box::warn(QStringLiteral("There was an error loading the file. The file may be too "
-                                     "big (above 32K) or not in a format Elvarin can read."),
-                      QStringLiteral("Error"), load_error_detail(path, reason));
-}
-
-QString load_error_detail(const QString& path, const QString& reason) {
-    return QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + reason;
-}
-
 bool save_current_page_as(const QString& path, const QString& name) {
     const int page = pages().current_page();
     const text_rope text = pages().page_text_now(page);
@@ -181,7 +172,7 @@ void open_command(QWidget* owner) {
             }
             // A load given up leaves the page as it was, and the chooser goes.
             if (cancelled) return file_chooser::ok_outcome::hide;
-            show_load_error(path, reason);
+            load_error::show(path, reason);
             return file_chooser::ok_outcome::load_error;
         });
 }

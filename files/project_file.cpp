@@ -8,6 +8,7 @@
 #include "files/file_chooser.h"
 #include "files/file_identity.h"
 #include "files/file_io.h"
+#include "files/load_error.h"
 #include "files/load_progress.h"
 #include "files/load_question.h"
 #include "files/page_files.h"
@@ -78,7 +79,7 @@ std::optional<loaded_page> read_page(const QByteArray& record, const QString& pr
         page.text = std::move(*text);
     } else {
         const auto failed = [&] {
-            if (detail) *detail = page_files::load_error_detail(page.path, reason);
+            if (detail) *detail = load_error::detail(page.path, reason);
             return std::nullopt;
         };
         if (file_io::exists(page.path)) return failed();  // too big, a folder, not readable
@@ -149,13 +150,13 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
     QString reason;
     const std::optional<QByteArray> bytes = file_io::read_whole(path, &reason);
     if (!bytes) {
-        if (detail) *detail = page_files::load_error_detail(path, reason);
+        if (detail) *detail = load_error::detail(path, reason);
         return false;
     }
     const qsizetype count = fixed_record::record_count(*bytes, record_size);
     if (bytes->isEmpty() || bytes->size() % record_size != 0 || count > max_pages) {
         if (detail) {
-            *detail = page_files::load_error_detail(
+            *detail = load_error::detail(
                 path, QStringLiteral("A project file holds 1 to %1 records of %2 bytes; this "
                                      "one holds %3 bytes.")
                           .arg(max_pages)
@@ -188,7 +189,7 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
         if (progress.cancelled()) return given_up();
         if (!page) {
             if (detail && detail->isEmpty()) {
-                *detail = page_files::load_error_detail(
+                *detail = load_error::detail(
                     path, QStringLiteral("Record %1 names no page file.").arg(n));
             }
             return false;

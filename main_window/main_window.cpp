@@ -176,7 +176,7 @@ main_window::main_window(QWidget* parent)
         {commands::action(QStringLiteral("undo")), commands::action(QStringLiteral("redo")),
          commands::action(QStringLiteral("cut")), commands::action(QStringLiteral("copy")),
          commands::action(QStringLiteral("paste")), commands::action(QStringLiteral("selectall"))});
-    page_management::connect_buttons(this);
+    page_management::connect_buttons({this, editor_, back_, page_, next_});
     keeping_notice::attach(editor_);
 
     // The width never changes; the height has a floor.
@@ -335,7 +335,7 @@ void main_window::register_commands() {
     if (QMenu* file = findChild<QMenu*>(QStringLiteral("file"))) {
         connect(file, &QMenu::aboutToShow, this, [] { hide_tags::file_menu_opened(); });
     }
-    page_management::register_commands(this);
+    page_management::register_commands(this, editor_);
     file_commands::register_commands(this);
     print_commands::register_commands(this);
     browser_commands::register_commands(this);
@@ -345,7 +345,7 @@ void main_window::register_commands() {
     find_commands::register_commands(this, editor_);
     find_in_project_window::register_command(this, editor_);
     page_format_commands::register_commands(this, editor_);
-    view_commands::register_commands(this);
+    view_commands::register_commands(this, editor_);
     tag_commands::register_commands(this, editor_);
     line_commands::register_commands(this, editor_);
     check_site::register_commands(this, editor_);
