@@ -26,6 +26,7 @@
 #include "editor/scintilla_view.h"
 #include "editor/undo_history.h"
 #include "html/html_colouring.h"
+#include "kit/commands.h"
 #include "text/text_codec.h"
 
 namespace {
@@ -154,8 +155,11 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
         // A control character (Ctrl+B and the like) or a printable key held with Ctrl or
         // Super: the editor inserts nothing, as a plain text box, but it is still a typed
         // character for the undo history. The widget's own commands on such keys (paragraph
-        // moves, zoom) still run.
+        // moves, zoom) still run. The key of a disabled menu entry (Undo with nothing left to
+        // undo) comes here too: it is the entry's key, never a typed character, and must not
+        // end what Redo can bring back.
         if (locked_) return true;
+        if (commands::is_entry_key(QKeySequence(event->keyCombination()))) return true;
         undo_history::key_hook_character();
         return !is_widget_command(event);
     }

@@ -108,7 +108,7 @@ bool may_write_over_own_file(int page, const QString& path) {
 
 void offer_reloads() {
     // Hidden tags hold the page's text aside: the next activation after Restore Tags asks.
-    if (checking || tags_hidden || exit_confirmed) return;
+    if (checking || tags_hidden || pages().exit_confirmed()) return;
     checking = true;
     for (int page = 1; page <= pages().page_count(); ++page) {
         const QString path = pages().page(page).page_file_path;

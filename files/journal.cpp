@@ -42,7 +42,7 @@ struct page_state {
 
 // The one place that reads the editor's pages; nothing else here knows where they live.
 int page_count_now() {
-    return main_module::exit_confirmed ? 0 : main_module::pages().page_count();
+    return main_module::pages().exit_confirmed() ? 0 : main_module::pages().page_count();
 }
 
 // The text with its tags is one array while they are hidden: the same array is the same
@@ -170,7 +170,7 @@ class journal {
     void at_exit() {
         QCoreApplication* application = QCoreApplication::instance();
         if (!owner_ || !application || QThread::currentThread() != application->thread()) return;
-        if (main_module::exit_confirmed) return;
+        if (main_module::pages().exit_confirmed()) return;
         if (!flush()) {
             std::fprintf(stderr, "elvarin: %s\n",
                          problem_.isEmpty() ? "the unsaved pages could not all be kept"

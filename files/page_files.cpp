@@ -121,7 +121,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
     pages().page(page).page_text = editor->text();  // the same text, shared
     pages().page(page).page_name = file_name;
     show_page_caption(page_caption(page));
-    delete_preview_copy(page, path);
+    delete_own_preview_copy(page, path);
     pages().page(page).page_temp_path = preview_path(path, file_name);
     // The file is the page's own from now on, and the page holds what it holds.
     mark_saved(page, path, pages().page(page).page_text);
@@ -142,7 +142,7 @@ bool save_current_page_as(const QString& path, const QString& name) {
     const int page = pages().current_page();
     const text_rope text = editor->text();
     disk_changes::report_interrupted_saves(path);
-    delete_preview_copy(page);
+    delete_own_preview_copy(page);
     file_io::write_result written;
     {
         busy_pointer busy;
@@ -259,21 +259,17 @@ QString preview_copy_of(int page) {
     }
 }
 
-// Only unlinked, never opened first: a link planted at the preview path is removed, and the
-// file it points to stays untouched. The file of an open page is never a preview copy.
-void delete_preview_copy(int page, const QString& kept) {
-    const QString copy = preview_copy_of(page);
-    if (!copy.isEmpty() && !file_io::same_file(copy, kept)) file_io::remove_file(copy);
-}
-
 void note_preview_written(const QString& path) {
     if (const auto entry = entry_at(path)) written_previews.push_back(*entry);
 }
 
-void delete_own_preview_copy(int page) {
+// Only unlinked, never opened first: a link planted at the preview path is no file this run
+// wrote, and stays, as does the file it points to. The file of an open page is never a
+// preview copy.
+void delete_own_preview_copy(int page, const QString& kept) {
     const QString copy = preview_copy_of(page);
     const auto entry = entry_at(copy);
-    if (!entry) return;
+    if (!entry || file_io::same_file(copy, kept)) return;
     const auto known = std::find(written_previews.begin(), written_previews.end(), *entry);
     if (known == written_previews.end()) return;
     if (file_io::remove_file(copy)) written_previews.erase(known);

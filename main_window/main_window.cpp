@@ -32,6 +32,7 @@
 #include "main_window/find_commands.h"
 #include "main_window/help_window.h"
 #include "main_window/hide_tags.h"
+#include "main_window/line_commands.h"
 #include "main_window/menu_rows.h"
 #include "main_window/menu_tree.h"
 #include "main_window/page_format_commands.h"
@@ -292,13 +293,13 @@ void main_window::update_page_entries() {
 void main_window::activate() {
     using namespace main_module;
     show_page_caption(page_caption(pages().current_page(), caption_form::activation));
-    if (!splash_shown) {
+    if (!splash::start_up_shown) {
         // Shown once the window is up, not from inside its show event.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (main_module::splash_shown) return;
-                main_module::splash_shown = true;
+                if (splash::start_up_shown) return;
+                splash::start_up_shown = true;
                 splash::show_start_up(this);
                 run_activation_step(this);
             },
@@ -338,6 +339,7 @@ void main_window::register_commands() {
     page_format_commands::register_commands(this);
     view_commands::register_commands(this);
     tag_commands::register_commands(this, editor_);
+    line_commands::register_commands(this, editor_);
     menu_tree::require_handlers();
 }
 

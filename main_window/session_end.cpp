@@ -26,6 +26,7 @@
 #include "main_window/page_management.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 namespace session_end {
 namespace {
@@ -57,7 +58,7 @@ void put_away_files(bool report) {
 // An end nobody is asked about: what the user has not agreed to lose is kept for the next
 // start, and the end's files are put away.
 void end_unasked() {
-    if (!exit_confirmed) recovery::keep_unsaved_pages();
+    if (!pages().exit_confirmed()) recovery::keep_unsaved_pages();
     put_away_files(false);
 }
 
@@ -66,7 +67,8 @@ void terminated() {
     // Nobody is there to read a message box: a folder that could not take the pages is named
     // where the end of the editor is seen, and the status says that not all went well.
     int status = 0;
-    if (!exit_confirmed && (!recovery::keeping_problem().isEmpty() || !recovery::all_kept())) {
+    if (!pages().exit_confirmed() &&
+        (!recovery::keeping_problem().isEmpty() || !recovery::all_kept())) {
         const QString problem = recovery::keeping_problem();
         std::fprintf(stderr, "elvarin: %s\n",
                      problem.isEmpty() ? "the unsaved pages could not all be kept"
@@ -86,7 +88,7 @@ void terminated() {
 // is done; otherwise (the session's end could not ask, or nothing asked at all) the end is one
 // that nobody was asked about.
 void quitting() {
-    if (!exit_confirmed && !terminating) end_unasked();
+    if (!pages().exit_confirmed() && !terminating) end_unasked();
 }
 
 // A Yes at the desktop session's end answers that end only, and another program may still
@@ -108,7 +110,7 @@ class session_yes_watch : public QObject {
             case QEvent::MouseButtonDblClick:
             case QEvent::InputMethod:
             case QEvent::Drop:
-                exit_confirmed = false;
+                pages().set_exit_confirmed(false);
                 QCoreApplication::instance()->removeEventFilter(this);
                 session_yes.clear();
                 deleteLater();
@@ -183,13 +185,13 @@ bool confirm_exit() {
 }
 
 void put_away() {
-    exit_confirmed = true;
+    pages().set_exit_confirmed(true);
     put_away_files(true);
     recovery::discard();
 }
 
 bool ending_from_outside(bool may_ask) {
-    if (exit_confirmed) return true;
+    if (pages().exit_confirmed()) return true;
     if (!may_ask) {
         recovery::keep_unsaved_pages();
         return true;

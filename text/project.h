@@ -81,6 +81,11 @@ class project : public QObject {
     // current page's history or format changed.
     void notify_page_state();
 
+    // The user has agreed to end the session: nothing is asked or kept after that. A new
+    // session (reset) has not.
+    bool exit_confirmed() const { return exit_confirmed_; }
+    void set_exit_confirmed(bool confirmed) { exit_confirmed_ = confirmed; }
+
   signals:
     void page_state_changed();
 
@@ -89,6 +94,7 @@ class project : public QObject {
 
     std::vector<std::unique_ptr<web_page>> pages_;
     int current_page_ = 1;
+    bool exit_confirmed_ = false;
 };
 
 // The session's one project.

@@ -39,6 +39,7 @@
 #include "files/user_settings.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -233,7 +234,7 @@ void test_real_input::init() {
     messages_ = std::make_unique<test_support::message_recorder>();
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->move(0, 0);
     window_->show();
     target_ = std::make_unique<drop_target>();
@@ -459,7 +460,7 @@ void test_real_input::f10_opens_the_first_menu() {
 void test_real_input::a_key_closes_the_splash() {
     window_.reset();
     window_ = std::make_unique<main_window>();
-    splash_shown = false;
+    splash::start_up_shown = false;
     watchdog_->stop();
     bool pressed = false;
     test_support::when_shown(QStringLiteral("start_up"), [this, &pressed](QWidget* splash) {
@@ -473,7 +474,7 @@ void test_real_input::a_key_closes_the_splash() {
     window_->move(0, 0);
     window_->show();
     QTRY_VERIFY(pressed);
-    QTRY_VERIFY(splash_shown);
+    QTRY_VERIFY(splash::start_up_shown);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
 }

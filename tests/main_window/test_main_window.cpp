@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "browsers/browser_files.h"
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
@@ -19,10 +20,12 @@
 #include "kit/dialog_support.h"
 #include "main_window/main_window.h"
 #include "main_window/session_end.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 class test_main_window : public QObject {
     Q_OBJECT
@@ -67,7 +70,7 @@ void test_main_window::initTestCase() {
 void test_main_window::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -484,11 +487,11 @@ void test_main_window::a_second_window_keeps_the_session() {
     window_->editor()->set_text_bytes("kept");
     store_page();
     pages().page(1).page_name = QStringLiteral("Index");
-    splash_shown = true;
+    splash::start_up_shown = true;
     { main_window second; }
     QCOMPARE(QByteArray(pages().page(1).page_text), QByteArray("kept"));
     QCOMPARE(pages().page(1).page_name, QStringLiteral("Index"));
-    QVERIFY(splash_shown);
+    QVERIFY(splash::start_up_shown);
 
     start_up::start_session();
     QCOMPARE(QByteArray(pages().page(1).page_text), QByteArray());
