@@ -303,8 +303,15 @@ QWidget* outermost_window(QWidget* owner) {
     return window;
 }
 
+void take_back_activation(QWidget* window) {
+    // Not every window system gives the focus back to the window under a closed dialog (a
+    // session without a window manager leaves it nowhere): the keys typed next would be lost.
+    if (window && window->isVisible() && !window->isMinimized()) window->activateWindow();
+}
+
 int exec_child(QDialog* child, QWidget* owner) {
     const int result = child->exec();
+    if (owner) take_back_activation(owner->window());
     run_activation_step(owner);
     return result;
 }

@@ -97,7 +97,11 @@ class modal_dialog : public QDialog {
 // callers, which must outlive the discarded dialogs that open it.
 QWidget* outermost_window(QWidget* owner);
 
-// Shows child modally over owner, then runs owner's activation step. Returns exec()'s result.
+// Makes window the active window again after a dialog or message box over it has closed.
+void take_back_activation(QWidget* window);
+
+// Shows child modally over owner, then makes owner's window active again and runs owner's
+// activation step. Returns exec()'s result.
 int exec_child(QDialog* child, QWidget* owner);
 
 // Every kept dialog of the process, so that a new session (main_module::initialise) discards
