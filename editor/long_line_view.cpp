@@ -151,6 +151,19 @@ void long_line_view::show_caret() {
     }
 }
 
+editor_view::scroll_position long_line_view::scroll() const {
+    return {first_line(), horizontalScrollBar()->value()};
+}
+
+void long_line_view::set_scroll(scroll_position position) {
+    // The sideways range is that of the widest line seen: it reaches at least as far as the
+    // position given, where a line that wide was seen before.
+    scroll_width_ = std::max(scroll_width_, qreal(position.x) + viewport()->width() / 2 + 1);
+    update_scroll_bars();
+    verticalScrollBar()->setValue(int(position.first_line));
+    horizontalScrollBar()->setValue(position.x);
+}
+
 void long_line_view::text_changed(qsizetype position, qsizetype removed, qsizetype inserted) {
     layout_.text_changed(position, removed, inserted);
     colouring_.changed(position, removed, inserted);

@@ -90,6 +90,9 @@ void store_page() {
     web_page& page = pages().current();
     page.page_text = editor->text();
     page.page_caret = editor->selection_start();
+    const editor_view::scroll_position scroll = editor->scroll_position();
+    page.page_first_line = scroll.first_line;
+    page.page_x_offset = scroll.x;
 }
 
 void show_page(caret_at caret) {
@@ -99,7 +102,10 @@ void show_page(caret_at caret) {
     if (!editor) return;
     editor->set_text(page.page_text);
     if (caret == caret_at::stored && page.page_caret != no_caret) {
+        // The page comes back scrolled as it was left, with its caret in view.
         editor->set_selection_start(page.page_caret);
+        editor->set_scroll_position({page.page_first_line, page.page_x_offset});
+        editor->show_caret();
     }
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/editor_view.h"
 #include "editor/view_settings.h"
 #include "html/tag_structure.h"
 #include "text/page_format.h"
@@ -28,7 +29,6 @@
 
 class QAction;
 class QsciLexerHTML;
-class editor_view;
 class long_line_view;
 class scintilla_view;
 
@@ -118,6 +118,9 @@ class page_editor : public QsciScintilla {
     // of view, with its line in the middle of the editor.
     enum class caret_scroll { nearest, centred };
     void show_caret(caret_scroll scroll = caret_scroll::nearest);
+    // Where the page is scrolled to (see editor_view::scroll_position), and a scroll there.
+    editor_view::scroll_position scroll_position() const;
+    void set_scroll_position(editor_view::scroll_position position);
 
     // Lines are counted from 0; a CR LF pair, a LF and a lone CR each end one.
     int line_count() const;
@@ -160,7 +163,6 @@ class page_editor : public QsciScintilla {
     void selection_moved();
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

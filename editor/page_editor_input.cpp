@@ -167,6 +167,15 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
 }
 
 bool page_editor::event(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        // The long-line view covers the whole editor. The widget hears of a new size only
+        // through its viewport's resize, which a hidden viewport (the long-line view's page
+        // shown) gets only when shown again: a page shown before the window took its size kept
+        // the long-line view at the size it had then.
+        const bool handled = QsciScintilla::event(event);
+        long_view_->setGeometry(rect());
+        return handled;
+    }
     if (long_lines_shown()) {
         switch (event->type()) {
             case QEvent::KeyPress: {

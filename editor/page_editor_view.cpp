@@ -58,6 +58,14 @@ void page_editor::show_caret(caret_scroll scroll) {
     SendScintilla(sci::SCI_SCROLLCARET);
 }
 
+editor_view::scroll_position page_editor::scroll_position() const {
+    return shown_view_->scroll();
+}
+
+void page_editor::set_scroll_position(editor_view::scroll_position position) {
+    shown_view_->set_scroll(position);
+}
+
 void page_editor::apply_view_settings(const view_settings& settings) {
     const QFont font = settings.font.value_or(default_font());
     const bool new_font = font != view_.font.value_or(default_font());
@@ -170,11 +178,6 @@ void page_editor::show_view(bool long_lines) {
         viewport()->show();
     }
     shown_view_->set_selection(anchor, caret, editor_view::scrolling::to_caret);
-}
-
-void page_editor::resizeEvent(QResizeEvent* event) {
-    QsciScintilla::resizeEvent(event);
-    long_view_->setGeometry(rect());
 }
 
 QRect page_editor::character_rect(qsizetype position) const {

@@ -30,6 +30,20 @@ void scintilla_view::show_caret() {
     widget_->SendScintilla(sci::SCI_SCROLLCARET);
 }
 
+editor_view::scroll_position scintilla_view::scroll() const {
+    // The widget counts rows on screen, which word wrap makes more than the lines.
+    const long row = widget_->SendScintilla(sci::SCI_GETFIRSTVISIBLELINE);
+    return {widget_->SendScintilla(sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(row)),
+            int(widget_->SendScintilla(sci::SCI_GETXOFFSET))};
+}
+
+void scintilla_view::set_scroll(scroll_position position) {
+    const long row = widget_->SendScintilla(sci::SCI_VISIBLEFROMDOCLINE,
+                                            static_cast<unsigned long>(position.first_line));
+    widget_->SendScintilla(sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(row));
+    widget_->SendScintilla(sci::SCI_SETXOFFSET, static_cast<unsigned long>(position.x));
+}
+
 QRect scintilla_view::character_rect(qsizetype position) const {
     const auto at = static_cast<unsigned long>(position);
     const int x = int(widget_->SendScintilla(sci::SCI_POINTXFROMPOSITION, 0UL, long(at)));

@@ -25,6 +25,10 @@ struct web_page {
     // any page.
     text_rope page_text;
     qsizetype page_caret = 0;
+    // Where the editor was scrolled to when the page was stored: the first line in view
+    // (counted from 0) and the sideways scroll in pixels. A page shown again comes back there.
+    qsizetype page_first_line = 0;
+    int page_x_offset = 0;
     QString page_name;
     QString page_temp_path;
     // The page's own file: the one it was loaded from or last saved to; empty when it has none.

@@ -180,6 +180,8 @@ class test_real_input : public QObject {
     void tag_keys();
     void dialogs_from_the_menu_bar_give_the_keys_back_data();
     void dialogs_from_the_menu_bar_give_the_keys_back();
+    void a_page_comes_back_scrolled_as_it_was_left_data();
+    void a_page_comes_back_scrolled_as_it_was_left();
     void random_input_data();
     void random_input();
 
@@ -600,6 +602,44 @@ void test_real_input::dialogs_from_the_menu_bar_give_the_keys_back() {
     finish_step();
     QCOMPARE(window_->editor()->text_bytes(), page);
     QCOMPARE(window_->editor()->find_fault(), QString());
+}
+
+void test_real_input::a_page_comes_back_scrolled_as_it_was_left_data() {
+    QTest::addColumn<bool>("long_lines");
+    QTest::newRow("widget view") << false;
+    QTest::newRow("long-line view") << true;
+}
+
+// Ctrl+PgDn to a long page, the caret on line 120 (as Go To Line puts it), Ctrl+PgUp and
+// Ctrl+PgDn: the page comes back scrolled as it was, its caret in view.
+void test_real_input::a_page_comes_back_scrolled_as_it_was_left() {
+    QFETCH(bool, long_lines);
+    if (long_lines) page_editor::set_long_line_threshold(100);
+    page_editor* editor = window_->editor();
+    QByteArray long_page = "<p>" + QByteArray(200, 'x') + "</p>\r\n";
+    for (int line = 2; line <= 300; ++line)
+        long_page += "line " + QByteArray::number(line) + "\r\n";
+    pages().resize(2);
+    pages().page(2).page_text = text_rope(long_page);
+    editor->set_text_bytes("short");
+    press_combination({XK_Next, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(editor->long_lines_shown(), long_lines);
+    const qsizetype caret = editor->line_start(119);
+    editor->set_selection_start(caret);
+    editor->show_caret(page_editor::caret_scroll::centred);
+    const editor_view::scroll_position left = editor->scroll_position();
+    QVERIFY(left.first_line > 100);
+    press_combination({XK_Prior, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 1);
+    press_combination({XK_Next, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(editor->caret(), caret);
+    QCOMPARE(editor->scroll_position().first_line, left.first_line);
+    QVERIFY(text_area().contains(point_of(caret)));
 }
 
 // The same run on the widget's view and on the long-line view (its threshold lowered so that
