@@ -109,7 +109,8 @@ void long_line_view::set_selection(qsizetype anchor, qsizetype caret, scrolling 
     const qsizetype length = layout_.length();
     anchor_ = std::clamp<qsizetype>(anchor, 0, length);
     caret_ = std::clamp<qsizetype>(caret, 0, length);
-    chosen_x_ = layout_.x_of(caret_);
+    // The widget keeps the column as the whole pixel the caret stands on.
+    chosen_x_ = std::floor(layout_.x_of(caret_) + left_margin) - left_margin;
     restart_blink();
     if (how == scrolling::to_caret) show_caret();
     viewport()->update();
@@ -308,7 +309,13 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
             if (selected) {
                 painter.fillRect(QRectF(x + shift, y, g.width, height), selection_back);
             }
-            if (g.kind == long_line_layout::glyph::character) {
+            if (g.kind == long_line_layout::glyph::character && g.code == 0x7f) {
+                flush();
+                painter.setFont(layout_.shaped_font());
+                painter.setPen(colour);
+                painter.drawText(QPointF(x + shift, baseline), QString(QChar(char16_t(0x7f))));
+                painter.setFont(layout_.font());
+            } else if (g.kind == long_line_layout::glyph::character) {
                 if (run.isEmpty() || colour != run_colour) {
                     flush();
                     run_x = x;
@@ -323,10 +330,19 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
             } else {
                 flush();
                 if (g.kind == long_line_layout::glyph::blob) {
-                    const QRectF box(x + shift + 1, y + 1, g.width - 2, height - 2);
-                    painter.fillRect(box, selected ? selected_text : QColor(Qt::black));
+                    // As the widget draws a blob: a box from the top of the line to below the
+                    // baseline, its corners cut, the name in it in the paper's colour.
+                    const QColor box_colour = selected ? selected_text : QColor(Qt::black);
+                    const qreal left = x + shift + 1;
+                    const qreal top = y;
+                    const qreal width = g.width - 2;
+                    const qreal box_height = layout_.ascent() + 1;
+                    painter.fillRect(QRectF(left, top + 1, width, box_height - 2), box_colour);
+                    painter.fillRect(QRectF(left + 1, top, width - 2, box_height), box_colour);
                     painter.setPen(selected ? selection_back : paper);
-                    painter.drawText(box, Qt::AlignCenter, g.shown);
+                    painter.setFont(layout_.shaped_font());
+                    painter.drawText(QPointF(std::round(left + 1), baseline), g.shown);
+                    painter.setFont(layout_.font());
                 }
             }
             x += g.width;

@@ -24,6 +24,10 @@ void scintilla_view::set_selection(qsizetype anchor, qsizetype caret, scrolling 
         widget_->SendScintilla(sci::SCI_SETANCHOR, static_cast<unsigned long>(anchor));
         widget_->SendScintilla(sci::SCI_SETCURRENTPOS, static_cast<unsigned long>(caret));
     }
+    // Up and Down go from here: the widget chooses the column they keep only at its own caret
+    // moves, and the editor makes every change itself, so a caret put after typing, Backspace
+    // or a command would otherwise go up and down by the column it had before.
+    widget_->SendScintilla(sci::SCI_CHOOSECARETX);
 }
 
 void scintilla_view::show_caret() {
