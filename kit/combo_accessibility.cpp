@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace combo_accessibility {
@@ -14,8 +15,9 @@ class combo_accessible : public QAccessibleWidget {
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name) {
-            const QString name = widget()->accessibleName();
-            return name.isEmpty() ? value() : name;
+            if (!widget()->accessibleName().isEmpty()) return widget()->accessibleName();
+            const QString label = label_text();
+            return label.isEmpty() ? value() : label;
         }
         if (kind == QAccessible::Value) return value();
         return QAccessibleWidget::text(kind);
@@ -66,6 +68,18 @@ class combo_accessible : public QAccessibleWidget {
 
   private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    // The text of a label whose buddy the box is, without its mnemonic mark.
+    QString label_text() const {
+        QWidget* parent = widget()->parentWidget();
+        if (!parent) return {};
+        for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->buddy() != widget()) continue;
+            QString text = label->text();
+            text.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&'));
+            return text.replace(QLatin1Char('\x01'), QLatin1Char('&')).simplified();
+        }
+        return {};
+    }
     QString value() const {
         return box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Combo boxes as assistive technology sees them: named by their accessible name (or their
-// label), with the chosen entry as their value.
+// Combo boxes as assistive technology sees them: named by their accessible name (or else the
+// label whose buddy they are), with the chosen entry as their value.
 
 namespace combo_accessibility {
 

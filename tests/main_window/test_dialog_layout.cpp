@@ -118,6 +118,7 @@ const std::vector<route>& routes() {
         {"gotoline", {{"go_to_line"}}},
         {"editorfont", {{"editor_font"}}},
         {"checktags", {{"check_tags"}}},
+        {"findinproject", {{"find_in_project"}}},
         {"helptopics", {{"help_window"}}},
         {nullptr, {{"view_pages_window"}}},
     };
@@ -347,10 +348,13 @@ void test_dialog_layout::every_field_has_an_accessible_name() {
                                        : field->objectName());
             // Qt's own combo box (and so its edit field) tells its text as its name on this
             // platform: a combo box must tell a name of its own, not the entry chosen.
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(field);
             const bool could_tell_its_value =
                 qobject_cast<QComboBox*>(field) || qobject_cast<QComboBox*>(field->parentWidget());
-            if (!says_something(name) ||
-                (could_tell_its_value && name != field->accessibleName())) {
+            const bool tells_its_value = could_tell_its_value &&
+                                         name == spoken->text(QAccessible::Value) &&
+                                         name != field->accessibleName();
+            if (!says_something(name) || tells_its_value) {
                 unnamed << which + QStringLiteral(" \"") + name + QLatin1Char('"');
             } else {
                 named << which + QStringLiteral(": ") + name;
