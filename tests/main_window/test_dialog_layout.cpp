@@ -119,6 +119,7 @@ const std::vector<route>& routes() {
         {"editorfont", {{"editor_font"}}},
         {"checktags", {{"check_tags"}}},
         {"findinproject", {{"find_in_project"}}},
+        {"checksite", {{"check_site"}}},
         {"helptopics", {{"help_window"}}},
         {nullptr, {{"view_pages_window"}}},
     };
