@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "files/file_chooser.h"
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
@@ -38,6 +37,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/file_io.h"
@@ -25,6 +24,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;
@@ -462,7 +462,7 @@ void test_main_window::recovered_pages_come_back_unsaved() {
     QCOMPARE(pages().page(1).page_file_path, own);
     QCOMPARE(pages().page(1).page_name, QStringLiteral("index.htm"));
     QCOMPARE(QByteArray(pages().page(2).page_text), QByteArray("no file"));
-    QVERIFY(page_unsaved(1) && page_unsaved(2));
+    QVERIFY(pages().page_unsaved(1) && pages().page_unsaved(2));
     // Still kept until saved or declined.
     QCOMPARE(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).size(), 2);
     recovery::discard();
@@ -498,7 +498,8 @@ void test_main_window::recover_pages_box_fits_the_screen() {
          file_io::decode_name(QByteArray("/home/me/v\0ictim.txt", 20)));
     keep(100, QString(2 << 20, QLatin1Char('n')), QString());
 
-    QRect box_frame, yes_frame, room;
+    QRect box_frame, yes_frame, question_frame, room;
+    QString question_text;
     QStringList lines;
     test_support::when_shown(QStringLiteral("message_box"), [&](QWidget* box) {
         room = box->screen()->availableGeometry();
@@ -506,6 +507,10 @@ void test_main_window::recover_pages_box_fits_the_screen() {
         auto* yes = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes);
         yes_frame = QRect(yes->mapToGlobal(QPoint(0, 0)), yes->size());
         lines = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text().split('\n');
+        const QLabel* question =
+            box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        question_frame = QRect(question->mapToGlobal(QPoint(0, 0)), question->size());
+        question_text = question->text();
         qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
     });
     session_end::offer_recovered_pages();
@@ -515,7 +520,11 @@ void test_main_window::recover_pages_box_fits_the_screen() {
                                                       .arg(room.width())
                                                       .arg(room.height())));
     QVERIFY(room.contains(yes_frame));
-    QCOMPARE(lines.size(), 100 + 4);  // the question's own four lines
+    // The question stays in view below the list, which scrolls.
+    QVERIFY(room.contains(question_frame));
+    QVERIFY2(question_text.startsWith(QStringLiteral("Do you want to open them again?")),
+             qPrintable(question_text));
+    QCOMPARE(lines.size(), 100 + 2);  // the list's heading and a blank line
     for (const QString& line : lines) QVERIFY2(line.size() < 400, qPrintable(line.left(200)));
     for (const char* hostile : {"9-1-98.page", "9-1-99.page", "9-1-100.page"}) {
         const QStringList found = lines.filter(QLatin1String(hostile));
@@ -540,7 +549,7 @@ void test_main_window::about_opens_the_about_box_a_click_closes() {
 // Building a window starts no session: only start_up::start_session does.
 void test_main_window::a_second_window_keeps_the_session() {
     window_->editor()->set_text_bytes("kept");
-    store_page();
+    pages().store_page();
     pages().page(1).page_name = QStringLiteral("Index");
     splash::start_up_shown = true;
     { main_window second; }
