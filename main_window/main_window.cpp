@@ -30,8 +30,10 @@
 #include "kit/message_box.h"
 #include "main_window/file_drops.h"
 #include "main_window/find_commands.h"
+#include "main_window/find_in_project_window.h"
 #include "main_window/help_window.h"
 #include "main_window/hide_tags.h"
+#include "main_window/keeping_notice.h"
 #include "main_window/line_commands.h"
 #include "main_window/menu_rows.h"
 #include "main_window/menu_tree.h"
@@ -173,6 +175,7 @@ main_window::main_window(QWidget* parent)
          commands::action(QStringLiteral("cut")), commands::action(QStringLiteral("copy")),
          commands::action(QStringLiteral("paste")), commands::action(QStringLiteral("selectall"))});
     page_management::connect_buttons(this);
+    keeping_notice::attach(editor_);
 
     // The width never changes; the height has a floor.
     setFixedWidth(twips::to_pixels(inside_width));
@@ -336,6 +339,7 @@ void main_window::register_commands() {
     constructor_commands::register_commands(this);
     hide_tags::register_commands(this);
     find_commands::register_commands(this);
+    find_in_project_window::register_command(this, editor_);
     page_format_commands::register_commands(this);
     view_commands::register_commands(this);
     tag_commands::register_commands(this, editor_);

@@ -63,6 +63,7 @@ constexpr entry tree[] = {
     {"", "edit", entry_kind::separator, ""},
     {"find", "edit", entry_kind::command, "Find/Replace", "Ctrl+F"},
     {"findnext", "edit", entry_kind::command, "Find Next", "F3"},
+    {"findinproject", "edit", entry_kind::command, "Find in Project...", "Ctrl+Shift+F"},
     {"", "edit", entry_kind::separator, ""},
     {"pageformat", "edit", entry_kind::menu, "Encoding and Line Ends"},
     {"eightbit", "pageformat", entry_kind::radio, "8-Bit (Latin-1)"},

@@ -19,6 +19,7 @@
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
+#include "files/disk_changes.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
@@ -134,14 +135,29 @@ bool untouched_start_page() {
            !page_unsaved(1) && !pages().page(1).history.can_undo();
 }
 
+// A name as one short line of the list: control characters (a line break in a file's name)
+// shown as such, and the middle of a long one left out.
+QString shown_name(const QString& name) {
+    constexpr qsizetype longest = 100;
+    QString shown;
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        shown += unit < 0x20 || (unit >= 0x7f && unit < 0xa0) || unit == 0x2028 || unit == 0x2029
+                     ? QChar(QChar::ReplacementCharacter)
+                     : c;
+    }
+    if (shown.size() <= longest) return shown;
+    return shown.left(60) + QChar(0x2026) + shown.right(longest - 61);
+}
+
 QString recovered_line(const recovery::recovered_page& page) {
-    QString line = page.file.isEmpty()
-                       ? page.name
-                       : page.name + QStringLiteral(" (") + page.file + QLatin1Char(')');
-    if (line.isEmpty()) line = page.source;
+    QString line = page.file.isEmpty() ? shown_name(page.name)
+                                       : shown_name(page.name) + QStringLiteral(" (") +
+                                             shown_name(page.file) + QLatin1Char(')');
+    if (line.isEmpty()) line = shown_name(page.source);
     if (!page.damage.isEmpty())
-        line += QStringLiteral(" - damaged: ") + page.damage + QStringLiteral(" (") + page.source +
-                QLatin1Char(')');
+        line += QStringLiteral(" - damaged: ") + page.damage + QStringLiteral(" (") +
+                shown_name(page.source) + QLatin1Char(')');
     return line;
 }
 
@@ -244,6 +260,15 @@ void watch(QWidget* main_window) {
 void offer_recovered_pages() {
     const std::vector<recovery::recovered_page> left = recovery::left_behind();
     if (left.empty()) return;
+    // A page whose editor ended while it saved the page in place: that file may hold a mix of
+    // the two texts, and the copy from before the save is offered back first, so that each
+    // page taken back finds its file as it is to stay.
+    QStringList files;
+    for (const recovery::recovered_page& page : left) {
+        if (!page.file.isEmpty() && !files.contains(page.file)) files << page.file;
+    }
+    for (const QString& file : files) disk_changes::report_interrupted_saves(file);
+    if (terminating) return;
     QStringList lines;
     for (const recovery::recovered_page& page : left) lines.append(recovered_line(page));
     const bool take = message_box::show_message(

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,10 +26,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -36,8 +39,11 @@
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
+#include "files/recovery.h"
 #include "files/user_settings.h"
 #include "kit/commands.h"
+#include "main_window/find_in_project_window.h"
+#include "main_window/keeping_notice.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
@@ -175,9 +181,11 @@ class test_real_input : public QObject {
     void alt_types_nothing_altgr_types();
     void zoom_and_go_to_line_keys();
     void f10_opens_the_first_menu();
+    void find_in_project_by_keys();
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
     void tag_keys();
+    void a_keeping_warning_takes_no_key();
     void a_page_comes_back_scrolled_as_it_was_left_data();
     void up_after_typing_goes_from_the_new_column_data();
     void up_after_typing_goes_from_the_new_column();
@@ -346,7 +354,7 @@ void test_real_input::ctrl_digit_inserts_nothing() {
     press_combination({XK_1, 2});
     press_combination({XK_period, 2});
     press_combination({XK_a, 8});
-    type_keys({XK_X});
+    type_keys({XK_x});
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("xhello world"));
     QCOMPARE(window_->editor()->text().bytes(), QByteArray("xhello world"));
     QCOMPARE(pages().current().page_text.bytes(), QByteArray("xhello world"));
@@ -445,6 +453,35 @@ void test_real_input::zoom_and_go_to_line_keys() {
     QCOMPARE(editor->text_bytes(), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
 }
 
+// Ctrl+Shift+F opens Find in Project with the find box ready; "needle" and Enter list the
+// matches of both pages with the list ready for the keys; Down and Enter show the second page
+// with its match selected, and the editor has the keys: a typed x replaces the match.
+void test_real_input::find_in_project_by_keys() {
+    window_->editor()->set_text_bytes("one needle\r\ntwo");
+    store_page();
+    pages().resize(2);
+    pages().page(2).page_text = text_rope(QByteArray("a\r\nneedle b"));
+    press_combination({XK_f, 1 | 2});
+    finish_step();
+    auto* find = window_->findChild<find_in_project_window*>(QStringLiteral("find_in_project"));
+    QVERIFY(find);
+    QTRY_VERIFY(find->isVisible());
+    QVERIFY(test_support::wait_for_focus(find->findChild<QLineEdit*>(QStringLiteral("Text1"))));
+    type_keys({XK_n, XK_e, XK_e, XK_d, XK_l, XK_e, XK_Return});
+    QTRY_VERIFY(!find->running());
+    auto* list = find->findChild<QTreeView*>(QStringLiteral("List1"));
+    QCOMPARE(list->model()->rowCount(), 2);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    type_keys({XK_Down, XK_Return});
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(window_->editor()->selection_start(), qsizetype(3));
+    QCOMPARE(window_->editor()->selected_bytes(), QByteArray("needle"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
+    type_keys({XK_x});
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("a\r\nx b"));
+    QCOMPARE(pages().page(1).page_text.bytes(), QByteArray("one needle\r\ntwo"));
+}
+
 // F10 opens the first menu; Escape twice goes back to the editor, which still types.
 void test_real_input::f10_opens_the_first_menu() {
     QMenu* file = window_->findChild<QMenu*>(QStringLiteral("file"));
@@ -535,6 +572,59 @@ void test_real_input::tag_keys() {
     QCOMPARE(editor->text_bytes(), page);
     QCOMPARE(editor->find_fault(), QString());
     check->close();
+}
+
+// The journal finds out that the state folder cannot be written while the user types: what it
+// says takes neither the focus nor a key, and every key typed reaches the page.
+void test_real_input::a_keeping_warning_takes_no_key() {
+    messages_.reset();  // a real box, were one shown
+    const QByteArray state_home = qgetenv("XDG_STATE_HOME");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString in_the_way = QDir::currentPath() + QStringLiteral("/state_in_the_way");
+    QFile plain(in_the_way);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    recovery::discard();
+    qputenv("XDG_STATE_HOME", QFile::encodeName(in_the_way));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_STATE_HOME", state_home);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        recovery::discard();
+        recovery::set_journal_timing({});
+    });
+    recovery::set_journal_timing({10, 20, 40});
+    recovery::start_journal(window_.get());
+
+    const QList<KeySym> letters = {XK_a, XK_b, XK_c, XK_d, XK_e, XK_f, XK_g, XK_h};
+    QByteArray typed;
+    QElapsedTimer waited;
+    waited.start();
+    const auto notice_shown = [this] {
+        const QLabel* notice = keeping_notice::notice_of(window_->editor());
+        return notice && notice->isVisible();
+    };
+    // Typing on, a key at a time, until the notice is there, and a few keys after it.
+    int after = 0;
+    while (after < 8 && waited.elapsed() < 10000) {
+        if (notice_shown()) ++after;
+        const KeySym key = letters[typed.size() % letters.size()];
+        typed += char('a' + typed.size() % letters.size());
+        type_keys({key});
+    }
+    QCOMPARE(window_->editor()->text_bytes(), typed);
+    QVERIFY2(notice_shown(),
+             qPrintable(QStringLiteral("no notice; a window: ") + unexpected_window_));
+    QCOMPARE(unexpected_window_, QString());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
+    const QLabel* notice = keeping_notice::notice_of(window_->editor());
+    QVERIFY2(notice->text().contains(in_the_way), qPrintable(notice->text()));
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+    // A click puts it away; the keys still go to the page.
+    click(notice->mapToGlobal(notice->rect().center()), 1, 1);
+    type_keys({XK_z});
+    QTRY_VERIFY(!notice->isVisible());
+    QCOMPARE(window_->editor()->text_bytes(), typed + 'z');
 }
 
 void test_real_input::a_page_comes_back_scrolled_as_it_was_left_data() {

@@ -136,6 +136,7 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "-",
                               "find|Find/Replace|Ctrl+F",
                               "findnext|Find Next|F3",
+                              "findinproject|Find in Project...|Ctrl+Shift+F",
                               "-",
                               "pageformat|Encoding and Line Ends|",
                               "-",
