@@ -11,6 +11,7 @@
 #include "editor/main_module.h"
 #include "kit/message_box.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 
 int main(int argc, char* argv[]) {
@@ -45,7 +46,7 @@ int main(int argc, char* argv[]) {
     {
         start_up::start_session();
         main_window window;
-        main_module::splash_shown = true;  // no start-up splash over the benchmarks
+        splash::start_up_shown = true;  // no start-up splash over the benchmarks
         window.resize(window.width(), 600);
         window.show();
         bench::run_queued();
