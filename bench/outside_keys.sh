@@ -144,15 +144,14 @@ page_of_lines() {  # title, page, [view]
 # The same page opened without and then with Word Wrap and Line Numbers, and keys in it (only
 # once the wrapped page has come to rest: given up after $3 seconds).
 wrapped_page() {  # title, page, seconds to wait at most
-    local plain goal key limit
+    local plain goal key
     goal=$(add "$floor_ms" $frame_ms)
     printf '%s, Word Wrap and Line Numbers on\n' "$1"
     open_page "$2" plain
     plain=$open_ms
     row "open until still, both off" "$plain" ""
     close_editor
-    limit=$(awk -v p="$plain" -v l="$3" 'BEGIN { s = int(p * 3 / 1000) + 1; print (s < l ? s : l) }')
-    open_page "$2" wrapped "$limit"
+    open_page "$2" wrapped "$3"
     row "open until still, both on" "$open_ms" "$(times "$plain" 2)" " (twice off)"
     if [ "$open_ms" != -1 ]; then
         for key in x BackSpace Next Next Prior Down Up ctrl+End Up ctrl+Home; do
@@ -238,7 +237,7 @@ if wanted lines; then
 fi
 if wanted wrap; then
     wrapped_page "10 MB page of paragraphs" "$(page_file paragraphs 10485760)" 20
-    wrapped_page "100 MB page of paragraphs" "$(page_file paragraphs 104857600)" 20
+    wrapped_page "100 MB page of paragraphs" "$(page_file paragraphs 104857600)" 10
 fi
 if wanted big; then
     big=$(page_file lines 104857600)
