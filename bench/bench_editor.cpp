@@ -14,6 +14,7 @@
 #include "main_window/find_replace.h"
 #include "main_window/hide_tags.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 
 int main(int argc, char* argv[]) {
@@ -87,7 +88,7 @@ int main(int argc, char* argv[]) {
     {
         start_up::start_session();
         main_window window;
-        main_module::splash_shown = true;  // no start-up splash over the benchmarks
+        splash::start_up_shown = true;  // no start-up splash over the benchmarks
         window.resize(window.width(), 600);
         window.show();
         bench::run_queued();

@@ -21,6 +21,7 @@
 #include "editor/page_editor.h"
 #include "files/recovery.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 
 namespace bench {
@@ -99,7 +100,7 @@ void run_journal_child() {
     state_folder = state + QStringLiteral("/elvarin");
     start_up::start_session();
     main_window window;
-    main_module::splash_shown = true;
+    splash::start_up_shown = true;
     window.resize(window.width(), 600);
     window.show();
     page_editor* editor = window.editor();

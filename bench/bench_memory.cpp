@@ -16,6 +16,7 @@
 #include "files/page_files.h"
 #include "main_window/find_dialog.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 
 namespace bench {
@@ -23,7 +24,7 @@ namespace bench {
 void run_memory_child(const QString& page_path) {
     start_up::start_session();
     main_window window;
-    main_module::splash_shown = true;
+    splash::start_up_shown = true;
     window.show();
     page_editor* editor = window.editor();
     editor->shown_surface()->repaint();

@@ -8,6 +8,7 @@
 #include "kit/message_box.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 namespace browser_choice {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Changes of the browser list and of the default browser, and what the Locate Your Browser
-// chooser does with the program the user picked. The list lives in main_module until the exit
+// chooser does with the program the user picked. The list lives in browser_files until the exit
 // writes it; every change of the default writes the default record at once.
 
 #include <QByteArray>

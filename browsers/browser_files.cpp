@@ -8,9 +8,18 @@
 #include "kit/message_box.h"
 #include "text/fixed_record.h"
 
-using namespace main_module;
-
 namespace browser_files {
+
+void reset() {
+    browser_list_path.clear();
+    browser_file_path.clear();
+    browser_count = 0;
+    browser_name.fill({});
+    browser_path.fill({});
+    default_browser_name.clear();
+    default_browser_path.clear();
+    browser_list_read.clear();
+}
 namespace {
 
 QByteArray read_or_create(const QString& path) {
@@ -62,7 +71,7 @@ QByteArray merged_list(const QByteArray& read, const QByteArray& ours, const QBy
 }
 
 void load_at_start_up() {
-    load_from(working_directory());
+    load_from(main_module::working_directory());
 }
 
 void load_from(const QString& directory) {

@@ -8,10 +8,28 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 
 #include "files/file_io.h"
 
 namespace browser_files {
+
+inline constexpr int max_browsers = 20;
+
+// The browsers of the session, as start-up read them and the Browser List changes them. Arrays
+// are 1-based like the numbers the user sees (slot 0 is never used).
+inline QString browser_list_path;  // <working directory>/zk~allbrowsers.zk
+inline QString browser_file_path;  // <working directory>/zk~browser.zk
+inline int browser_count = 0;
+inline std::array<QByteArray, max_browsers + 1> browser_name;  // fields as stored, blanks kept
+inline std::array<QByteArray, max_browsers + 1> browser_path;
+inline QByteArray default_browser_name;
+inline QByteArray default_browser_path;
+// The list file's whole records as start-up read them, those beyond the twenty shown included.
+inline QByteArray browser_list_read;
+
+// No browsers and no files: a new session before it reads them.
+void reset();
 
 inline constexpr qsizetype list_record_size = 130;
 inline constexpr qsizetype list_name_width = 30;
@@ -21,18 +39,18 @@ inline constexpr qsizetype default_name_width = 20;
 inline constexpr qsizetype default_path_width = 100;
 
 // Sets the two paths from the working directory, creates missing files empty, and reads the
-// list (its whole records, at most 20) and the default into main_module.
+// list (its whole records, at most 20) and the default into the values above.
 void load_at_start_up();
 // The same for the files in directory (the start-up uses the working directory).
 void load_from(const QString& directory);
 
-// At the end of a session: rewrites the list file from main_module when the list changed
+// At the end of a session: rewrites the list file from the values above when the list changed
 // during the run, and leaves it alone otherwise. The records beyond the twenty shown stay
 // behind them. When another editor has rewritten the file since start-up, this editor's own
 // changes are made to the file as it is now (merged_list), so neither loses the other's.
 file_io::write_result write_list_file();
 
-// The list file as main_module holds it: the shown records, then those beyond them as read.
+// The list file as the values above hold it: the shown records, then those beyond them as read.
 QByteArray list_in_memory();
 
 // The list file that keeps both what another editor made of it and what this one did: the

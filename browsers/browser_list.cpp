@@ -7,12 +7,14 @@
 #include <QPushButton>
 
 #include "browsers/browser_choice.h"
+#include "browsers/browser_files.h"
 #include "browsers/preview.h"
 #include "editor/main_module.h"
 #include "kit/dialog_controls.h"
 #include "kit/message_box.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 browser_list::browser_list(QWidget* parent)
     : modal_dialog(parent, QStringLiteral("browser_list"), QStringLiteral("Web Browsers"), 5070,

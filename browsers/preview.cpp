@@ -13,6 +13,7 @@
 #include "kit/message_box.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 namespace preview {
 

@@ -2,34 +2,67 @@
 
 #include "text/text_codec.h"
 
-using namespace main_module;
-
 namespace frames_constructor {
+namespace {
+
+// One branch's tables: what the user entered, kept for the session.
+struct frame_tables {
+    QString first_sizes;
+    int first_count = 0;
+    frame_list<QString> second_sizes;
+    frame_list<int> second_count{};
+    frame_table<QString> source;
+    frame_table<QString> name;
+    frame_table<QString> scrolling;
+    frame_table<QString> noresize;
+};
+
+frame_tables rows_first_tables;
+frame_tables columns_first_tables;
+
+frame_branch branch_of(bool rows, frame_tables& tables) {
+    return {rows,
+            tables.first_sizes,
+            tables.first_count,
+            tables.second_sizes,
+            tables.second_count,
+            tables.source,
+            tables.name,
+            tables.scrolling,
+            tables.noresize};
+}
+
+// The tables hold 80,000 strings, nearly all of them null: only those that are not are
+// cleared, so that a reset costs a read of the tables instead of a write of every entry.
+void clear(frame_tables& tables) {
+    tables.first_sizes.clear();
+    tables.first_count = 0;
+    tables.second_sizes.fill({});
+    tables.second_count.fill(0);
+    for (auto* table : {&tables.source, &tables.name, &tables.scrolling, &tables.noresize}) {
+        for (auto& row : *table) {
+            for (QString& text : row) {
+                if (!text.isNull()) text.clear();
+            }
+        }
+    }
+}
+
+}  // namespace
 
 const frame_branch& rows_first() {
-    static const frame_branch branch{true,
-                                     rowfirst_row_sizes,
-                                     rowfirst_row_count,
-                                     rowfirst_col_sizes,
-                                     rowfirst_col_count,
-                                     rowfirst_source,
-                                     rowfirst_name,
-                                     rowfirst_scrolling,
-                                     rowfirst_noresize};
+    static const frame_branch branch = branch_of(true, rows_first_tables);
     return branch;
 }
 
 const frame_branch& columns_first() {
-    static const frame_branch branch{false,
-                                     colfirst_col_sizes,
-                                     colfirst_col_count,
-                                     colfirst_row_sizes,
-                                     colfirst_row_count,
-                                     colfirst_source,
-                                     colfirst_name,
-                                     colfirst_scrolling,
-                                     colfirst_noresize};
+    static const frame_branch branch = branch_of(false, columns_first_tables);
     return branch;
+}
+
+void reset_tables() {
+    clear(rows_first_tables);
+    clear(columns_first_tables);
 }
 
 int count_parts(const QString& sizes) {

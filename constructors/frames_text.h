@@ -1,31 +1,43 @@
 #pragma once
 
-// The frames wizard's data and the text it generates. The wizard keeps what the user enters in
-// main_module's frames tables, one set per branch: rows first (rowfirst_*, by row and column)
-// and columns first (colfirst_*, by column and row). Both are indexed [first][second] by the
-// branch's own division order, so one description serves both.
+// The frames wizard's data and the text it generates. The wizard keeps what the user enters for
+// the whole session in two sets of tables, one per branch: rows first (by row and column) and
+// columns first (by column and row). Both are indexed [first][second] by the branch's own
+// division order, so one description serves both. Arrays are 1-based like the numbers the user
+// sees (slot 0 is never used).
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 
-#include "editor/main_module.h"
+#include "text/page_format.h"
 
 namespace frames_constructor {
+
+inline constexpr int max_frame_parts = 100;
+
+template <typename T>
+using frame_list = std::array<T, max_frame_parts + 1>;
+template <typename T>
+using frame_table = std::array<frame_list<T>, max_frame_parts + 1>;  // [first][second]
 
 struct frame_branch {
     bool rows_first;
     QString& first_sizes;
     int& first_count;
-    main_module::frame_list<QString>& second_sizes;
-    main_module::frame_list<int>& second_count;
-    main_module::frame_table<QString>& source;
-    main_module::frame_table<QString>& name;
-    main_module::frame_table<QString>& scrolling;
-    main_module::frame_table<QString>& noresize;
+    frame_list<QString>& second_sizes;
+    frame_list<int>& second_count;
+    frame_table<QString>& source;
+    frame_table<QString>& name;
+    frame_table<QString>& scrolling;
+    frame_table<QString>& noresize;
 };
 
+// The session's two branches.
 const frame_branch& rows_first();
 const frame_branch& columns_first();
+// Empties both branches' tables: a new session starts without frames.
+void reset_tables();
 
 // 1 + the number of commas: an empty text is one part, "30%," two.
 int count_parts(const QString& sizes);

@@ -51,11 +51,11 @@ class wizard_dialog : public modal_dialog {
 
 // The sizes texts fill 100-part tables: refuses a text of more parts, saying why.
 bool too_many_parts(const QString& sizes) {
-    if (count_parts(sizes) <= main_module::max_frame_parts) return false;
+    if (count_parts(sizes) <= max_frame_parts) return false;
     message_box::warn(QStringLiteral("A frame set can be divided into at most %1 parts: please "
                                      "enter at most %2 commas.")
-                          .arg(main_module::max_frame_parts)
-                          .arg(main_module::max_frame_parts - 1),
+                          .arg(max_frame_parts)
+                          .arg(max_frame_parts - 1),
                       QStringLiteral("Too Many Parts"));
     return true;
 }

@@ -25,6 +25,14 @@ class editor_view {
     virtual void set_selection(qsizetype anchor, qsizetype caret, scrolling how) = 0;
     // Scrolls so that the caret can be seen.
     virtual void show_caret() = 0;
+    // Where the view is scrolled to: the first line in view (a line of the text, counted from
+    // 0) and how far to the right, in pixels.
+    struct scroll_position {
+        qsizetype first_line = 0;
+        int x = 0;
+    };
+    virtual scroll_position scroll() const = 0;
+    virtual void set_scroll(scroll_position position) = 0;
     // The text changed: removed bytes at position became inserted ones. Positions after the
     // change have moved by inserted - removed; the view's selection has not been set yet.
     virtual void text_changed(qsizetype position, qsizetype removed, qsizetype inserted) = 0;

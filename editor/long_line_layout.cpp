@@ -11,14 +11,19 @@ namespace {
 
 using sci = QsciScintillaBase;
 
-// The names the widget shows control bytes by.
+// The names the widget shows control characters by: C0 in every page, C1 (U+0080 to U+009F)
+// in a UTF-8 page. DEL is an ordinary character of the font there.
 const char* const control_names[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
                                        "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
                                        "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
                                        "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+const char* const c1_names[32] = {"PAD", "HOP",  "BPH", "NBH", "IND", "NEL", "SSA", "ESA",
+                                  "HTS", "HTJ",  "VTS", "PLD", "PLU", "RI",  "SS2", "SS3",
+                                  "DCS", "PU1",  "PU2", "STS", "CCH", "MW",  "SPA", "EPA",
+                                  "SOS", "SGCI", "SCI", "CSI", "ST",  "OSC", "PM",  "APC"};
 
 bool is_control(unsigned char c) {
-    return c < 0x20 || c == 0x7f;
+    return c < 0x20;
 }
 
 // The character a valid UTF-8 sequence of length bytes stands for.
@@ -48,11 +53,25 @@ void long_line_layout::set_font(const QFont& font) {
     const QFontMetricsF metrics(font_);
     // The line height and baseline the widget's view has for the font.
     ascent_ = std::round(metrics.ascent());
+    shaped_font_ = font;
     line_height_ = std::max<qreal>(1, document_->SendScintilla(sci::SCI_TEXTHEIGHT, 0UL));
     blank_ = metrics.horizontalAdvance(QLatin1Char(' '));
     for (int c = 0; c < 256; ++c) {
         eight_bit_[c] = metrics.horizontalAdvance(QChar(char16_t(c)));
     }
+    // A blob is as wide as the widget makes it: its name in the font as the widget measures
+    // text (kerned), a blank's room before it and the rounded edges.
+    const QFontMetricsF kerned(font);
+    const auto blob_width = [&kerned](const QString& name) {
+        return kerned.horizontalAdvance(name) + blob_padding;
+    };
+    for (int c = 0; c < 32; ++c) {
+        control_widths_[c] = blob_width(QString::fromLatin1(control_names[c]));
+        c1_widths_[c] = blob_width(QString::fromLatin1(c1_names[c]));
+    }
+    for (int c = 0x80; c < 0x100; ++c) hex_widths_[c - 0x80] = blob_width(hex_name(uchar(c)));
+    separator_widths_[0] = blob_width(QStringLiteral("LS"));
+    separator_widths_[1] = blob_width(QStringLiteral("PS"));
     set_plain_bytes();
     advances_.clear();
     indexed_.clear();
@@ -78,11 +97,16 @@ qreal long_line_layout::advance(char32_t c) const {
     return width;
 }
 
-long_line_layout::glyph long_line_layout::blob(const QString& name) const {
+QString long_line_layout::hex_name(unsigned char byte) {
+    return QLatin1Char('x') + QString::number(byte, 16).toUpper();
+}
+
+long_line_layout::glyph long_line_layout::blob(const QString& name, qreal width, int length) {
     glyph g;
     g.kind = glyph::blob;
     g.shown = name;
-    g.width = QFontMetricsF(font_).horizontalAdvance(name) + 6;
+    g.width = width;
+    g.length = length;
     return g;
 }
 
@@ -102,9 +126,7 @@ long_line_layout::glyph long_line_layout::glyph_in(const char* data, qsizetype a
         g.width = blank_ * tab_width;
         return g;
     }
-    if (is_control(c)) {
-        return blob(c == 0x7f ? QStringLiteral("DEL") : QString::fromLatin1(control_names[c]));
-    }
+    if (is_control(c)) return blob(QString::fromLatin1(control_names[c]), control_widths_[c], 1);
     glyph g;
     if (!utf8_ || c < 0x80) {
         g.code = c;
@@ -112,11 +134,15 @@ long_line_layout::glyph long_line_layout::glyph_in(const char* data, qsizetype a
         return g;
     }
     const int step = page_format::utf8_step_length(data, std::min<qsizetype>(available, 4), 0);
-    if (step <= 1) {
-        return blob(QLatin1Char('x') + QString::number(c, 16).toUpper());
-    }
+    if (step <= 1) return blob(hex_name(c), hex_widths_[c - 0x80], 1);
     g.length = step;
     g.code = decode_utf8(p, step);
+    if (g.code < 0xa0)
+        return blob(QString::fromLatin1(c1_names[g.code - 0x80]), c1_widths_[g.code - 0x80], step);
+    if (g.code == 0x2028 || g.code == 0x2029) {
+        return blob(g.code == 0x2028 ? QStringLiteral("LS") : QStringLiteral("PS"),
+                    separator_widths_[g.code - 0x2028], step);
+    }
     g.width = advance(g.code);
     return g;
 }

@@ -28,8 +28,9 @@ class long_line_layout {
     bool utf8() const { return utf8_; }
     static constexpr int tab_width = 8;
 
-    // One shown character: a character of the text, a tab, or a blob (a control byte, or a
-    // byte of a UTF-8 page that starts no character) that shows its name in a box.
+    // One shown character: a character of the text, a tab, or a blob (a control character, a
+    // line or paragraph separator, or a byte of a UTF-8 page that starts no character) that
+    // shows its name in a box.
     struct glyph {
         enum kind_t { character, tab, blob };
         kind_t kind = character;
@@ -45,6 +46,9 @@ class long_line_layout {
 
     qreal line_height() const { return line_height_; }
     qreal ascent() const { return ascent_; }
+    // The font as the widget draws with it: shaped and kerned (DEL is drawn in it as the font's
+    // box for a character it has no picture of).
+    const QFont& shaped_font() const { return shaped_font_; }
 
     // The document's lines, read from its line index.
     qsizetype length() const;
@@ -96,18 +100,26 @@ class long_line_layout {
     void build_chunks(qsizetype from, qsizetype to, std::vector<chunk>& out) const;
     qreal width_between(qsizetype from, qsizetype to) const;
     qreal advance(char32_t c) const;
-    glyph blob(const QString& name) const;
+    static glyph blob(const QString& name, qreal width, int length);
+    static QString hex_name(unsigned char byte);  // "xFF": a byte that starts no UTF-8 character
+    // A blank's room and a pixel for each rounded edge, as the widget gives a blob.
+    static constexpr qreal blob_padding = 3;
 
     QsciScintillaBase* document_;
     QFont font_;
     bool utf8_ = false;
     qreal line_height_ = 16;
     qreal ascent_ = 12;
+    QFont shaped_font_;
     // The bytes that are one character each, as wide as eight_bit_ says.
     void set_plain_bytes();
     bool plain_[256] = {};
     qreal eight_bit_[256] = {};
     qreal blank_ = 4;
+    qreal control_widths_[32] = {};
+    qreal c1_widths_[32] = {};
+    qreal hex_widths_[128] = {};
+    qreal separator_widths_[2] = {};  // LS and PS
     mutable QHash<char32_t, qreal> advances_;
     mutable std::vector<line_index> indexed_;  // those seen of the long lines, the oldest first
 };

@@ -109,7 +109,8 @@ void long_line_view::set_selection(qsizetype anchor, qsizetype caret, scrolling 
     const qsizetype length = layout_.length();
     anchor_ = std::clamp<qsizetype>(anchor, 0, length);
     caret_ = std::clamp<qsizetype>(caret, 0, length);
-    chosen_x_ = layout_.x_of(caret_);
+    // The widget keeps the column as the whole pixel the caret stands on.
+    chosen_x_ = std::floor(layout_.x_of(caret_) + left_margin) - left_margin;
     restart_blink();
     if (how == scrolling::to_caret) show_caret();
     viewport()->update();
@@ -149,6 +150,19 @@ void long_line_view::show_caret() {
         horizontalScrollBar()->setValue(
             int(std::clamp<qreal>(x - width + slop, 0, horizontalScrollBar()->maximum())));
     }
+}
+
+editor_view::scroll_position long_line_view::scroll() const {
+    return {first_line(), horizontalScrollBar()->value()};
+}
+
+void long_line_view::set_scroll(scroll_position position) {
+    // The sideways range is that of the widest line seen: it reaches at least as far as the
+    // position given, where a line that wide was seen before.
+    scroll_width_ = std::max(scroll_width_, qreal(position.x) + viewport()->width() / 2 + 1);
+    update_scroll_bars();
+    verticalScrollBar()->setValue(int(position.first_line));
+    horizontalScrollBar()->setValue(position.x);
 }
 
 void long_line_view::text_changed(qsizetype position, qsizetype removed, qsizetype inserted) {
@@ -295,7 +309,13 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
             if (selected) {
                 painter.fillRect(QRectF(x + shift, y, g.width, height), selection_back);
             }
-            if (g.kind == long_line_layout::glyph::character) {
+            if (g.kind == long_line_layout::glyph::character && g.code == 0x7f) {
+                flush();
+                painter.setFont(layout_.shaped_font());
+                painter.setPen(colour);
+                painter.drawText(QPointF(x + shift, baseline), QString(QChar(char16_t(0x7f))));
+                painter.setFont(layout_.font());
+            } else if (g.kind == long_line_layout::glyph::character) {
                 if (run.isEmpty() || colour != run_colour) {
                     flush();
                     run_x = x;
@@ -310,10 +330,19 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
             } else {
                 flush();
                 if (g.kind == long_line_layout::glyph::blob) {
-                    const QRectF box(x + shift + 1, y + 1, g.width - 2, height - 2);
-                    painter.fillRect(box, selected ? selected_text : QColor(Qt::black));
+                    // As the widget draws a blob: a box from the top of the line to below the
+                    // baseline, its corners cut, the name in it in the paper's colour.
+                    const QColor box_colour = selected ? selected_text : QColor(Qt::black);
+                    const qreal left = x + shift + 1;
+                    const qreal top = y;
+                    const qreal width = g.width - 2;
+                    const qreal box_height = layout_.ascent() + 1;
+                    painter.fillRect(QRectF(left, top + 1, width, box_height - 2), box_colour);
+                    painter.fillRect(QRectF(left + 1, top, width - 2, box_height), box_colour);
                     painter.setPen(selected ? selection_back : paper);
-                    painter.drawText(box, Qt::AlignCenter, g.shown);
+                    painter.setFont(layout_.shaped_font());
+                    painter.drawText(QPointF(std::round(left + 1), baseline), g.shown);
+                    painter.setFont(layout_.font());
                 }
             }
             x += g.width;

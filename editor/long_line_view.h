@@ -42,6 +42,8 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
     void show_caret() override;
     // The same, with the caret's line in the middle of the view when it is out of view.
     void show_caret(bool centred);
+    scroll_position scroll() const override;
+    void set_scroll(scroll_position position) override;
     void text_changed(qsizetype position, qsizetype removed, qsizetype inserted) override;
     void text_replaced() override;
     QRect character_rect(qsizetype position) const override;

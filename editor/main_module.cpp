@@ -13,22 +13,6 @@ namespace {
 caption_hook page_caption_hook;
 QString working_directory_path = QDir::currentPath();
 
-template <typename Array>
-void clear_array(Array& array) {
-    array.fill({});
-}
-
-// The frames tables hold 80,000 strings, nearly all of them null: only those that are not are
-// cleared, so that a reset costs a read of the tables instead of a write of every entry.
-template <typename Table>
-void clear_table(Table& table) {
-    for (auto& row : table) {
-        for (QString& text : row) {
-            if (!text.isNull()) text.clear();
-        }
-    }
-}
-
 }  // namespace
 
 QString working_directory() {
@@ -44,41 +28,11 @@ QString default_temp_path() {
 void initialise() {
     working_directory_path = QDir::currentPath();
     discard_kept_dialogs();
-    splash_shown = false;
     pages().reset();
 
     text_with_tags.clear();
     with_tags = {};
     tags_hidden = false;
-
-    browser_list_path.clear();
-    browser_file_path.clear();
-    browser_count = 0;
-    clear_array(browser_name);
-    clear_array(browser_path);
-    default_browser_name.clear();
-    default_browser_path.clear();
-    browser_list_read.clear();
-
-    exit_confirmed = false;
-
-    last_find_text.clear();
-    last_find_match_case = false;
-    last_find_finished = false;
-
-    rowfirst_row_sizes.clear();
-    rowfirst_row_count = 0;
-    clear_array(rowfirst_col_sizes);
-    clear_array(rowfirst_col_count);
-    for (auto* table :
-         {&rowfirst_source, &rowfirst_name, &rowfirst_scrolling, &rowfirst_noresize,
-          &colfirst_source, &colfirst_name, &colfirst_scrolling, &colfirst_noresize}) {
-        clear_table(*table);
-    }
-    colfirst_col_sizes.clear();
-    colfirst_col_count = 0;
-    clear_array(colfirst_row_sizes);
-    clear_array(colfirst_row_count);
 }
 
 QString page_caption(int page, caption_form form) {
@@ -136,6 +90,9 @@ void store_page() {
     web_page& page = pages().current();
     page.page_text = editor->text();
     page.page_caret = editor->selection_start();
+    const editor_view::scroll_position scroll = editor->scroll_position();
+    page.page_first_line = scroll.first_line;
+    page.page_x_offset = scroll.x;
 }
 
 void show_page(caret_at caret) {
@@ -145,7 +102,10 @@ void show_page(caret_at caret) {
     if (!editor) return;
     editor->set_text(page.page_text);
     if (caret == caret_at::stored && page.page_caret != no_caret) {
+        // The page comes back scrolled as it was left, with its caret in view.
         editor->set_selection_start(page.page_caret);
+        editor->set_scroll_position({page.page_first_line, page.page_x_offset});
+        editor->show_caret();
     }
 }
 

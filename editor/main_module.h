@@ -18,14 +18,10 @@ class page_editor;
 
 namespace main_module {
 
-inline constexpr int max_browsers = 20;
-inline constexpr int max_frame_parts = 100;
-
 // --- project and pages -------------------------------------------------------------------
 // The pages, page_count and current_page are kept by the project (core/project.h): pages().
 
 // --- shared texts ------------------------------------------------------------------------
-inline bool splash_shown = false;
 inline QByteArray text_with_tags;  // the page with its tags while they are hidden
 // The page as it was when its tags were hidden, with the bytes handed to text_with_tags: as
 // long as text_with_tags still holds those bytes, Restore Tags brings back this very text,
@@ -37,51 +33,6 @@ struct page_with_tags {
 inline page_with_tags with_tags;
 // Hide Tags sets it and Restore Tags clears it; the menu entries mirror it.
 inline bool tags_hidden = false;
-
-// --- browsers ----------------------------------------------------------------------------
-inline QString browser_list_path;  // <working directory>/zk~allbrowsers.zk
-inline QString browser_file_path;  // <working directory>/zk~browser.zk
-inline int browser_count = 0;
-inline std::array<QByteArray, max_browsers + 1> browser_name;  // fields as stored, blanks kept
-inline std::array<QByteArray, max_browsers + 1> browser_path;
-inline QByteArray default_browser_name;
-inline QByteArray default_browser_path;
-// The list file's whole records as start-up read them, those beyond the twenty shown included.
-inline QByteArray browser_list_read;
-
-// --- session end -------------------------------------------------------------------------
-// The user has agreed to end the session: nothing is asked or kept after that.
-inline bool exit_confirmed = false;
-
-// --- Find Next again (F3) ---------------------------------------------------------------
-// What the last Find Next looked for, as typed: each page searches for it in its own encoding.
-inline QString last_find_text;
-inline bool last_find_match_case = false;
-inline bool last_find_finished = false;  // it found nothing more: the next one starts at the top
-
-// --- frames wizard -----------------------------------------------------------------------
-template <typename T>
-using frame_list = std::array<T, max_frame_parts + 1>;
-template <typename T>
-using frame_table = std::array<frame_list<T>, max_frame_parts + 1>;  // [first][second]
-
-inline QString rowfirst_row_sizes;
-inline int rowfirst_row_count = 0;
-inline frame_list<QString> rowfirst_col_sizes;
-inline frame_list<int> rowfirst_col_count{};
-inline frame_table<QString> rowfirst_source;
-inline frame_table<QString> rowfirst_name;
-inline frame_table<QString> rowfirst_scrolling;
-inline frame_table<QString> rowfirst_noresize;
-
-inline QString colfirst_col_sizes;
-inline int colfirst_col_count = 0;
-inline frame_list<QString> colfirst_row_sizes;
-inline frame_list<int> colfirst_row_count{};
-inline frame_table<QString> colfirst_source;
-inline frame_table<QString> colfirst_name;
-inline frame_table<QString> colfirst_scrolling;
-inline frame_table<QString> colfirst_noresize;
 
 // --- the editor --------------------------------------------------------------------------
 // Text1 of the main window; set when the main window is built.

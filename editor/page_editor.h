@@ -21,16 +21,16 @@
 #include <memory>
 #include <vector>
 
+#include "editor/editor_view.h"
 #include "editor/view_settings.h"
 #include "html/tag_structure.h"
 #include "text/page_format.h"
 #include "text/text_rope.h"
 
 class QAction;
-class QsciLexerHTML;
-class editor_view;
 class long_line_view;
 class scintilla_view;
+class widget_colouring;
 
 class page_editor : public QsciScintilla {
     Q_OBJECT
@@ -118,6 +118,9 @@ class page_editor : public QsciScintilla {
     // of view, with its line in the middle of the editor.
     enum class caret_scroll { nearest, centred };
     void show_caret(caret_scroll scroll = caret_scroll::nearest);
+    // Where the page is scrolled to (see editor_view::scroll_position), and a scroll there.
+    editor_view::scroll_position scroll_position() const;
+    void set_scroll_position(editor_view::scroll_position position);
 
     // Lines are counted from 0; a CR LF pair, a LF and a lone CR each end one.
     int line_count() const;
@@ -160,7 +163,6 @@ class page_editor : public QsciScintilla {
     void selection_moved();
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -212,7 +214,8 @@ class page_editor : public QsciScintilla {
     void go_to_end(bool extend);
     void follow_zoom();
 
-    // Tags, attributes, comments and entities in colour, or everything in the text colour.
+    // Tags, attributes, comments, entities and scripts in colour, or everything in the text
+    // colour.
     void show_html_colours(bool on);
     // Each text the editor shows lives in a widget document of its own once it differs from
     // the one before in more than a few bytes: showing a kept text again swaps its document
@@ -263,7 +266,7 @@ class page_editor : public QsciScintilla {
     prepared_document prepared_;
     std::unique_ptr<QsciScintillaBase> filler_;  // fills the prepared documents
     void* original_document_ = nullptr;
-    QsciLexerHTML* html_lexer_ = nullptr;
+    widget_colouring* colouring_ = nullptr;  // the widget's view's colours
     QList<QAction*> context_actions_;
     view_settings view_;
     int margin_digits_ = 0;  // the digits the line-number margin is wide for; 0 while hidden

@@ -3,7 +3,6 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +24,9 @@
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
 #include "editor/undo_history.h"
+#include "editor/widget_colouring.h"
 #include "html/html_colouring.h"
+#include "kit/commands.h"
 #include "text/text_codec.h"
 
 namespace {
@@ -160,8 +161,11 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
         // A control character (Ctrl+B and the like) or a printable key held with Ctrl or
         // Super: the editor inserts nothing, as a plain text box, but it is still a typed
         // character for the undo history. The widget's own commands on such keys (paragraph
-        // moves, zoom) still run.
+        // moves, zoom) still run. The key of a disabled menu entry (Undo with nothing left to
+        // undo) comes here too: it is the entry's key, never a typed character, and must not
+        // end what Redo can bring back.
         if (locked_) return true;
+        if (commands::is_entry_key(QKeySequence(event->keyCombination()))) return true;
         undo_history::key_hook_character();
         return !is_widget_command(event);
     }
@@ -169,6 +173,15 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
 }
 
 bool page_editor::event(QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        // The long-line view covers the whole editor. The widget hears of a new size only
+        // through its viewport's resize, which a hidden viewport (the long-line view's page
+        // shown) gets only when shown again: a page shown before the window took its size kept
+        // the long-line view at the size it had then.
+        const bool handled = QsciScintilla::event(event);
+        long_view_->setGeometry(rect());
+        return handled;
+    }
     if (long_lines_shown()) {
         switch (event->type()) {
             case QEvent::KeyPress: {
@@ -198,6 +211,13 @@ bool page_editor::event(QEvent* event) {
 }
 
 bool page_editor::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        // The colouring styles what this paint shows, asked by the widget while it paints.
+        colouring_->before_paint();
+        const bool handled = QsciScintilla::viewportEvent(event);
+        colouring_->after_paint();
+        return handled;
+    }
     if (!is_input_event(event->type())) return QsciScintilla::viewportEvent(event);
     bool handled = false;
     {

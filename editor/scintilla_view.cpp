@@ -24,10 +24,28 @@ void scintilla_view::set_selection(qsizetype anchor, qsizetype caret, scrolling 
         widget_->SendScintilla(sci::SCI_SETANCHOR, static_cast<unsigned long>(anchor));
         widget_->SendScintilla(sci::SCI_SETCURRENTPOS, static_cast<unsigned long>(caret));
     }
+    // Up and Down go from here: the widget chooses the column they keep only at its own caret
+    // moves, and the editor makes every change itself, so a caret put after typing, Backspace
+    // or a command would otherwise go up and down by the column it had before.
+    widget_->SendScintilla(sci::SCI_CHOOSECARETX);
 }
 
 void scintilla_view::show_caret() {
     widget_->SendScintilla(sci::SCI_SCROLLCARET);
+}
+
+editor_view::scroll_position scintilla_view::scroll() const {
+    // The widget counts rows on screen, which word wrap makes more than the lines.
+    const long row = widget_->SendScintilla(sci::SCI_GETFIRSTVISIBLELINE);
+    return {widget_->SendScintilla(sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(row)),
+            int(widget_->SendScintilla(sci::SCI_GETXOFFSET))};
+}
+
+void scintilla_view::set_scroll(scroll_position position) {
+    const long row = widget_->SendScintilla(sci::SCI_VISIBLEFROMDOCLINE,
+                                            static_cast<unsigned long>(position.first_line));
+    widget_->SendScintilla(sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(row));
+    widget_->SendScintilla(sci::SCI_SETXOFFSET, static_cast<unsigned long>(position.x));
 }
 
 QRect scintilla_view::character_rect(qsizetype position) const {

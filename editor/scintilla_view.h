@@ -16,6 +16,8 @@ class scintilla_view : public editor_view {
     qsizetype anchor() const override;
     void set_selection(qsizetype anchor, qsizetype caret, scrolling how) override;
     void show_caret() override;
+    scroll_position scroll() const override;
+    void set_scroll(scroll_position position) override;
     void text_changed(qsizetype, qsizetype, qsizetype) override {}
     void text_replaced() override {}
     QRect character_rect(qsizetype position) const override;

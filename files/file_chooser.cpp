@@ -1,6 +1,7 @@
 #include "files/file_chooser.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <array>
 #include <span>
+#include <tuple>
+#include <utility>
 
 #include "editor/main_module.h"
 #include "files/chooser_folder.h"
@@ -347,6 +350,24 @@ class chooser_window : public modal_dialog {
         message_box::warn(QLatin1String(text), title ? QLatin1String(title) : QString());
     }
 
+    // A name typed as a whole path, from the root or from the home folder ("~/"), is used as it
+    // stands and names the file by its last part; any other name is taken in the chosen folder,
+    // as typed.
+    static std::pair<QString, QString> typed_path(const QString& directory, const QString& typed) {
+        QString path;
+        if (typed.startsWith(QLatin1Char('/'))) {
+            path = typed;
+        } else if (typed.startsWith(QLatin1String("~/"))) {
+            // The home folder's own bytes, as every other name is turned back into bytes.
+            const QByteArray home = qgetenv("HOME");
+            path = file_io::join_path(
+                home.isEmpty() ? QDir::homePath() : file_io::decode_name(home), typed.mid(2));
+        } else {
+            return {file_io::join_path(directory, typed), typed};
+        }
+        return {path, path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)};
+    }
+
     void ok(bool double_click) {
         const QString selected = files_->selected_name();
         QString path;
@@ -361,16 +382,14 @@ class chooser_window : public modal_dialog {
             case accepts::name_box_text:
                 if (name_->text().isEmpty())
                     return warn_missing(row_.missing_text, row_.missing_title);
-                path = file_io::join_path(directories_->path(), name_->text());
-                name = name_->text();
+                std::tie(path, name) = typed_path(directories_->path(), name_->text());
                 break;
             case accepts::project_name_box_text:
                 if (name_->text().isEmpty())
                     return warn_missing(row_.missing_text, row_.missing_title);
                 if (name_->text() == project_extension)
                     return warn_missing("Please enter a filename for your project.", nullptr);
-                path = file_io::join_path(directories_->path(), name_->text());
-                name = name_->text();
+                std::tie(path, name) = typed_path(directories_->path(), name_->text());
                 break;
             case accepts::browser_path_box:
                 if (selected.isEmpty()) return warn_missing(row_.missing_text, row_.missing_title);

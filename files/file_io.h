@@ -36,6 +36,9 @@ enum class file_kind {
     // A file the editor keeps for itself in a known place (the preview copy, the browser
     // files): whatever stands at the path, a planted link included, is replaced.
     editors_own_file,
+    // The same for a file only the user may read (a recovery file): mode 0600 whatever the
+    // umask or the file it replaces.
+    private_file,
 };
 
 struct write_result {
@@ -56,6 +59,11 @@ write_result write_parts_from_scratch(const QString& path, const std::vector<QBy
 // whatever the target's name, hidden from the choosers, and recognisable: one left by a killed
 // save (which held a lock on it while it ran) is removed by the next save of the same file.
 QString temp_name_prefix(const QString& path);
+// Removes the temporary files of saves into directory that were killed midway, whatever file
+// they were for: those no running save holds a lock on and that are older than a few seconds
+// (a save takes its lock a moment after it made the file). For a folder that only the editor
+// writes into (its recovery files), where a killed save's file would otherwise stay for good.
+void remove_ended_temps(const QString& directory);
 
 // Where the old content of a file written in place is kept until the new content is on disk:
 // $XDG_STATE_HOME/elvarin/backups (~/.local/state/elvarin/backups).
@@ -67,6 +75,17 @@ QString backup_directory();
 // "interrupted-<time>-<name>" in the backup directory, and kept; their new paths are returned.
 // Partial copies of such saves are removed.
 QStringList take_interrupted_backups(const QString& path);
+// The same, with what each save left in the file: a save marks its backup with what it is
+// about to write, so that the file can be told to hold that, what it held before, or a mix.
+struct interrupted_save {
+    enum class file_state { unknown, old_content, new_content, mixed };
+    QString backup;  // where the file as it was before that save is kept now
+    file_state state = file_state::unknown;
+};
+std::vector<interrupted_save> take_interrupted_saves(const QString& path);
+// Writes the backup's content back into the file at path, as a save does (a hard-linked file
+// in place, keeping its links); the backup stays.
+write_result put_back(const QString& path, const QString& backup);
 
 // What opening a page takes from the memory at its peak, per byte of the file: the bytes read,
 // the widget's text, styles and line index, and the editor's own copy. Measured as 4.4 on a

@@ -10,6 +10,8 @@
 // connection breaking: Qt's xcb plugin does so, without aboutToQuit) finds the pages kept by
 // a handler that runs at exit while the main window still exists.
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
@@ -42,7 +44,7 @@ struct page_state {
 
 // The one place that reads the editor's pages; nothing else here knows where they live.
 int page_count_now() {
-    return main_module::exit_confirmed ? 0 : main_module::pages().page_count();
+    return main_module::pages().exit_confirmed() ? 0 : main_module::pages().page_count();
 }
 
 // The text with its tags is one array while they are hidden: the same array is the same
@@ -95,7 +97,7 @@ file_io::write_result write_page(const QString& path, const page_state& page,
     const QByteArray header = encode_header(page.name, page.file, page.text.size(), sum.value());
     parts[0] = header;
     if (writer) return writer(path, parts);
-    return file_io::write_parts_from_scratch(path, parts, file_io::file_kind::editors_own_file);
+    return file_io::write_parts_from_scratch(path, parts, file_io::file_kind::private_file);
 }
 
 // A page with unsaved changes and its recovery file.
@@ -161,6 +163,7 @@ class journal {
         timing_ = timing;
         if (timer_) timer_->setInterval(timing.tick_ms);
     }
+    void set_notice(problem_notice notice) { notice_ = std::move(notice); }
     void set_writer(file_writer writer) {
         writer_.waitForDone();
         file_writer_ = std::move(writer);
@@ -170,7 +173,7 @@ class journal {
     void at_exit() {
         QCoreApplication* application = QCoreApplication::instance();
         if (!owner_ || !application || QThread::currentThread() != application->thread()) return;
-        if (main_module::exit_confirmed) return;
+        if (main_module::pages().exit_confirmed()) return;
         if (!flush()) {
             std::fprintf(stderr, "elvarin: %s\n",
                          problem_.isEmpty() ? "the unsaved pages could not all be kept"
@@ -208,6 +211,7 @@ class journal {
     QPointer<QTimer> timer_;
     bool at_exit_registered_ = false;
     file_writer file_writer_;
+    problem_notice notice_;
     journal_timing timing_;
     QElapsedTimer clock_;
     QThreadPool writer_;
@@ -277,8 +281,10 @@ void journal::say_problem() {
     if (!problem_to_say_ || saying_) return;
     problem_to_say_ = false;
     saying_ = true;
-    message_box::show_message(problem_, QStringLiteral("Elvarin"), QMessageBox::Ok,
-                              QMessageBox::Warning);
+    if (!notice_ || !notice_(problem_)) {
+        message_box::show_message(problem_, QStringLiteral("Elvarin"), QMessageBox::Ok,
+                                  QMessageBox::Warning);
+    }
     saying_ = false;
 }
 
@@ -457,6 +463,8 @@ void journal::adopt(const std::vector<recovered_page>& recovered, int first_page
         const QString path = session::page_path(directory_, page.id);
         if (usable && ::rename(file_io::encode_name(recovered[i].source).constData(),
                                file_io::encode_name(path).constData()) == 0) {
+            // A file an older editor left readable by others is the user's alone from now on.
+            ::chmod(file_io::encode_name(path).constData(), 0600);
             page.path = path;
             page.current = recovered[i].damage.isEmpty();  // a damaged file is written whole
         } else if (usable && write_page(path, page.seen, file_writer_)) {
@@ -485,6 +493,10 @@ void set_journal_timing(const journal_timing& timing) {
 
 void set_file_writer(file_writer writer) {
     the_journal().set_writer(std::move(writer));
+}
+
+void set_problem_notice(problem_notice notice) {
+    the_journal().set_notice(std::move(notice));
 }
 
 bool keep_unsaved_pages() {

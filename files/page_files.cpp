@@ -36,6 +36,13 @@ std::optional<std::pair<quint64, quint64>> entry_at(const QString& path) {
     }
     return std::pair{quint64(info.st_dev), quint64(info.st_ino)};
 }
+// The page's recovery file holds the very text being saved until the save has finished: a
+// save killed while it writes a file in place leaves a mix there, and the next start offers
+// this text back beside the copy of the file from before that save.
+void keep_page_until_saved() {
+    recovery::keep_unsaved_pages();
+}
+
 }  // namespace
 
 bool open_into_current_page(const QString& path) {
@@ -75,6 +82,8 @@ void open_recent(const QString& path) {
 bool load_into_current_page(const QString& path, const QString& file_name, QString* reason,
                             bool* cancelled) {
     if (cancelled) *cancelled = false;
+    // First, so that a copy put back is what the page gets.
+    disk_changes::report_interrupted_saves(path);
     std::optional<QByteArray> content;
     {
         busy_pointer busy;
@@ -114,14 +123,13 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
         }
     }
     if (!content) return false;
-    disk_changes::report_interrupted_saves(path);
 
     const int page = pages().current_page();
     undo_history::forget_redo(page);
     pages().page(page).page_text = editor->text();  // the same text, shared
     pages().page(page).page_name = file_name;
     show_page_caption(page_caption(page));
-    delete_preview_copy(page, path);
+    delete_own_preview_copy(page, path);
     pages().page(page).page_temp_path = preview_path(path, file_name);
     // The file is the page's own from now on, and the page holds what it holds.
     mark_saved(page, path, pages().page(page).page_text);
@@ -142,7 +150,8 @@ bool save_current_page_as(const QString& path, const QString& name) {
     const int page = pages().current_page();
     const text_rope text = editor->text();
     disk_changes::report_interrupted_saves(path);
-    delete_preview_copy(page);
+    delete_own_preview_copy(page);
+    keep_page_until_saved();
     file_io::write_result written;
     {
         busy_pointer busy;
@@ -189,6 +198,7 @@ void save_command(QWidget* owner) {
     const QString path = pages().page(page).page_file_path;
     if (!disk_changes::may_write_over_own_file(page, path)) return;
     disk_changes::report_interrupted_saves(path);
+    keep_page_until_saved();
     const text_rope text = editor->text();
     const file_io::write_result written = write_page_file(path, text.bytes());
     if (!written) {
@@ -259,21 +269,17 @@ QString preview_copy_of(int page) {
     }
 }
 
-// Only unlinked, never opened first: a link planted at the preview path is removed, and the
-// file it points to stays untouched. The file of an open page is never a preview copy.
-void delete_preview_copy(int page, const QString& kept) {
-    const QString copy = preview_copy_of(page);
-    if (!copy.isEmpty() && !file_io::same_file(copy, kept)) file_io::remove_file(copy);
-}
-
 void note_preview_written(const QString& path) {
     if (const auto entry = entry_at(path)) written_previews.push_back(*entry);
 }
 
-void delete_own_preview_copy(int page) {
+// Only unlinked, never opened first: a link planted at the preview path is no file this run
+// wrote, and stays, as does the file it points to. The file of an open page is never a
+// preview copy.
+void delete_own_preview_copy(int page, const QString& kept) {
     const QString copy = preview_copy_of(page);
     const auto entry = entry_at(copy);
-    if (!entry) return;
+    if (!entry || file_io::same_file(copy, kept)) return;
     const auto known = std::find(written_previews.begin(), written_previews.end(), *entry);
     if (known == written_previews.end()) return;
     if (file_io::remove_file(copy)) written_previews.erase(known);

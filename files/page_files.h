@@ -67,15 +67,12 @@ bool is_file_of_open_page(const QString& path);
 // open page, which is never written over or deleted; then another name beside it.
 QString preview_copy_of(int page);
 
-// Deletes the page's old preview copy, never the file of an open page nor kept (a file being
-// loaded); a copy that is not there is no error, and a copy that cannot be deleted is left
-// behind without a word (it is replaced at the next preview).
-void delete_preview_copy(int page, const QString& kept = {});
-
-// Exit and Delete Web Page remove the page's preview copy only when this run of the editor
-// wrote it (the same device and inode as the file its preview wrote): a file of the user's
-// that bears the name stays.
+// Exit, Delete Web Page, Open Web Page and Save As remove the page's old preview copy only
+// when this run of the editor wrote it (the same device and inode as the file its preview
+// wrote): a file of the user's that bears the name stays, as do the file of an open page and
+// kept (a file being loaded). A copy that is not there is no error, and one that cannot be
+// deleted is left behind without a word (it is replaced at the next preview).
 void note_preview_written(const QString& path);
-void delete_own_preview_copy(int page);
+void delete_own_preview_copy(int page, const QString& kept = {});
 
 }  // namespace page_files

@@ -174,6 +174,9 @@ std::vector<recovered_page> left_behind() {
     std::vector<recovered_page> pages;
     session_state& current = state();
     for (const QString& folder : directories()) {
+        // What journal writes that were killed midway left: only this folder's files are ever
+        // written there, and a running editor's write holds a lock on its temporary file.
+        file_io::remove_ended_temps(folder);
         const QDir listing(folder);
         // One read of the folder: the page files, and the lock files looked at below.
         const QStringList names = listing.entryList(

@@ -73,6 +73,13 @@ void discard();
 // A page has been saved: its file goes now.
 void page_saved();
 
+// How the journal tells that it cannot keep the pages where it should (and where they are
+// kept instead). It may say so while the user types: the main window shows a notice that takes
+// neither the focus nor a key, and answers true. Without one that answers, a message box says
+// it.
+using problem_notice = std::function<bool(const QString& problem)>;
+void set_problem_notice(problem_notice notice);
+
 // Set once the state folder could not be written: the message that says so and where the pages
 // are kept instead (or that they are kept nowhere). The editor prints it when a signal ends it.
 QString keeping_problem();

@@ -1,6 +1,7 @@
 // The bytes of a recovery file, and its checksum.
 
 #include <QLocale>
+#include <QStringList>
 #include <cstring>
 
 #include "files/file_io.h"
@@ -22,6 +23,43 @@ QByteArray name_line(const QString& name) {
 
 QString name_from(const QByteArray& line) {
     return file_io::decode_name(QByteArray::fromPercentEncoding(line));
+}
+
+// The longest page name and file path an editor writes: a name is a file's name or one typed
+// on one line, a path is one the system can open.
+constexpr qsizetype longest_name = 1024;
+constexpr qsizetype longest_path = 4096;
+
+bool writable_name(const QByteArray& bytes) {
+    if (bytes.size() > longest_name) return false;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) return false;
+    }
+    return true;
+}
+
+bool writable_path(const QByteArray& bytes) {
+    return bytes.size() <= longest_path && !bytes.contains('\0') &&
+           (bytes.isEmpty() || bytes.startsWith('/'));
+}
+
+// A name or path no editor writes (someone else wrote into the state folder) is dropped, and
+// the page is reported as damaged; its text is still offered.
+void refuse_odd_names(recovered_page& page) {
+    QStringList odd;
+    if (!writable_name(file_io::encode_name(page.name))) {
+        page.name.clear();
+        odd << QStringLiteral(
+            "its page name has line breaks or control characters, or is too long");
+    }
+    if (!writable_path(file_io::encode_name(page.file))) {
+        page.file.clear();
+        odd << QStringLiteral("its file path has a NUL byte, is not a whole path, or is too long");
+    }
+    if (odd.isEmpty()) return;
+    if (!page.damage.isEmpty()) odd.prepend(page.damage);
+    page.damage = odd.join(QStringLiteral("; "));
 }
 
 QString cut_short(qsizetype got, qsizetype expected) {
@@ -84,6 +122,7 @@ std::optional<recovered_page> decode(const QByteArray& bytes) {
     recovered_page page;
     const auto header_cut = [&page] {
         page.damage = QStringLiteral("cut short before its text");
+        refuse_odd_names(page);
         return page;
     };
     const qsizetype name_end = bytes.indexOf('\n', start);
@@ -94,6 +133,7 @@ std::optional<recovered_page> decode(const QByteArray& bytes) {
     page.file = name_from(bytes.mid(name_end + 1, file_end - name_end - 1));
     if (first_format) {
         page.text = bytes.mid(file_end + 1);
+        refuse_odd_names(page);
         return page;
     }
     const qsizetype sizes_end = bytes.indexOf('\n', file_end + 1);
@@ -114,6 +154,7 @@ std::optional<recovered_page> decode(const QByteArray& bytes) {
         if (page.text.size() != length || sum.value() != expected_sum)
             page.damage = QStringLiteral("its text does not match its checksum");
     }
+    refuse_odd_names(page);
     return page;
 }
 

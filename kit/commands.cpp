@@ -120,4 +120,14 @@ bool is_enabled(const QString& name) {
     return entry && entry->isEnabled();
 }
 
+bool is_entry_key(const QKeySequence& key) {
+    for (const QList<action_registration>& entries : std::as_const(actions())) {
+        for (const action_registration& entry : entries) {
+            if (!entry.context || !entry.action) continue;
+            if (entry.action->shortcuts().contains(key)) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace commands

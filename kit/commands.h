@@ -15,6 +15,7 @@
 #include <functional>
 
 class QAction;
+class QKeySequence;
 class QObject;
 
 namespace commands {
@@ -46,5 +47,8 @@ void set_enabled(const QString& name, bool enabled);
 void set_visible(const QString& name, bool visible);
 void set_checked(const QString& name, bool checked);
 bool is_enabled(const QString& name);
+// Whether key is the shortcut of an entry, enabled or not: a disabled entry's key reaches the
+// focused widget, which must not take it for a typed character.
+bool is_entry_key(const QKeySequence& key);
 
 }  // namespace commands

@@ -1,6 +1,12 @@
 #include "kit/message_box.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 namespace message_box {
 namespace {
@@ -8,6 +14,34 @@ namespace {
 responder& current_responder() {
     static responder answer;
     return answer;
+}
+
+// A text taller than half the screen (a list of a hundred pages) goes into an area of its own
+// that scrolls, so that the whole box and its buttons stay within the screen.
+void fit_on_screen(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : box.screen();
+    if (!label || !grid || !screen) return;
+    const QRect room = screen->availableGeometry();
+    const int tallest = room.height() / 2;
+    if (label->sizeHint().height() <= tallest) return;
+    const int index = grid->indexOf(label);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("message_text"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(label);
+    area->setMinimumHeight(tallest);
+    area->setMaximumHeight(tallest);
+    label->setWordWrap(true);
+    const int scroll_bar = area->verticalScrollBar()->sizeHint().width();
+    area->setMinimumWidth(std::min(label->sizeHint().width() + scroll_bar, room.width() * 2 / 3));
+    grid->addWidget(area, row, column, rows, columns);
 }
 
 }  // namespace
@@ -25,6 +59,7 @@ QMessageBox::StandardButton show_message(const QString& text, const QString& tit
     // user needs to act on.
     if (!box.detail.isEmpty()) message.setInformativeText(box.detail);
     if (box.default_button != QMessageBox::NoButton) message.setDefaultButton(box.default_button);
+    fit_on_screen(message);
     return static_cast<QMessageBox::StandardButton>(message.exec());
 }
 

@@ -16,6 +16,14 @@
 
 namespace {
 
+// What the last Find Next looked for, as typed: each page searches for it in its own encoding.
+struct find_again_state {
+    QString text;
+    bool match_case = false;
+    bool finished = false;  // it found nothing more: the next one starts at the top
+};
+find_again_state last_find;
+
 QString refusal(find_replace::outcome result) {
     switch (result) {
         case find_replace::outcome::endless_empty_find:
@@ -93,6 +101,10 @@ QByteArray find_dialog::replacement_text() const {
     return text_codec::from_qstring(replacement_box_->text());
 }
 
+void find_dialog::forget_last_find() {
+    last_find = {};
+}
+
 void find_dialog::close_search() {
     found_at = 1;
     search_from = 1;
@@ -102,9 +114,9 @@ void find_dialog::close_search() {
 void find_dialog::find_next() {
     using namespace main_module;
     const QByteArray find = find_text();
-    last_find_text = find_box_->text();
-    last_find_match_case = match_case();
-    last_find_finished = false;
+    last_find.text = find_box_->text();
+    last_find.match_case = match_case();
+    last_find.finished = false;
     found_at = find_replace::search_step(editor->text_view(), find, search_from, match_case(),
                                          editor->encoding());
     if (found_at == 0) {
@@ -121,28 +133,28 @@ void find_dialog::report_finished() {
     message_box::warn(QStringLiteral("Finished searching the current page."),
                       QStringLiteral("Done"));
     editor->set_selection_start(pages().current().page_caret);
-    last_find_finished = true;
+    last_find.finished = true;
 }
 
 void find_dialog::find_again(QWidget* owner) {
     using namespace main_module;
     // An empty text would match where it stands, again and again.
-    if (last_find_text.isEmpty()) {
+    if (last_find.text.isEmpty()) {
         show_over(owner);
         return;
     }
     // As the dialog goes on one character after the start of the match it selected.
-    const qsizetype from = last_find_finished ? 1
+    const qsizetype from = last_find.finished ? 1
                                               : editor->selection_start() + 1 +
                                                     (editor->selection_length() > 0 ? 1 : 0);
-    const QByteArray find = text_codec::search_bytes(last_find_text);
+    const QByteArray find = text_codec::search_bytes(last_find.text);
     const qsizetype found = find_replace::search_step(editor->text_view(), find, from,
-                                                      last_find_match_case, editor->encoding());
+                                                      last_find.match_case, editor->encoding());
     if (found == 0) {
         report_finished();
         return;
     }
-    last_find_finished = false;
+    last_find.finished = false;
     editor->select_range(found - 1, find.size());
     editor->show_caret();
 }

@@ -19,6 +19,8 @@ class find_dialog : public modal_dialog {
     // Find Next again (F3): the last Find Next's text and case, from the match it selected (or
     // from the caret), without the dialog; with nothing looked for yet, the dialog opens.
     static void find_again(QWidget* owner);
+    // A new session: F3 has nothing to look for again.
+    static void forget_last_find();
 
   private:
     void find_next();

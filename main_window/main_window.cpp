@@ -30,8 +30,11 @@
 #include "kit/message_box.h"
 #include "main_window/file_drops.h"
 #include "main_window/find_commands.h"
+#include "main_window/find_in_project_window.h"
 #include "main_window/help_window.h"
 #include "main_window/hide_tags.h"
+#include "main_window/keeping_notice.h"
+#include "main_window/line_commands.h"
 #include "main_window/menu_rows.h"
 #include "main_window/menu_tree.h"
 #include "main_window/page_format_commands.h"
@@ -172,6 +175,7 @@ main_window::main_window(QWidget* parent)
          commands::action(QStringLiteral("cut")), commands::action(QStringLiteral("copy")),
          commands::action(QStringLiteral("paste")), commands::action(QStringLiteral("selectall"))});
     page_management::connect_buttons(this);
+    keeping_notice::attach(editor_);
 
     // The width never changes; the height has a floor.
     setFixedWidth(twips::to_pixels(inside_width));
@@ -292,13 +296,13 @@ void main_window::update_page_entries() {
 void main_window::activate() {
     using namespace main_module;
     show_page_caption(page_caption(pages().current_page(), caption_form::activation));
-    if (!splash_shown) {
+    if (!splash::start_up_shown) {
         // Shown once the window is up, not from inside its show event.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (main_module::splash_shown) return;
-                main_module::splash_shown = true;
+                if (splash::start_up_shown) return;
+                splash::start_up_shown = true;
                 splash::show_start_up(this);
                 run_activation_step(this);
             },
@@ -335,9 +339,11 @@ void main_window::register_commands() {
     constructor_commands::register_commands(this);
     hide_tags::register_commands(this);
     find_commands::register_commands(this);
+    find_in_project_window::register_command(this, editor_);
     page_format_commands::register_commands(this);
     view_commands::register_commands(this);
     tag_commands::register_commands(this, editor_);
+    line_commands::register_commands(this, editor_);
     menu_tree::require_handlers();
 }
 

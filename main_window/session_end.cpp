@@ -19,6 +19,7 @@
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
+#include "files/disk_changes.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
@@ -26,6 +27,7 @@
 #include "main_window/page_management.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 namespace session_end {
 namespace {
@@ -57,7 +59,7 @@ void put_away_files(bool report) {
 // An end nobody is asked about: what the user has not agreed to lose is kept for the next
 // start, and the end's files are put away.
 void end_unasked() {
-    if (!exit_confirmed) recovery::keep_unsaved_pages();
+    if (!pages().exit_confirmed()) recovery::keep_unsaved_pages();
     put_away_files(false);
 }
 
@@ -66,7 +68,8 @@ void terminated() {
     // Nobody is there to read a message box: a folder that could not take the pages is named
     // where the end of the editor is seen, and the status says that not all went well.
     int status = 0;
-    if (!exit_confirmed && (!recovery::keeping_problem().isEmpty() || !recovery::all_kept())) {
+    if (!pages().exit_confirmed() &&
+        (!recovery::keeping_problem().isEmpty() || !recovery::all_kept())) {
         const QString problem = recovery::keeping_problem();
         std::fprintf(stderr, "elvarin: %s\n",
                      problem.isEmpty() ? "the unsaved pages could not all be kept"
@@ -86,7 +89,7 @@ void terminated() {
 // is done; otherwise (the session's end could not ask, or nothing asked at all) the end is one
 // that nobody was asked about.
 void quitting() {
-    if (!exit_confirmed && !terminating) end_unasked();
+    if (!pages().exit_confirmed() && !terminating) end_unasked();
 }
 
 // A Yes at the desktop session's end answers that end only, and another program may still
@@ -108,7 +111,7 @@ class session_yes_watch : public QObject {
             case QEvent::MouseButtonDblClick:
             case QEvent::InputMethod:
             case QEvent::Drop:
-                exit_confirmed = false;
+                pages().set_exit_confirmed(false);
                 QCoreApplication::instance()->removeEventFilter(this);
                 session_yes.clear();
                 deleteLater();
@@ -132,14 +135,29 @@ bool untouched_start_page() {
            !page_unsaved(1) && !pages().page(1).history.can_undo();
 }
 
+// A name as one short line of the list: control characters (a line break in a file's name)
+// shown as such, and the middle of a long one left out.
+QString shown_name(const QString& name) {
+    constexpr qsizetype longest = 100;
+    QString shown;
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        shown += unit < 0x20 || (unit >= 0x7f && unit < 0xa0) || unit == 0x2028 || unit == 0x2029
+                     ? QChar(QChar::ReplacementCharacter)
+                     : c;
+    }
+    if (shown.size() <= longest) return shown;
+    return shown.left(60) + QChar(0x2026) + shown.right(longest - 61);
+}
+
 QString recovered_line(const recovery::recovered_page& page) {
-    QString line = page.file.isEmpty()
-                       ? page.name
-                       : page.name + QStringLiteral(" (") + page.file + QLatin1Char(')');
-    if (line.isEmpty()) line = page.source;
+    QString line = page.file.isEmpty() ? shown_name(page.name)
+                                       : shown_name(page.name) + QStringLiteral(" (") +
+                                             shown_name(page.file) + QLatin1Char(')');
+    if (line.isEmpty()) line = shown_name(page.source);
     if (!page.damage.isEmpty())
-        line += QStringLiteral(" - damaged: ") + page.damage + QStringLiteral(" (") + page.source +
-                QLatin1Char(')');
+        line += QStringLiteral(" - damaged: ") + page.damage + QStringLiteral(" (") +
+                shown_name(page.source) + QLatin1Char(')');
     return line;
 }
 
@@ -183,13 +201,13 @@ bool confirm_exit() {
 }
 
 void put_away() {
-    exit_confirmed = true;
+    pages().set_exit_confirmed(true);
     put_away_files(true);
     recovery::discard();
 }
 
 bool ending_from_outside(bool may_ask) {
-    if (exit_confirmed) return true;
+    if (pages().exit_confirmed()) return true;
     if (!may_ask) {
         recovery::keep_unsaved_pages();
         return true;
@@ -242,6 +260,15 @@ void watch(QWidget* main_window) {
 void offer_recovered_pages() {
     const std::vector<recovery::recovered_page> left = recovery::left_behind();
     if (left.empty()) return;
+    // A page whose editor ended while it saved the page in place: that file may hold a mix of
+    // the two texts, and the copy from before the save is offered back first, so that each
+    // page taken back finds its file as it is to stay.
+    QStringList files;
+    for (const recovery::recovered_page& page : left) {
+        if (!page.file.isEmpty() && !files.contains(page.file)) files << page.file;
+    }
+    for (const QString& file : files) disk_changes::report_interrupted_saves(file);
+    if (terminating) return;
     QStringList lines;
     for (const recovery::recovered_page& page : left) lines.append(recovered_line(page));
     const bool take = message_box::show_message(

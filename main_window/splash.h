@@ -7,6 +7,9 @@ class QWidget;
 
 namespace splash {
 
+// Whether the start-up splash has been shown in this session: the first activation shows it.
+inline bool start_up_shown = false;
+
 void show_start_up(QWidget* owner);
 void show_about(QWidget* owner);
 

@@ -43,6 +43,7 @@ void project::reset() {
     append_page();
     pages_.front()->page_name = QStringLiteral("Untitled");
     current_page_ = 1;
+    exit_confirmed_ = false;
     notify_page_state();
 }
 

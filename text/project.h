@@ -25,6 +25,10 @@ struct web_page {
     // any page.
     text_rope page_text;
     qsizetype page_caret = 0;
+    // Where the editor was scrolled to when the page was stored: the first line in view
+    // (counted from 0) and the sideways scroll in pixels. A page shown again comes back there.
+    qsizetype page_first_line = 0;
+    int page_x_offset = 0;
     QString page_name;
     QString page_temp_path;
     // The page's own file: the one it was loaded from or last saved to; empty when it has none.
@@ -81,6 +85,11 @@ class project : public QObject {
     // current page's history or format changed.
     void notify_page_state();
 
+    // The user has agreed to end the session: nothing is asked or kept after that. A new
+    // session (reset) has not.
+    bool exit_confirmed() const { return exit_confirmed_; }
+    void set_exit_confirmed(bool confirmed) { exit_confirmed_ = confirmed; }
+
   signals:
     void page_state_changed();
 
@@ -89,6 +98,7 @@ class project : public QObject {
 
     std::vector<std::unique_ptr<web_page>> pages_;
     int current_page_ = 1;
+    bool exit_confirmed_ = false;
 };
 
 // The session's one project.

@@ -13,6 +13,7 @@
 #include "support/test_support.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 Q_DECLARE_METATYPE(browser_choice::add_result)
 

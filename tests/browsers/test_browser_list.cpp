@@ -18,6 +18,7 @@
 #include "support/test_support.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "support/test_support.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 namespace {
 
@@ -309,8 +310,8 @@ void test_preview::preview_copy_that_is_a_page_file_is_kept() {
     QCOMPARE(page_files::preview_copy_of(1), other);
 
     // Deleting the preview copies (Delete Web Page, the exit) goes to the other name only.
-    page_files::delete_preview_copy(2);
-    page_files::delete_preview_copy(1);
+    page_files::delete_own_preview_copy(2);
+    page_files::delete_own_preview_copy(1);
     QVERIFY(!QFileInfo::exists(other));
     QCOMPARE(read_file(own), QByteArray("page 1's own file"));
     QVERIFY(QFileInfo(copy).exists());

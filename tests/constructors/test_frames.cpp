@@ -101,7 +101,10 @@ class test_frames : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() { main_module::initialise(); }
+    void init() {
+        main_module::initialise();
+        frames_constructor::reset_tables();
+    }
     void cleanup() {
         QCOMPARE(test_support::stray_windows(), QStringList());
         QCOMPARE(wizard_windows(), QStringList());
@@ -367,7 +370,7 @@ void test_frames::too_many_commas_are_refused() {
         &columns);
     frames_constructor::run(&owner);
     QVERIFY(chose && rows && columns);
-    QCOMPARE(main_module::rowfirst_row_count, 100);
+    QCOMPARE(frames_constructor::rows_first().first_count, 100);
     QCOMPARE(editor->text_bytes(), QByteArray());
 }
 

@@ -68,6 +68,14 @@ check_tree() {  # the installed files under prefix directory $1
         fail "the changelog has no entry for 1.0"
     zcat "$prefix/share/man/man1/elvarin.1.gz" 2>/dev/null | grep -q '^\.SH EXIT STATUS' ||
         fail "the man page has no EXIT STATUS section"
+    local man_text
+    man_text=$(zcat "$prefix/share/man/man1/elvarin.1.gz" 2>/dev/null)
+    grep -q '^\.B XDG_STATE_HOME' <<<"$man_text" || fail "the man page's ENVIRONMENT leaves out XDG_STATE_HOME"
+    grep -q '^\.I \$XDG_STATE_HOME/elvarin/backups/' <<<"$man_text" ||
+        fail "the man page's FILES leave out the backups of saves in place"
+    for setting in '"Line Numbers"' '"Word Wrap"' 'Zoom' '"Editor Font..."'; do
+        grep -q "^\.BR\? $setting" <<<"$man_text" || fail "the man page does not say that $setting is kept"
+    done
     if command -v appstreamcli >/dev/null; then
         appstreamcli validate --no-net "$prefix/share/metainfo/org.example.elvarin.metainfo.xml" \
             >"$work/appstream.log" 2>&1 ||
@@ -112,6 +120,16 @@ install)
     DESTDIR="$work/root" cmake --install "$build" --prefix /opt/elvarin >"$work/install.log" 2>&1 ||
         { cat "$work/install.log"; fail "cmake --install failed"; }
     check_tree "$work/root/opt/elvarin"
+    # Before installing there is no man page to find by name: the README's command reads the
+    # source tree's own.
+    source_dir=$(realpath "$(dirname "$0")/../..")
+    readme_man=$(grep -o '`man \./[^`]*`' "$source_dir/README.md" | head -1 | tr -d '`')
+    if [ -z "$readme_man" ]; then
+        fail "the README gives no command that reads the man page before installing"
+    else
+        (cd "$source_dir" && MANPAGER=cat MANWIDTH=80 $readme_man 2>/dev/null | grep -q 'XDG_STATE_HOME') ||
+            fail "the README's '$readme_man' does not show the man page"
+    fi
     check_terminal_answers "$work/root/opt/elvarin/bin/elvarin"
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$work/root/opt/elvarin/share/applications/elvarin.desktop" ||

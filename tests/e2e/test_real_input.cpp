@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,10 +26,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -36,9 +39,13 @@
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
+#include "files/recovery.h"
 #include "files/user_settings.h"
 #include "kit/commands.h"
+#include "main_window/find_in_project_window.h"
+#include "main_window/keeping_notice.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -174,9 +181,15 @@ class test_real_input : public QObject {
     void alt_types_nothing_altgr_types();
     void zoom_and_go_to_line_keys();
     void f10_opens_the_first_menu();
+    void find_in_project_by_keys();
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
     void tag_keys();
+    void a_keeping_warning_takes_no_key();
+    void a_page_comes_back_scrolled_as_it_was_left_data();
+    void up_after_typing_goes_from_the_new_column_data();
+    void up_after_typing_goes_from_the_new_column();
+    void a_page_comes_back_scrolled_as_it_was_left();
     void random_input_data();
     void random_input();
 
@@ -233,7 +246,7 @@ void test_real_input::init() {
     messages_ = std::make_unique<test_support::message_recorder>();
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->move(0, 0);
     window_->show();
     target_ = std::make_unique<drop_target>();
@@ -341,7 +354,7 @@ void test_real_input::ctrl_digit_inserts_nothing() {
     press_combination({XK_1, 2});
     press_combination({XK_period, 2});
     press_combination({XK_a, 8});
-    type_keys({XK_X});
+    type_keys({XK_x});
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("xhello world"));
     QCOMPARE(window_->editor()->text().bytes(), QByteArray("xhello world"));
     QCOMPARE(pages().current().page_text.bytes(), QByteArray("xhello world"));
@@ -440,6 +453,35 @@ void test_real_input::zoom_and_go_to_line_keys() {
     QCOMPARE(editor->text_bytes(), QByteArray("one\r\ntwo\r\nthree\r\nfour"));
 }
 
+// Ctrl+Shift+F opens Find in Project with the find box ready; "needle" and Enter list the
+// matches of both pages with the list ready for the keys; Down and Enter show the second page
+// with its match selected, and the editor has the keys: a typed x replaces the match.
+void test_real_input::find_in_project_by_keys() {
+    window_->editor()->set_text_bytes("one needle\r\ntwo");
+    store_page();
+    pages().resize(2);
+    pages().page(2).page_text = text_rope(QByteArray("a\r\nneedle b"));
+    press_combination({XK_f, 1 | 2});
+    finish_step();
+    auto* find = window_->findChild<find_in_project_window*>(QStringLiteral("find_in_project"));
+    QVERIFY(find);
+    QTRY_VERIFY(find->isVisible());
+    QVERIFY(test_support::wait_for_focus(find->findChild<QLineEdit*>(QStringLiteral("Text1"))));
+    type_keys({XK_n, XK_e, XK_e, XK_d, XK_l, XK_e, XK_Return});
+    QTRY_VERIFY(!find->running());
+    auto* list = find->findChild<QTreeView*>(QStringLiteral("List1"));
+    QCOMPARE(list->model()->rowCount(), 2);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    type_keys({XK_Down, XK_Return});
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(window_->editor()->selection_start(), qsizetype(3));
+    QCOMPARE(window_->editor()->selected_bytes(), QByteArray("needle"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
+    type_keys({XK_x});
+    QCOMPARE(window_->editor()->text_bytes(), QByteArray("a\r\nx b"));
+    QCOMPARE(pages().page(1).page_text.bytes(), QByteArray("one needle\r\ntwo"));
+}
+
 // F10 opens the first menu; Escape twice goes back to the editor, which still types.
 void test_real_input::f10_opens_the_first_menu() {
     QMenu* file = window_->findChild<QMenu*>(QStringLiteral("file"));
@@ -459,7 +501,7 @@ void test_real_input::f10_opens_the_first_menu() {
 void test_real_input::a_key_closes_the_splash() {
     window_.reset();
     window_ = std::make_unique<main_window>();
-    splash_shown = false;
+    splash::start_up_shown = false;
     watchdog_->stop();
     bool pressed = false;
     test_support::when_shown(QStringLiteral("start_up"), [this, &pressed](QWidget* splash) {
@@ -473,7 +515,7 @@ void test_real_input::a_key_closes_the_splash() {
     window_->move(0, 0);
     window_->show();
     QTRY_VERIFY(pressed);
-    QTRY_VERIFY(splash_shown);
+    QTRY_VERIFY(splash::start_up_shown);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
 }
@@ -530,6 +572,116 @@ void test_real_input::tag_keys() {
     QCOMPARE(editor->text_bytes(), page);
     QCOMPARE(editor->find_fault(), QString());
     check->close();
+}
+
+// The journal finds out that the state folder cannot be written while the user types: what it
+// says takes neither the focus nor a key, and every key typed reaches the page.
+void test_real_input::a_keeping_warning_takes_no_key() {
+    messages_.reset();  // a real box, were one shown
+    const QByteArray state_home = qgetenv("XDG_STATE_HOME");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QString in_the_way = QDir::currentPath() + QStringLiteral("/state_in_the_way");
+    QFile plain(in_the_way);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    recovery::discard();
+    qputenv("XDG_STATE_HOME", QFile::encodeName(in_the_way));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_STATE_HOME", state_home);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        recovery::discard();
+        recovery::set_journal_timing({});
+    });
+    recovery::set_journal_timing({10, 20, 40});
+    recovery::start_journal(window_.get());
+
+    const QList<KeySym> letters = {XK_a, XK_b, XK_c, XK_d, XK_e, XK_f, XK_g, XK_h};
+    QByteArray typed;
+    QElapsedTimer waited;
+    waited.start();
+    const auto notice_shown = [this] {
+        const QLabel* notice = keeping_notice::notice_of(window_->editor());
+        return notice && notice->isVisible();
+    };
+    // Typing on, a key at a time, until the notice is there, and a few keys after it.
+    int after = 0;
+    while (after < 8 && waited.elapsed() < 10000) {
+        if (notice_shown()) ++after;
+        const KeySym key = letters[typed.size() % letters.size()];
+        typed += char('a' + typed.size() % letters.size());
+        type_keys({key});
+    }
+    QCOMPARE(window_->editor()->text_bytes(), typed);
+    QVERIFY2(notice_shown(),
+             qPrintable(QStringLiteral("no notice; a window: ") + unexpected_window_));
+    QCOMPARE(unexpected_window_, QString());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
+    const QLabel* notice = keeping_notice::notice_of(window_->editor());
+    QVERIFY2(notice->text().contains(in_the_way), qPrintable(notice->text()));
+    QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
+    // A click puts it away; the keys still go to the page.
+    click(notice->mapToGlobal(notice->rect().center()), 1, 1);
+    type_keys({XK_z});
+    QTRY_VERIFY(!notice->isVisible());
+    QCOMPARE(window_->editor()->text_bytes(), typed + 'z');
+}
+
+void test_real_input::a_page_comes_back_scrolled_as_it_was_left_data() {
+    QTest::addColumn<bool>("long_lines");
+    QTest::newRow("widget view") << false;
+    QTest::newRow("long-line view") << true;
+}
+
+// Ctrl+PgDn to a long page, the caret on line 120 (as Go To Line puts it), Ctrl+PgUp and
+// Ctrl+PgDn: the page comes back scrolled as it was, its caret in view.
+void test_real_input::a_page_comes_back_scrolled_as_it_was_left() {
+    QFETCH(bool, long_lines);
+    if (long_lines) page_editor::set_long_line_threshold(100);
+    page_editor* editor = window_->editor();
+    QByteArray long_page = "<p>" + QByteArray(200, 'x') + "</p>\r\n";
+    for (int line = 2; line <= 300; ++line)
+        long_page += "line " + QByteArray::number(line) + "\r\n";
+    pages().resize(2);
+    pages().page(2).page_text = text_rope(long_page);
+    editor->set_text_bytes("short");
+    press_combination({XK_Next, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(editor->long_lines_shown(), long_lines);
+    const qsizetype caret = editor->line_start(119);
+    editor->set_selection_start(caret);
+    editor->show_caret(page_editor::caret_scroll::centred);
+    const editor_view::scroll_position left = editor->scroll_position();
+    QVERIFY(left.first_line > 100);
+    press_combination({XK_Prior, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 1);
+    press_combination({XK_Next, 2});
+    finish_step();
+    QCOMPARE(pages().current_page(), 2);
+    QCOMPARE(editor->caret(), caret);
+    QCOMPARE(editor->scroll_position().first_line, left.first_line);
+    QVERIFY(text_area().contains(point_of(caret)));
+}
+
+void test_real_input::up_after_typing_goes_from_the_new_column_data() {
+    a_page_comes_back_scrolled_as_it_was_left_data();
+}
+
+// On the last line, End, "d" typed, Up three times and "x" typed: the "x" goes in at the
+// column after the "d", on both views (lines of the same letters, so that a column is the
+// same x on each).
+void test_real_input::up_after_typing_goes_from_the_new_column() {
+    QFETCH(bool, long_lines);
+    if (long_lines) page_editor::set_long_line_threshold(4);
+    page_editor* editor = window_->editor();
+    editor->set_text_bytes("abcdefgh\r\nabcdefgh\r\nabcdefgh\r\nabc");
+    QCOMPARE(editor->long_lines_shown(), long_lines);
+    editor->set_selection_start(30);
+    type_keys({XK_End, XK_d, XK_Up, XK_Up, XK_Up, XK_x});
+    QCOMPARE(editor->text_bytes(), QByteArray("abcdxefgh\r\nabcdefgh\r\nabcdefgh\r\nabcd"));
+    QCOMPARE(editor->find_fault(), QString());
 }
 
 // The same run on the widget's view and on the long-line view (its threshold lowered so that

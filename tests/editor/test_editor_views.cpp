@@ -14,7 +14,8 @@ namespace {
 
 // Keys as "Left", "S+Left" (Shift), "C+Right" (Ctrl), "A+Home" (Alt), "CS+End"; "type:text" types
 // text, "click:N" clicks on position N, "dclick:N" and "tclick:N" double- and triple-click there,
-// "sclick:N" clicks there with Shift held, "drag:N-M" drags the mouse from N to M.
+// "sclick:N" clicks there with Shift held, "drag:N-M" drags the mouse from N to M, "caret:N"
+// puts the caret at N as a command does (Find, Go To Line).
 struct key_name {
     const char* name;
     Qt::Key key;
@@ -72,6 +73,10 @@ void run_step(page_editor* editor, const QString& step) {
               what == QLatin1String("sclick") ? Qt::ShiftModifier : Qt::NoModifier);
         return;
     }
+    if (what == QLatin1String("caret")) {
+        editor->set_selection_start(where.toLongLong());
+        return;
+    }
     if (what == QLatin1String("dclick") || what == QLatin1String("tclick")) {
         const QPoint at = point_of(editor, where.toLongLong());
         click(editor, where.toLongLong(), Qt::NoModifier);
@@ -119,6 +124,8 @@ class test_editor_views : public QObject {
     }
     void behaviour_data();
     void behaviour();
+    void characters_stand_where_the_widget_puts_them_data();
+    void characters_stand_where_the_widget_puts_them();
     void a_page_changes_view_when_a_line_crosses_the_threshold();
     void the_hidden_widget_does_not_wrap_long_lines();
 };
@@ -146,6 +153,11 @@ void test_editor_views::behaviour_data() {
     const QByteArray utf8 = "caf\xc3\xa9 \xe2\x82\xac end";
     const QByteArray parts = "fooBarBAZ_qux12 <HTMLTag>";
     const QByteArray paragraphs = "<p>one\r\ntwo\r\n \r\n\r\n<p>three\r\nfour";
+    const QByteArray controls = QByteArrayLiteral(
+        "a\x01\x02\x1b\x7f"
+        "b\r\nabcdefghijklmnopqrstuvwxyz");
+    // Lines of the same letters, so that a column is the same x on each.
+    const QByteArray columns = "abcdefgh\r\nabc\r\nabcdefgh\r\nabcdefgh";
     const row rows[] = {
         {"typing", page, false, 3, 3, "type:ab", page.left(3) + "ab" + page.mid(3), 5, 5},
         {"typing over a selection", page, false, 1, 2, "type:i", "<i" + page.mid(2), 2, 2},
@@ -208,6 +220,20 @@ void test_editor_views::behaviour_data() {
         {"ctrl shift end", page, false, 30, 30, "CS+End", page, 30, 53},
         {"typing after a shift selection replaces it", page, false, 13, 13,
          "S+Right S+Right S+Right type:x", page.left(13) + "x" + page.mid(16), 14, 14},
+        // Up and Down go by the column the caret was last put at: typing, Backspace and the
+        // commands that place the caret choose it anew, the vertical moves keep it.
+        {"up after typing goes from the new column", columns, false, 10, 10, "End type:d Up",
+         columns.left(13) + "d" + columns.mid(13), 4, 4},
+        {"up after backspace goes from the new column", columns, false, 15, 15, "End BS BS Up Up",
+         columns.left(21) + columns.mid(23), 6, 6},
+        {"down after a command put the caret goes from there", columns, false, 0, 0,
+         "Right Right caret:5 Down Down", columns, 20, 20},
+        {"the column stays over a shorter line", columns, false, 6, 6, "Right Down Down Down",
+         columns, 32, 32},
+        // Control bytes are boxes as wide as the widget makes them, and DEL a character of the
+        // font: a vertical move from behind them reaches the same byte in both views.
+        {"down from behind control bytes", controls, false, 6, 6, "Down", controls, 23, 23},
+        {"up to control bytes", controls, false, 23, 23, "Up", controls, 5, 5},
     };
     for (const bool long_lines : {false, true}) {
         for (const row& r : rows) {
@@ -250,6 +276,70 @@ void test_editor_views::behaviour() {
     QCOMPARE(editor->anchor(), anchor_after);
     QCOMPARE(editor->caret(), caret_after);
     QCOMPARE(editor->find_fault(), QString());
+}
+
+// The x of every character boundary (where the caret stands, where a click lands) is the same
+// in the long-line view as in the widget's view, within the pixel that the widget's whole-pixel
+// positions round away.
+void test_editor_views::characters_stand_where_the_widget_puts_them_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("utf8");
+    QByteArray c0;
+    for (char c = 0; c < 0x20; ++c) {
+        if (c != '\t' && c != '\n' && c != '\r') c0 += QByteArray(1, c) + "x";
+    }
+    QTest::newRow("c0 control bytes") << c0 << false;
+    QTest::newRow("del") << QByteArray(
+                                "a\x7f\x7f"
+                                "b<b>\x7f</b>")
+                         << false;
+    QTest::newRow("control bytes in utf-8") << c0 + "\x7f"
+                                                    "\xc3\xa9"
+                                            << true;
+    QByteArray c1 = "x";
+    for (int c = 0x80; c < 0xa0; ++c) c1 += QByteArray("\xc2") + char(c) + "y";
+    QTest::newRow("c1 controls in utf-8") << c1 << true;
+    QTest::newRow("bytes that start no utf-8 character") << QByteArray(
+                                                                "a\xff\x80"
+                                                                "b\xc3(\xe2\x82"
+                                                                "c")
+                                                         << true;
+    QTest::newRow("line and paragraph separators") << QByteArray(
+                                                          "a\xe2\x80\xa8"
+                                                          "b\xe2\x80\xa9"
+                                                          "c")
+                                                   << true;
+}
+
+void test_editor_views::characters_stand_where_the_widget_puts_them() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, utf8);
+    QList<int> xs[2];
+    for (const bool long_lines : {false, true}) {
+        page_editor::set_long_line_threshold(long_lines ? 4
+                                                        : page_editor::default_long_line_threshold);
+        auto editor = test_support::make_editor();
+        editor->resize(1500, 100);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+        editor->set_page_format(
+            utf8 ? page_format::encoding::utf8 : page_format::encoding::eight_bit, "\r\n",
+            page_editor::format_for::next_text);
+        editor->set_text_bytes(text);
+        QCOMPARE(editor->long_lines_shown(), long_lines);
+        for (qsizetype position = 0; position <= text.size(); ++position) {
+            const QRect box = editor->character_rect(position);
+            xs[long_lines] << editor->shown_surface()->mapFromGlobal(box.topLeft()).x();
+        }
+    }
+    for (qsizetype position = 0; position <= text.size(); ++position) {
+        QVERIFY2(std::abs(xs[0][position] - xs[1][position]) <= 1,
+                 qPrintable(QStringLiteral(
+                                "position %1: x %2 in the widget's view, %3 in the long-line view")
+                                .arg(position)
+                                .arg(xs[0][position])
+                                .arg(xs[1][position])));
+    }
 }
 
 void test_editor_views::a_page_changes_view_when_a_line_crosses_the_threshold() {

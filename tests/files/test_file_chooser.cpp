@@ -88,6 +88,26 @@ void test_file_chooser::path_handed_to_ok_data() {
                                                                      << ""
                                                                      << "<dir>/web/about.htm"
                                                                      << "web/about.htm";
+    QTest::newRow("saveas whole path: used as it stands") << kind::saveas_dialog << "web"
+                                                          << "<dir>/other/new.htm"
+                                                          << ""
+                                                          << "<dir>/other/new.htm"
+                                                          << "new.htm";
+    QTest::newRow("saveas path from the home folder") << kind::saveas_dialog << "web"
+                                                      << "~/site/x.htm"
+                                                      << ""
+                                                      << "<home>/site/x.htm"
+                                                      << "x.htm";
+    QTest::newRow("saveas a name beginning with a tilde is a name") << kind::saveas_dialog << ""
+                                                                    << "~x.htm"
+                                                                    << ""
+                                                                    << "<dir>/~x.htm"
+                                                                    << "~x.htm";
+    QTest::newRow("project saveas whole path") << kind::project_saveas_dialog << "web"
+                                               << "<dir>/site.zkj"
+                                               << ""
+                                               << "<dir>/site.zkj"
+                                               << "site.zkj";
     QTest::newRow("saveas clicked file fills the name box") << kind::saveas_dialog << "web"
                                                             << ""
                                                             << "index.htm"
@@ -132,7 +152,10 @@ void test_file_chooser::path_handed_to_ok() {
     when_shown(chooser_name(which), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(start));
         if (!select.isEmpty()) QVERIFY(files(chooser)->select_name(select));
-        if (!name_box.isEmpty()) chooser_driver::name_box(chooser)->setText(name_box);
+        if (!name_box.isEmpty()) {
+            chooser_driver::name_box(chooser)->setText(
+                QString(name_box).replace(QLatin1String("<dir>"), dir_));
+        }
         click(chooser, "Command1");
     });
     QString path, name;
@@ -142,7 +165,9 @@ void test_file_chooser::path_handed_to_ok() {
         return file_chooser::ok_outcome::hide;
     });
     QCOMPARE(how, file_chooser::ending::ok);
-    QCOMPARE(path, QString(expected).replace(QLatin1String("<dir>"), dir_));
+    QCOMPARE(path, QString(expected)
+                       .replace(QLatin1String("<dir>"), dir_)
+                       .replace(QLatin1String("<home>"), QDir::homePath()));
     QCOMPARE(name, expected_name);
     QVERIFY(file_chooser::existing(which));
 }

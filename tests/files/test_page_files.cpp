@@ -66,6 +66,9 @@ class test_page_files : public QObject {
     void load_error_box_shows_the_file_and_the_reason();
     void name_that_is_not_utf8_opens_and_saves_back();
     void opening_the_preview_copy_keeps_it();
+    void save_as_to_a_whole_path_typed_in_the_name_box();
+    void old_preview_copy_goes_only_when_this_run_wrote_it_data();
+    void old_preview_copy_goes_only_when_this_run_wrote_it();
 
   private:
     std::unique_ptr<page_editor> editor_;
@@ -100,6 +103,7 @@ void test_page_files::save_as_and_open_keep_every_byte() {
     QVERIFY(QDir(dir_).mkdir(QStringLiteral("old")));
     pages().page(1).page_temp_path = dir_ + QStringLiteral("/old/zk~htmtemp.htm");
     write_file(pages().page(1).page_temp_path, "old preview");
+    page_files::note_preview_written(pages().page(1).page_temp_path);
     const QString path = dir_ + QStringLiteral("/round.htm");
 
     when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
@@ -120,6 +124,7 @@ void test_page_files::save_as_and_open_keep_every_byte() {
     pages().page(2).page_name = QStringLiteral("Untitled");
     pages().page(2).page_temp_path = dir_ + QStringLiteral("/old/zk~htmtemp.htm");
     write_file(pages().page(2).page_temp_path, "old preview");
+    page_files::note_preview_written(pages().page(2).page_temp_path);
     editor_->set_text_bytes("something else");
     when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {
         QVERIFY(directories(chooser)->set_path(dir_));
@@ -528,6 +533,57 @@ void test_page_files::opening_the_preview_copy_keeps_it() {
     QCOMPARE(read_file(copy), QByteArray("a page of its own"));
     QCOMPARE(editor_->text_bytes(), QByteArray("a page of its own"));
     QCOMPARE(pages().page(1).page_temp_path, copy);
+}
+
+// /home/me/site/x.htm typed while the chooser shows /home/me/pages is saved as it stands.
+void test_page_files::save_as_to_a_whole_path_typed_in_the_name_box() {
+    QVERIFY(QDir(dir_).mkpath(QStringLiteral("pages")));
+    QVERIFY(QDir(dir_).mkpath(QStringLiteral("site")));
+    editor_->set_text_bytes("<P>x</P>");
+    const QString path = dir_ + QStringLiteral("/site/x.htm");
+    when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
+        QVERIFY(directories(chooser)->set_path(dir_ + QStringLiteral("/pages")));
+        name_box(chooser)->setText(path);
+        click(chooser, "Command1");
+    });
+    test_support::message_recorder messages;
+    QCOMPARE(page_files::save_as_command(&owner_), file_chooser::ending::ok);
+    QCOMPARE(messages.boxes.size(), 0);
+    QCOMPARE(read_file(path), QByteArray("<P>x</P>"));
+    QCOMPARE(pages().page(1).page_file_path, path);
+    QCOMPARE(pages().page(1).page_name, QStringLiteral("x.htm"));
+    QCOMPARE(pages().page(1).page_temp_path, dir_ + QStringLiteral("/site/zk~htmtemp.htm"));
+}
+
+void test_page_files::old_preview_copy_goes_only_when_this_run_wrote_it_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("previewed");
+    QTest::newRow("Open, a file of the user's") << "open" << false;
+    QTest::newRow("Open, the preview of this run") << "open" << true;
+    QTest::newRow("Save As, a file of the user's") << "saveas" << false;
+    QTest::newRow("Save As, the preview of this run") << "saveas" << true;
+}
+
+// A zk~htmtemp.htm in the page's old folder that no preview of this run wrote is the user's.
+void test_page_files::old_preview_copy_goes_only_when_this_run_wrote_it() {
+    QFETCH(QString, command);
+    QFETCH(bool, previewed);
+    QVERIFY(QDir(dir_).mkdir(QStringLiteral("old")));
+    const QString old_copy = dir_ + QStringLiteral("/old/zk~htmtemp.htm");
+    write_file(old_copy, "the user's own notes");
+    if (previewed) page_files::note_preview_written(old_copy);
+    pages().page(1).page_temp_path = old_copy;
+    const QString path = dir_ + QStringLiteral("/page.htm");
+    if (command == QLatin1String("open")) {
+        write_file(path, "a page");
+        QVERIFY(page_files::open_into_current_page(path));
+    } else {
+        editor_->set_text_bytes("a page");
+        QVERIFY(page_files::save_current_page_as(path, QStringLiteral("page.htm")));
+    }
+    QCOMPARE(pages().page(1).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
+    QCOMPARE(QFile::exists(old_copy), !previewed);
+    if (!previewed) QCOMPARE(read_file(old_copy), QByteArray("the user's own notes"));
 }
 
 QTEST_MAIN(test_page_files)

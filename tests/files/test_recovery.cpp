@@ -6,12 +6,14 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -75,6 +77,8 @@ class test_recovery : public QObject {
     void state_folder_that_cannot_be_written();
     void full_disk_keeps_the_last_good_file_data();
     void full_disk_keeps_the_last_good_file();
+    void recovery_files_are_the_users_alone();
+    void temp_files_of_killed_writes_go_at_the_next_start();
 
   private:
     void start_fast_journal(int pause_ms, int interval_ms);
@@ -119,8 +123,8 @@ void test_recovery::format_round_trip_data() {
                            << "/web/index.htm" << QByteArray("<P>x</P>\r\n");
     QTest::newRow("no file, every byte") << "Untitled"
                                          << "" << QByteArray("\0\n\r\xff%0A", 7);
-    QTest::newRow("line breaks in the names") << "a\nb"
-                                              << "/odd\n/name%" << QByteArray("\n\n");
+    QTest::newRow("line break in the file path") << "a b"
+                                                 << "/odd\n/name%" << QByteArray("\n\n");
     QTest::newRow("latin-1 file name")
         << file_io::decode_name("caf\xe9.htm") << latin1_file << QByteArray("d\xe9j\xe0");
 }
@@ -151,6 +155,26 @@ void test_recovery::damaged_files_data() {
         << QByteArray(whole).replace("forty", "fifty") << "does not match its checksum";
     QTest::newRow("bytes added") << whole + "more"
                                  << "does not match its checksum";
+    const QByteArray text("<P>x</P>");
+    QTest::newRow("a NUL in the file path")
+        << recovery::encode(QStringLiteral("victim.txt"),
+                            file_io::decode_name(QByteArray("/home/me/v\0ictim.txt", 20)), text)
+        << "its file path has a NUL byte";
+    QTest::newRow("a file path that is not whole")
+        << recovery::encode(QStringLiteral("x.htm"), QStringLiteral("x.htm"), text)
+        << "is not a whole path";
+    QTest::newRow("line breaks in the page name")
+        << recovery::encode(QStringLiteral("index.htm\nfake.htm (/etc/passwd)"), QString(), text)
+        << "its page name has line breaks";
+    QTest::newRow("a 2 MB page name")
+        << recovery::encode(QString(2 << 20, QLatin1Char('n')), QString(), text)
+        << "or is too long";
+    const QByteArray long_named =
+        recovery::encode(QString(2 << 20, QLatin1Char('n')), QString(), text);
+    const qsizetype name_end = long_named.indexOf('\n', long_named.indexOf('\n') + 1);
+    QTest::newRow("a 2 MB name, cut after its file line")
+        << long_named.left(long_named.indexOf('\n', name_end + 1) + 1)
+        << "cut short before its text; its page name";
 }
 
 // A file cut short (a full disk, a copy that stopped) is reported, never taken for the page.
@@ -160,6 +184,11 @@ void test_recovery::damaged_files() {
     const std::optional<recovery::recovered_page> page = recovery::decode(bytes);
     QVERIFY(page);
     QVERIFY2(page->damage.contains(damage), qPrintable(page->damage));
+    // What no editor writes is dropped: the page comes back as Untitled, without a file.
+    const QByteArray name = file_io::encode_name(page->name);
+    QVERIFY(name.size() <= 1024 && !name.contains('\n'));
+    QVERIFY(!file_io::encode_name(page->file).contains('\0'));
+    QVERIFY(page->file.isEmpty() || page->file.startsWith(QLatin1Char('/')));
 
     QVERIFY(QDir().mkpath(directory_));
     write_file(directory_ + QStringLiteral("/1-5-1.page"), bytes);
@@ -450,6 +479,62 @@ void test_recovery::full_disk_keeps_the_last_good_file() {
         recovery::discard();
         QVERIFY(::umount2(QFile::encodeName(state_).constData(), MNT_DETACH) == 0);
     }
+}
+
+static mode_t mode_of(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// 0600 as the lock files, whatever the umask; a file an older editor left readable by others
+// is made private once this editor takes it over.
+void test_recovery::recovery_files_are_the_users_alone() {
+    const mode_t umask_before = ::umask(022);
+    const auto restore = qScopeGuard([umask_before] { ::umask(umask_before); });
+    editor_->set_text_bytes("private words");
+    QVERIFY(recovery::keep_unsaved_pages());
+    const QStringList written = page_files_in(directory_);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(mode_of(directory_ + QLatin1Char('/') + written[0]), mode_t(0600));
+    for (const QString& lock : QDir(directory_).entryList({QStringLiteral("*.lock")}))
+        QCOMPARE(mode_of(directory_ + QLatin1Char('/') + lock), mode_t(0600));
+    recovery::discard();
+
+    const QString old_file = directory_ + QStringLiteral("/1-5-1.page");
+    write_file(old_file, recovery::encode(QStringLiteral("old"), QString(), "left readable"));
+    QVERIFY(::chmod(QFile::encodeName(old_file).constData(), 0644) == 0);
+    const std::vector<recovery::recovered_page> found = recovery::left_behind();
+    QCOMPARE(found.size(), size_t(1));
+    editor_->set_text_bytes(found[0].text);
+    recovery::adopt(found, 1);
+    const QStringList adopted = page_files_in(directory_);
+    QCOMPARE(adopted.size(), 1);
+    QCOMPARE(mode_of(directory_ + QLatin1Char('/') + adopted[0]), mode_t(0600));
+}
+
+// A journal write killed midway leaves its temporary file (".zk~..."); the next start removes
+// it, but never one that a running editor's write holds, nor one made a moment ago (a write
+// takes its lock just after making its file).
+void test_recovery::temp_files_of_killed_writes_go_at_the_next_start() {
+    QVERIFY(QDir().mkpath(directory_));
+    const QString killed = directory_ + QStringLiteral("/.zk~0badf00dkilled");
+    const QString running = directory_ + QStringLiteral("/.zk~0badf00drunnin");
+    const QString just_made = directory_ + QStringLiteral("/.zk~0badf00dfresh1");
+    const QString users = directory_ + QStringLiteral("/notes.txt");
+    for (const QString& path : {killed, running, just_made, users}) write_file(path, "half");
+    const timeval an_hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const QString& path : {killed, running, users})
+        QVERIFY(::utimes(QFile::encodeName(path).constData(), an_hour_ago) == 0);
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QVERIFY(::flock(held, LOCK_EX) == 0);
+
+    QVERIFY(recovery::left_behind().empty());
+    ::close(held);
+    QVERIFY(!QFile::exists(killed));
+    QVERIFY(QFile::exists(running));
+    QVERIFY(QFile::exists(just_made));
+    QVERIFY(QFile::exists(users));
 }
 
 QTEST_MAIN(test_recovery)

@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace main_module;
+    using namespace browser_files;
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype split = input.isEmpty() ? 0 : qsizetype(uint8_t(input[0])) * input.size() / 256;
     const QByteArray rest = input.mid(1);

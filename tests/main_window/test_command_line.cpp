@@ -20,6 +20,7 @@
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
 #include "main_window/page_management.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -65,7 +66,7 @@ void test_command_line::initTestCase() {
 void test_command_line::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
 }
 
 void test_command_line::cleanup() {

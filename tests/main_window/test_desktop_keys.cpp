@@ -14,6 +14,7 @@
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/page_management.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -29,6 +30,8 @@ class test_desktop_keys : public QObject {
     void redo_keys_follow_each_page();
     void redo_moves_with_its_page_when_a_page_is_deleted();
     void redo_waits_while_tags_are_hidden();
+    void an_undo_too_many_keeps_redo_data();
+    void an_undo_too_many_keeps_redo();
     void select_all_selects_the_page();
     void ctrl_page_keys_page_as_back_and_next();
     void page_list_works_with_arrows_and_enter_data();
@@ -53,7 +56,7 @@ void test_desktop_keys::initTestCase() {
 void test_desktop_keys::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
     window_->activateWindow();
     QVERIFY(test_support::focus(window_->editor()));
@@ -155,6 +158,34 @@ void test_desktop_keys::redo_waits_while_tags_are_hidden() {
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>x</B"));
     key(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("<B>x</B>"));
+}
+
+void test_desktop_keys::an_undo_too_many_keeps_redo_data() {
+    QTest::addColumn<int>("undo_key");
+    QTest::addColumn<int>("undo_modifiers");
+    QTest::newRow("ctrl+z") << int(Qt::Key_Z) << int(Qt::ControlModifier);
+    QTest::newRow("ctrl+u") << int(Qt::Key_U) << int(Qt::ControlModifier);
+}
+
+// A disabled Undo's key is no typed character: it must not end what Redo can bring back.
+void test_desktop_keys::an_undo_too_many_keeps_redo() {
+    QFETCH(int, undo_key);
+    QFETCH(int, undo_modifiers);
+    page_editor* editor = window_->editor();
+    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxy");  // 25 changes
+    type(typed);
+    for (int i = 0; i < 20; ++i) key(undo_key, Qt::KeyboardModifiers(undo_modifiers));
+    QCOMPARE(editor->text_bytes(), QByteArray("abcdef"));
+    QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
+    QCOMPARE(pages().current().history.undo_depth(), 1);
+    for (int i = 0; i < 5; ++i) key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor->text_bytes(), QByteArray("abcdefghijk"));
+    for (int i = 0; i < 14; ++i) key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editor->text_bytes(), typed.toLatin1());
+    QVERIFY(!commands::is_enabled(QStringLiteral("redo")));
+    // A Redo too many takes no level either: 19 Undos go back to where the first went.
+    key(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(pages().current().history.undo_depth(), 20);
 }
 
 void test_desktop_keys::select_all_selects_the_page() {

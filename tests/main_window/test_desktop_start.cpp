@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "browsers/browser_files.h"
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/chooser_folder.h"
@@ -17,10 +18,12 @@
 #include "kit/commands.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 class test_desktop_start : public QObject {
     Q_OBJECT
@@ -94,7 +97,7 @@ void test_desktop_start::choosers_start_at_home_then_in_the_last_folder_used() {
     start_up::start_session();
     {
         main_window window;
-        splash_shown = true;
+        splash::start_up_shown = true;
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -120,7 +123,7 @@ void test_desktop_start::choosers_start_at_home_then_in_the_last_folder_used() {
     const auto open_in_new_start = [&site]() {
         start_up::start_session();  // every chooser built anew, as after a new start
         main_window window;
-        splash_shown = true;
+        splash::start_up_shown = true;
         window.show();
         QString started_in;
         test_support::when_shown(QStringLiteral("open_dialog"), [&](QWidget* chooser) {

@@ -25,6 +25,7 @@
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 #include "tag_dialogs/color_tags.h"
@@ -142,7 +143,7 @@ class test_dialog_keyboard : public QObject {
     void init() {
         start_up::start_session();
         window_ = std::make_unique<main_window>();
-        splash_shown = true;
+        splash::start_up_shown = true;
     }
     void cleanup() {
         window_.reset();

@@ -24,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+#include "browsers/browser_files.h"
 #include "editor/main_module.h"
 #include "files/file_chooser.h"
 #include "kit/commands.h"
@@ -104,9 +105,9 @@ const std::vector<route>& routes() {
         {"changebrowser",
          {{"browser_list", "Command3"}, {"browser_dialog"}},
          [] {
-             main_module::browser_count = 1;
-             main_module::browser_name[1] = "Some Browser";
-             main_module::browser_path[1] = "/usr/bin/some-browser";
+             browser_files::browser_count = 1;
+             browser_files::browser_name[1] = "Some Browser";
+             browser_files::browser_path[1] = "/usr/bin/some-browser";
          }},
         {"about", {{"about_elvarin"}}},
     };
@@ -217,7 +218,7 @@ class test_dialog_layout : public QObject {
     void init() {
         start_up::start_session();
         window_ = std::make_unique<main_window>();
-        main_module::splash_shown = true;
+        splash::start_up_shown = true;
     }
     void cleanup() {
         window_.reset();

@@ -17,6 +17,7 @@
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -204,7 +205,7 @@ void test_editing_model::random_sessions_agree_with_the_model() {
     QRandomGenerator random(seed);
     start_up::start_session();
     main_window window;
-    splash_shown = true;
+    splash::start_up_shown = true;
     page_editor* editor = window.editor();
     test_support::message_recorder messages;
     editing_model model;

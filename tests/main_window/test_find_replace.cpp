@@ -15,6 +15,7 @@
 #include "kit/commands.h"
 #include "main_window/find_replace.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/reference_find_replace.h"
 #include "support/test_support.h"
@@ -73,7 +74,7 @@ void test_find_replace::initTestCase() {
 void test_find_replace::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
 }
 

@@ -13,6 +13,7 @@
 #include "editor/main_module.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -45,7 +46,7 @@ void test_help_window::closes_by_key_and_fits_the_screen() {
     QFETCH(QPoint, owner_at);
     start_up::start_session();
     main_window window;
-    main_module::splash_shown = true;
+    splash::start_up_shown = true;
     window.move(owner_at);
     window.show();
     commands::action(QStringLiteral("helptopics"))->trigger();

@@ -17,6 +17,7 @@
 #include "main_window/hide_tags.h"
 #include "main_window/main_window.h"
 #include "main_window/page_management.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -95,7 +96,7 @@ void test_hide_tags::initTestCase() {
 void test_hide_tags::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
 }
 

@@ -13,6 +13,7 @@
 #include "kit/commands.h"
 #include "main_window/hide_tags.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -58,7 +59,7 @@ class test_large_pages : public QObject {
 void test_large_pages::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
 }
 

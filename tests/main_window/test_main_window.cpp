@@ -8,21 +8,26 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
+#include "browsers/browser_files.h"
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
+#include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "main_window/main_window.h"
 #include "main_window/session_end.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
+using namespace browser_files;
 
 class test_main_window : public QObject {
     Q_OBJECT
@@ -53,6 +58,7 @@ class test_main_window : public QObject {
     void session_yes_holds_for_that_end_only();
     void quit_after_an_end_that_may_not_ask();
     void recovered_pages_come_back_unsaved();
+    void recover_pages_box_fits_the_screen();
 
   private:
     std::unique_ptr<main_window> window_;
@@ -67,7 +73,7 @@ void test_main_window::initTestCase() {
 void test_main_window::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -469,6 +475,58 @@ void test_main_window::recovered_pages_come_back_unsaved() {
     QVERIFY(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).isEmpty());
 }
 
+// A hundred pages left behind, three of them by someone who wrote into the state folder: the
+// box fits the screen with its buttons, and each page takes one short line.
+void test_main_window::recover_pages_box_fits_the_screen() {
+    const QString state = test_support::make_temp_dir();
+    qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+    const QString kept = state + QStringLiteral("/elvarin");
+    QVERIFY(QDir().mkpath(kept));
+    const auto keep = [&](int n, const QString& name, const QString& file) {
+        QFile page(kept + QStringLiteral("/9-1-%1.page").arg(n));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(recovery::encode(name, file, "text"));
+    };
+    for (int n = 1; n <= 95; ++n)
+        keep(n, QStringLiteral("page%1.htm").arg(n),
+             directory_ + QStringLiteral("/page%1.htm").arg(n));
+    // Names an editor may write, shown on one short line.
+    keep(96, QString(1000, QLatin1Char('m')), QString());
+    keep(97, QStringLiteral("odd.htm"), directory_ + QStringLiteral("/odd\nname.htm"));
+    keep(98, QStringLiteral("index.htm\nfake.htm (/etc/passwd)"), QString());
+    keep(99, QStringLiteral("victim.txt"),
+         file_io::decode_name(QByteArray("/home/me/v\0ictim.txt", 20)));
+    keep(100, QString(2 << 20, QLatin1Char('n')), QString());
+
+    QRect box_frame, yes_frame, room;
+    QStringList lines;
+    test_support::when_shown(QStringLiteral("message_box"), [&](QWidget* box) {
+        room = box->screen()->availableGeometry();
+        box_frame = box->frameGeometry();
+        auto* yes = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes);
+        yes_frame = QRect(yes->mapToGlobal(QPoint(0, 0)), yes->size());
+        lines = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text().split('\n');
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+    });
+    session_end::offer_recovered_pages();
+    QVERIFY2(room.contains(box_frame), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                      .arg(box_frame.width())
+                                                      .arg(box_frame.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
+    QVERIFY(room.contains(yes_frame));
+    QCOMPARE(lines.size(), 100 + 4);  // the question's own four lines
+    for (const QString& line : lines) QVERIFY2(line.size() < 400, qPrintable(line.left(200)));
+    for (const char* hostile : {"9-1-98.page", "9-1-99.page", "9-1-100.page"}) {
+        const QStringList found = lines.filter(QLatin1String(hostile));
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found[0].contains(QStringLiteral(" - damaged: ")), qPrintable(found[0]));
+    }
+    QVERIFY(lines.filter(QStringLiteral("fake.htm")).isEmpty());
+    QCOMPARE(pages().page_count(), 1);
+    QVERIFY(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).isEmpty());
+}
+
 void test_main_window::about_opens_the_about_box_a_click_closes() {
     QString version;
     test_support::when_shown(QStringLiteral("about_elvarin"), [&version](QWidget* about) {
@@ -484,11 +542,11 @@ void test_main_window::a_second_window_keeps_the_session() {
     window_->editor()->set_text_bytes("kept");
     store_page();
     pages().page(1).page_name = QStringLiteral("Index");
-    splash_shown = true;
+    splash::start_up_shown = true;
     { main_window second; }
     QCOMPARE(QByteArray(pages().page(1).page_text), QByteArray("kept"));
     QCOMPARE(pages().page(1).page_name, QStringLiteral("Index"));
-    QVERIFY(splash_shown);
+    QVERIFY(splash::start_up_shown);
 
     start_up::start_session();
     QCOMPARE(QByteArray(pages().page(1).page_text), QByteArray());

@@ -15,6 +15,7 @@
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/menu_tree.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -69,7 +70,7 @@ void test_menu_tree::initTestCase() {
 void test_menu_tree::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
 }
 
 void test_menu_tree::cleanup() {
@@ -135,6 +136,7 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "-",
                               "find|Find/Replace|Ctrl+F",
                               "findnext|Find Next|F3",
+                              "findinproject|Find in Project...|Ctrl+Shift+F",
                               "-",
                               "pageformat|Encoding and Line Ends|",
                               "-",
@@ -145,10 +147,15 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "zoom|Zoom|",
                               "editorfont|Editor Font...|",
                               "-",
-
                               "matchingtag|Go To Matching Tag|Ctrl+M",
                               "selectelement|Select Element|Ctrl+E",
-                              "checktags|Check Tags|F7"};
+                              "checktags|Check Tags|F7",
+                              "-",
+                              "togglecomment|Toggle Comment|Ctrl+Shift+C",
+                              "indentlines|Indent Lines|Ctrl+I",
+                              "outdentlines|Outdent Lines|Ctrl+Shift+I",
+                              "uppercase|Upper Case|Ctrl+Shift+U",
+                              "lowercase|Lower Case|Ctrl+Shift+L"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
     const QStringList zoom = {"zoomin|Zoom In|Ctrl++", "zoomout|Zoom Out|Ctrl+-",
                               "zoomnormal|Normal Size|Ctrl+0"};

@@ -28,6 +28,7 @@
 #include "kit/commands.h"
 #include "main_window/find_replace.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "support/test_support.h"
 #include "text/fixed_record.h"
 
@@ -124,7 +125,7 @@ void test_page_encodings::initTestCase() {
 
 void test_page_encodings::init() {
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
 }
 

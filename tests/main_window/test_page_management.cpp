@@ -14,6 +14,7 @@
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/page_management.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -64,7 +65,7 @@ void test_page_management::initTestCase() {
 void test_page_management::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
 }
 
 void test_page_management::cleanup() {

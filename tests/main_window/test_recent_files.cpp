@@ -16,6 +16,7 @@
 #include "files/recent_files.h"
 #include "main_window/command_line.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -57,7 +58,7 @@ void test_recent_files::init() {
     }
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
 }
 
 void test_recent_files::cleanup() {

@@ -25,10 +25,12 @@
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
 using namespace main_module;
+using namespace browser_files;
 using chooser_driver::read_file;
 using chooser_driver::write_file;
 
@@ -94,7 +96,7 @@ void test_robustness::initTestCase() {
 void test_robustness::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
 }
 
 void test_robustness::cleanup() {

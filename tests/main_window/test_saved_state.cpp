@@ -24,6 +24,7 @@
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -109,7 +110,7 @@ void test_saved_state::initTestCase() {
 void test_saved_state::init() {
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QVERIFY(test_support::focus(window_->editor()));

@@ -11,6 +11,7 @@
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -51,7 +52,7 @@ void test_tag_commands::init() {
     messages_ = std::make_unique<test_support::message_recorder>();
     start_up::start_session();
     window_ = std::make_unique<main_window>();
-    splash_shown = true;
+    splash::start_up_shown = true;
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     editor()->setFocus();

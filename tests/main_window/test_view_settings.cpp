@@ -26,6 +26,7 @@
 #include "main_window/file_drops.h"
 #include "main_window/go_to_line.h"
 #include "main_window/main_window.h"
+#include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 
@@ -120,7 +121,7 @@ void test_view_settings::cleanup() {
 void test_view_settings::new_window(bool splash_done) {
     window_.reset();
     window_ = std::make_unique<main_window>();
-    splash_shown = splash_done;
+    splash::start_up_shown = splash_done;
     if (!splash_done) return;
     window_->show();
     window_->activateWindow();
@@ -477,7 +478,7 @@ void test_view_settings::a_key_closes_the_splash() {
         if (!closed_by_key) splash->close();  // the check below reports it
     });
     window_->show();
-    QTRY_VERIFY(splash_shown);
+    QTRY_VERIFY(splash::start_up_shown);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(kept_by_shift);
     QVERIFY(closed_by_key);
