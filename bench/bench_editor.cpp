@@ -9,13 +9,13 @@
 #include <cstdio>
 
 #include "bench/bench_support.h"
-#include "editor/main_module.h"
 #include "kit/message_box.h"
 #include "main_window/find_replace.h"
 #include "main_window/hide_tags.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
+#include "text/project.h"
 
 int main(int argc, char* argv[]) {
     // bench/peers.sh has its pages written here, so that every editor opens the same bytes:
