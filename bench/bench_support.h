@@ -31,8 +31,8 @@ void report_within(const char* what, double micros, const char* floor_name, doub
                    double goal_micros);
 void section(const char* title);
 // Whether the section named name runs: all of them, or those listed in ELVARIN_BENCH
-// (typing,view,utf8,bold,undo,hide,replace,large,longline,tags,files,project,memory,journal,
-// startup).
+// (typing,view,utf8,bold,undo,hide,replace,large,longline,tags,reader,files,project,memory,
+// journal,startup).
 bool wanted(const char* name);
 // Slow or special rows run only when ELVARIN_BENCH names them.
 bool asked_for(const char* name);
@@ -46,6 +46,9 @@ QByteArray make_tagged_page(qsizetype size, qsizetype tag_count);
 // size bytes holding word exactly count times, spread evenly.
 QByteArray make_page_with_word(qsizetype size, const QByteArray& word, qsizetype count);
 
+// Paragraphs of markup in lines of 40 to 400 bytes (most of them wider than the editor, so
+// that Word Wrap breaks them), words, bold text and links in varied order, CR LF ended.
+QByteArray make_paragraph_page(qsizetype size);
 // Minified markup of size bytes in one line: varied tags, attributes and words, as a page
 // squeezed by a minifier looks (not one repeated pattern).
 QByteArray make_minified_page(qsizetype size);
@@ -83,9 +86,14 @@ void run_files(main_window& window);
 void run_large(main_window& window);
 // Tags as pairs and Check Tags on large pages.
 void run_tags(main_window& window);
+// The reader alone over pages of 100 MB: time and memory.
+void run_reader();
 // Typing + repaint on a 1 KB page, as measured by run_editing (its floor for the later rows).
 double typing_floor_us();
 QByteArray scan_blanking_tags(const QByteArray& page);
+// The plain replace Replace All stands against: one pass, every match copied over into a new
+// buffer.
+QByteArray plain_replace(const QByteArray& text, const QByteArray& find, const QByteArray& with);
 // The page as if just opened, the caret at caret, in view and painted once.
 void load(page_editor* editor, const QByteArray& page, qsizetype caret);
 void run_memory_child(const QString& page_path);  // the child process of run_memory
