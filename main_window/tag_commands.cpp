@@ -4,11 +4,11 @@
 #include <QTimer>
 
 #include "editor/page_editor.h"
-#include "html/tag_structure.h"
+#include "html/element_reading.h"
 #include "kit/commands.h"
 #include "main_window/check_tags_window.h"
 
-using namespace tag_structure;
+using namespace element_reading;
 
 namespace tag_commands {
 namespace {
@@ -18,25 +18,28 @@ namespace {
 // budget of bytes. When the budget gives out, the marks go and the search goes on a little
 // later from where it stopped, for as long as it gets farther.
 class tag_pairs : public QObject {
+    static constexpr int caret_rest_ms = 20;
+
   public:
     tag_pairs(QWidget* main_window, page_editor* editor) : QObject(main_window), editor_(editor) {
         // Named, so that a test can see when the search has come to rest.
         timer_->setObjectName(QStringLiteral("tag_marks_timer"));
         timer_->setSingleShot(true);
-        timer_->setInterval(20);
         connect(timer_, &QTimer::timeout, this, [this] { update_marks(); });
         connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { schedule(); });
         connect(editor, &QsciScintilla::selectionChanged, this, [this] { schedule(); });
         connect(editor, &QsciScintilla::textChanged, this, [this] { schedule(); });
     }
 
-    tag_index& index() {
+    // The index follows the page's current version; questions read the page where it lies.
+    element_index& index() {
         index_.follow(editor_->text());
         return index_;
     }
 
     void go_to_matching_tag() {
-        const pair_result pair = tag_pair_at(index(), editor_->selection_start());
+        const element_index::pair_result pair =
+            index().tag_pair_at(editor_->text_view(), editor_->selection_start());
         if (pair.result != outcome::found) return;
         editor_->set_selection_start(pair.partner.start);
         editor_->show_caret();
@@ -44,8 +47,8 @@ class tag_pairs : public QObject {
 
     void select_element() {
         const qsizetype start = editor_->selection_start();
-        const element_result around =
-            element_around(index(), {start, start + editor_->selection_length()});
+        const element_index::element_result around = index().element_around(
+            editor_->text_view(), {start, start + editor_->selection_length()});
         if (around.result != outcome::found) return;
         editor_->select_range(around.element.start, around.element.end - around.element.start);
         editor_->show_caret();
@@ -58,7 +61,7 @@ class tag_pairs : public QObject {
 
   private:
     void schedule() {
-        if (!timer_->isActive()) timer_->start();
+        if (!timer_->isActive()) timer_->start(caret_rest_ms);
     }
 
     void update_marks() {
@@ -67,14 +70,18 @@ class tag_pairs : public QObject {
             return;
         }
         const qsizetype reach = index().reach();
-        const pair_result pair = tag_pair_at(index_, editor_->selection_start(), mark_budget);
+        const element_index::pair_result pair =
+            index_.tag_pair_at(editor_->text_view(), editor_->selection_start(), mark_budget);
         if (pair.result == outcome::found) {
-            editor_->mark_tag_pair(pair.tag, pair.partner);
+            editor_->mark_tag_pair({pair.tag.start, pair.tag.end},
+                                   {pair.partner.start, pair.partner.end});
             marked_ = true;
             return;
         }
         clear();
-        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start();
+        // A partner farther than the budget: the search goes on at the next turn of the event
+        // loop, a budget at a time, so keys and paints come in between.
+        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start(0);
     }
 
     void clear() {
@@ -84,7 +91,7 @@ class tag_pairs : public QObject {
     }
 
     page_editor* editor_;
-    tag_index index_;
+    element_index index_;
     QTimer* timer_ = new QTimer(this);
     bool marked_ = false;
     QPointer<check_tags_window> window_;
