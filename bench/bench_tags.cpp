@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 
 #include "bench/bench_support.h"
@@ -88,7 +89,10 @@ void marks_rows(main_window& window, const char* name, const QByteArray& page) {
     timer.restart();
     const auto marked = [&] {
         const std::vector<range> marks = editor->tag_marks();
-        return !marks.empty() && marks.front().start < caret && caret < marks.front().end;
+        // The tag at the caret may be an end tag, marked after its partner.
+        return std::any_of(marks.begin(), marks.end(), [&](const range& mark) {
+            return mark.start < caret && caret < mark.end;
+        });
     };
     while (!marked() && timer.elapsed() < 3000) {
         QElapsedTimer pass;
@@ -102,6 +106,21 @@ void marks_rows(main_window& window, const char* name, const QByteArray& page) {
     report_within((label + ": caret move until marked").constData(), until_marked,
                   "typed character, 1 KB", floor, 1000000);
     if (!marked()) std::puts("  not marked!");
+    load(editor, {}, 0);
+}
+
+// Go To Matching Tag from a start tag to its end tag 10 MB on, right after the page is opened.
+void matching_tag_row(main_window& window) {
+    page_editor* editor = window.editor();
+    const QByteArray page = "<div>" + make_tagged_page(10 * mb, 1000000) + "</div>";
+    load(editor, page, 1);
+    const double took = painted_us(editor, [&] {
+        press_key(editor, Qt::Key_M, Qt::ControlModifier);
+        run_queued();
+    });
+    report_within("10 MB page: Ctrl+M to a partner 10 MB away, after opening", took,
+                  "typed character, 1 KB", typing_floor_us(), 100000);
+    if (editor->selection_start() != page.size() - 6) std::puts("  not there!");
     load(editor, {}, 0);
 }
 
@@ -144,6 +163,7 @@ void run_tags(main_window& window) {
     section("Tags as pairs: marks within their budget, Check Tags on 100 MB");
     marks_rows(window, "10 MB page", make_tagged_page(10 * mb, 1000000));
     marks_rows(window, "10 MB one-line page", make_minified_page(10 * mb));
+    matching_tag_row(window);
     check_rows(window);
 }
 
