@@ -13,13 +13,11 @@ using namespace element_reading;
 namespace tag_commands {
 namespace {
 
-// The marks follow the caret: a caret move or a change only starts a short timer, and the
-// pair is found when it runs, after the key and with the keys that came together, within a
-// budget of bytes. When the budget gives out, the marks go and the search goes on a little
+// The marks follow the caret: a caret move or a change only starts a timer, and the pair is
+// found when it runs, once the key and the keys that came together have been handled, within
+// a budget of bytes. When the budget gives out, the marks go and the search goes on a little
 // later from where it stopped, for as long as it gets farther.
 class tag_pairs : public QObject {
-    static constexpr int caret_rest_ms = 20;
-
   public:
     tag_pairs(QWidget* main_window, page_editor* editor) : QObject(main_window), editor_(editor) {
         // Named, so that a test can see when the search has come to rest.
@@ -61,7 +59,9 @@ class tag_pairs : public QObject {
 
   private:
     void schedule() {
-        if (!timer_->isActive()) timer_->start(caret_rest_ms);
+        // Marked as soon as the key and the keys queued with it are handled: a delay here
+        // delays the last repaint of every caret key.
+        if (!timer_->isActive()) timer_->start(0);
     }
 
     void update_marks() {
@@ -80,7 +80,8 @@ class tag_pairs : public QObject {
         }
         clear();
         // A partner farther than the budget: the search goes on at the next turn of the event
-        // loop, a budget at a time, so keys and paints come in between.
+        // loop, a budget (a few milliseconds) at a time, so that keys and paints come in
+        // between and a partner megabytes away is marked within a tenth of a second.
         if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start(0);
     }
 
