@@ -8,7 +8,7 @@
 namespace file_identity {
 
 // One look at a file: where it lives, how big it is, when it last changed, and a hash of its
-// bytes (a 64-bit hash: it tells versions apart, it guards against no one).
+// bytes (text/content_hash.h: it tells versions apart, it guards against no one).
 struct file_state {
     bool exists = false;
     quint64 device = 0;

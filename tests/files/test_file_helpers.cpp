@@ -31,7 +31,6 @@ class test_file_helpers : public QObject {
 
   private Q_SLOTS:
     void write_replaces_the_whole_file();
-    void a_rope_hashes_as_its_bytes();
     void initTestCase();
     void write_replaces_a_link_instead_of_following_it();
     void write_follows_the_link_of_a_users_file();
@@ -645,24 +644,6 @@ void test_file_helpers::records() {
     QCOMPARE(fixed_record::record(file, 10, 3), QByteArray());  // the short tail is no record
     QCOMPARE(fixed_record::read_field(fixed_record::record(file, 10, 1), 0, 4), QByteArray("one "));
     QCOMPARE(fixed_record::read_field("ab", 0, 4), QByteArray("ab  "));
-}
-
-// A saved page is hashed from its rope's pieces; a file on disk from its bytes. Pieces that
-// end inside and across the 1 MB chunks of the hash, and an edit that splits them.
-void test_file_helpers::a_rope_hashes_as_its_bytes() {
-    QByteArray bytes(3 * 1024 * 1024 + 17, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 4096);
-    text_rope rope(bytes);
-    QCOMPARE(file_identity::hash_of(rope), file_identity::hash_of(bytes));
-    for (const qsizetype at :
-         {qsizetype(5), qsizetype(1024 * 1024 - 1), qsizetype(2 * 1024 * 1024 + 3)}) {
-        rope = rope.replaced(at, 2, "xyz");
-        bytes.replace(at, 2, "xyz");
-        QCOMPARE(rope.bytes(), bytes);
-        QCOMPARE(file_identity::hash_of(rope), file_identity::hash_of(bytes));
-    }
-    QVERIFY(file_identity::hash_of(rope) != file_identity::hash_of(bytes.left(bytes.size() - 1)));
-    QCOMPARE(file_identity::hash_of(text_rope()), file_identity::hash_of(QByteArray()));
 }
 
 QTEST_MAIN(test_file_helpers)
