@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,9 @@ file_state from_stat(const struct stat& info) {
     state.size = qint64(info.st_size);
     state.modified_ns = nanoseconds(info.st_mtim);
     state.changed_ns = nanoseconds(info.st_ctim);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    state.looked_ns = nanoseconds(now);
     return state;
 }
 
@@ -84,7 +88,11 @@ on_disk compare(file_state& known, const QString& path, file_state* now) {
     file_state seen = status_of(path);
     if (now) *now = seen;
     if (!seen.exists) return on_disk::missing;
-    if (known.exists && seen.same_status(known)) return on_disk::as_loaded;
+    // The status alone answers unless the known look came so soon after a change that a
+    // rewrite of the same size within the same clock tick would look the same.
+    if (known.exists && seen.same_status(known) && !known.status_is_racy()) {
+        return on_disk::as_loaded;
+    }
     if (!hash_file(path, &seen)) {
         if (now) *now = seen;
         return on_disk::changed;

@@ -24,6 +24,7 @@
 #include "files/file_identity.h"
 #include "files/file_io.h"
 #include "support/test_support.h"
+#include "text/content_hash.h"
 #include "text/fixed_record.h"
 
 class test_file_helpers : public QObject {
@@ -65,6 +66,7 @@ class test_file_helpers : public QObject {
     void field_data();
     void field();
     void records();
+    void a_rewrite_within_a_clock_tick_is_seen();
 };
 
 namespace {
@@ -74,11 +76,7 @@ QByteArray contents(const QString& path) {
     return file.readAll();
 }
 
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using test_support::write_file;
 
 struct stat status_of(const QString& path) {
     struct stat info {};
@@ -644,6 +642,30 @@ void test_file_helpers::records() {
     QCOMPARE(fixed_record::record(file, 10, 3), QByteArray());  // the short tail is no record
     QCOMPARE(fixed_record::read_field(fixed_record::record(file, 10, 1), 0, 4), QByteArray("one "));
     QCOMPARE(fixed_record::read_field("ab", 0, 4), QByteArray("ab  "));
+}
+
+// A file rewritten with the same size so soon after the page took it that the file system's
+// clock shows the same times (its tick is a few milliseconds) has the same status: its bytes
+// tell. Long after its last change, the status alone answers, and nothing is read.
+void test_file_helpers::a_rewrite_within_a_clock_tick_is_seen() {
+    using file_identity::on_disk;
+    const QString path = test_support::make_temp_dir() + QStringLiteral("/page.htm");
+    write_file(path, "as taken");
+    file_identity::file_state known = file_identity::state_of(path, text_rope("as taken"));
+    write_file(path, "rewrite!");
+    // As if the clock had not ticked between the two writes.
+    const quint64 taken_hash = known.hash;
+    known = file_identity::status_of(path);
+    known.hash = taken_hash;
+    QCOMPARE(file_identity::compare(known, path), on_disk::changed);
+    // The same look a while after the change: trusted without reading (the hash is not even
+    // right).
+    known.looked_ns = std::max(known.modified_ns, known.changed_ns) + 2000000000;
+    QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);
+    // And the same bytes found by reading, within the tick, keep the page's file as it was.
+    known = file_identity::status_of(path);
+    known.hash = content_hash::of(QByteArray("rewrite!"));
+    QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);
 }
 
 QTEST_MAIN(test_file_helpers)

@@ -33,16 +33,8 @@ QStringList page_files_in(const QString& directory) {
     return QDir(directory).entryList({QStringLiteral("*.page")}, QDir::Files, QDir::Name);
 }
 
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // The text of the only recovery file in directory; empty when there is not exactly one.
 QByteArray kept_text(const QString& directory) {
