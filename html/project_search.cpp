@@ -140,7 +140,11 @@ loop_end for_each_match(const search& wanted, const QByteArray& page, encoding p
         if (progress && progress->cancel.load(std::memory_order_relaxed)) {
             return {outcome::cancelled};
         }
-        const QRegularExpressionMatch found = expression.match(text, offset);
+        // The text is valid UTF-16 by its making (a byte that is no UTF-8 reads as U+FFFD), and
+        // the engine's own check would read the rest of it again at every match.
+        const QRegularExpressionMatch found =
+            expression.match(text, offset, QRegularExpression::NormalMatch,
+                             QRegularExpression::DontCheckSubjectStringMatchOption);
         // A match attempt that goes beyond the engine's limit leaves the match invalid.
         if (!found.isValid()) return {outcome::too_long, s.byte_at(offset)};
         if (!found.hasMatch()) break;

@@ -2,6 +2,7 @@
 // whole words, the scopes, both encodings, every kind of line end, empty matches, patterns that
 // do not compile or run away, and replacements that change no byte outside their matches.
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -65,6 +66,7 @@ class test_project_search : public QObject {
     void lines_as_the_list_shows_them_data();
     void lines_as_the_list_shows_them();
     void a_cancelled_search_stops_between_matches();
+    void many_matches_cost_one_pass();
 };
 
 void test_project_search::find_data() {
@@ -519,6 +521,25 @@ void test_project_search::a_cancelled_search_stops_between_matches() {
         find_in_page(wanted, QByteArray(1000, 'a'), encoding::utf8, &counting, 10).matches.size(),
         size_t(10));
     QVERIFY(find_in_page(wanted, QByteArray(1000, 'a'), encoding::utf8, &counting, 10).cut_short);
+}
+
+// Each match attempt reads on from where the last one ended: a check of the rest of the page at
+// every attempt made 100,000 matches in 2 MB take minutes instead of milliseconds.
+void test_project_search::many_matches_cost_one_pass() {
+    const QByteArray page =
+        QByteArray("<b>x</b>\r\n\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9").repeated(100000);
+    QElapsedTimer timer;
+    timer.start();
+    for (const bool pattern : {false, true}) {
+        const search wanted(
+            with(pattern ? QStringLiteral("<b>(x)") : QStringLiteral("<b>"), pattern));
+        QCOMPARE(find_in_page(wanted, page, encoding::eight_bit).matches.size(), size_t(100000));
+        QCOMPARE(replace_in_page(wanted, replacement(QStringLiteral("<i>"), false), page,
+                                 encoding::eight_bit)
+                     .count,
+                 qsizetype(100000));
+    }
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_MAIN(test_project_search)
