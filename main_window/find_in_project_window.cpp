@@ -374,8 +374,9 @@ void find_in_project_window::open() {
     find_box_->selectAll();
 }
 
+// Closed, not hidden with the main window when that is minimised.
 void find_in_project_window::hideEvent(QHideEvent* event) {
-    stop_job();
+    if (!event->spontaneous()) stop_job();
     QDialog::hideEvent(event);
 }
 
@@ -641,12 +642,10 @@ void find_in_project_window::go_to(const QModelIndex& row) {
         show_status(QStringLiteral("%1 is no longer there.").arg(listed.caption));
         return;
     }
-    if (listed.page != pages().current_page()) {
-        if (tags_hidden) {
-            show_status(
-                QStringLiteral("You cannot change the page when the HTML tags are hidden!"));
-            return;
-        }
+    // The editor shows the page without its tags: the match is not where it was found.
+    if (tags_hidden) {
+        show_status(QStringLiteral("Restore the tags to see the match: the HTML tags are hidden."));
+        return;
     }
     // Looked at before the page is shown, while its text is still the very version searched.
     const bool changed = !(page_text_now(listed.page) == listed.text);

@@ -67,6 +67,8 @@ class test_project_search : public QObject {
     void lines_as_the_list_shows_them();
     void a_cancelled_search_stops_between_matches();
     void many_matches_cost_one_pass();
+    void matches_map_back_to_the_bytes_of_any_page_data();
+    void matches_map_back_to_the_bytes_of_any_page();
 };
 
 void test_project_search::find_data() {
@@ -540,6 +542,74 @@ void test_project_search::many_matches_cost_one_pass() {
                  qsizetype(100000));
     }
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// Random pages of valid and broken UTF-8, every kind of line end and high bytes, searched by
+// patterns of every shape: each match put back in brackets gives exactly the page with
+// brackets at the listed places, and each match replaced by itself the page as it was.
+// ELVARIN_SEED=<n> replays a run.
+void test_project_search::matches_map_back_to_the_bytes_of_any_page_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("8-bit") << false;
+    QTest::newRow("UTF-8") << true;
+}
+
+void test_project_search::matches_map_back_to_the_bytes_of_any_page() {
+    QFETCH(bool, utf8);
+    const encoding e = utf8 ? encoding::utf8 : encoding::eight_bit;
+    const quint32 seed = test_support::random_seed();
+    QRandomGenerator random(seed);
+    const QList<QByteArray> pieces = {"a",
+                                      "B",
+                                      " ",
+                                      "\r\n",
+                                      "\n",
+                                      "\r",
+                                      "<b>",
+                                      "</b>",
+                                      "\xc3\xa9",
+                                      "\xc3",
+                                      "\xe2\x82\xac",
+                                      "\x80",
+                                      "\xff",
+                                      "\xf0\x9f\x98\x80",
+                                      "\xed\xa0\x80",
+                                      QByteArray(1, '\0')};
+    const QStringList patterns = {
+        QStringLiteral("."),      QStringLiteral("\\w+"), QStringLiteral("$"),
+        QStringLiteral("^"),      QStringLiteral("x*"),   QStringLiteral("(.)\\1"),
+        QStringLiteral("[^<>]+"), QStringLiteral("\\R"),  QStringLiteral("\u00e9+"),
+        QStringLiteral("\\b"),    QStringLiteral("\\W"),  QStringLiteral("(?<=a).")};
+    for (int round = 0; round < 400; ++round) {
+        QByteArray page;
+        const int count = random.bounded(120);
+        for (int i = 0; i < count; ++i) page += pieces[random.bounded(int(pieces.size()))];
+        const QString pattern = patterns[random.bounded(int(patterns.size()))];
+        const search wanted(with(pattern, true, random.bounded(2) == 0, random.bounded(3) == 0,
+                                 static_cast<scope>(random.bounded(3))));
+        QVERIFY2(wanted.valid(), qPrintable(pattern));
+        const QByteArray what = "seed " + QByteArray::number(seed) + ", round " +
+                                QByteArray::number(round) + ", pattern " + pattern.toUtf8() +
+                                ", page " + page.toHex();
+        const page_result found = find_in_page(wanted, page, e);
+        QVERIFY2(found.result == outcome::done, what.constData());
+        QByteArray expected;
+        qsizetype copied = 0;
+        for (const match& m : found.matches) {
+            QVERIFY2(m.start >= copied && m.start + m.length <= page.size(), what.constData());
+            expected +=
+                page.mid(copied, m.start - copied) + "[" + page.mid(m.start, m.length) + "]";
+            copied = m.start + m.length;
+        }
+        expected += page.mid(copied);
+        const replaced_page bracketed =
+            replace_in_page(wanted, replacement(QStringLiteral("[$0]"), true), page, e);
+        QVERIFY2(bracketed.text == expected, what.constData());
+        QVERIFY2(bracketed.count == qsizetype(found.matches.size()), what.constData());
+        const replaced_page same =
+            replace_in_page(wanted, replacement(QStringLiteral("\\0"), true), page, e);
+        QVERIFY2(same.text == page, what.constData());
+    }
 }
 
 QTEST_MAIN(test_project_search)

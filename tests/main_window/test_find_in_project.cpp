@@ -299,6 +299,12 @@ void test_find_in_project::replace_all_waits_for_the_tags() {
     click("Command1");
     wait_for_search();
     QCOMPARE(rows().size(), 6);
+    // The editor shows the page without its tags: no match is shown until they are back.
+    auto* list = find_window_->findChild<QTreeView*>(QStringLiteral("List1"));
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(status().startsWith(QStringLiteral("Restore the tags to see the match")));
+    QCOMPARE(editor()->selection_length(), qsizetype(0));
     commands::action(QStringLiteral("restoretags"))->trigger();
     QCOMPARE(pages().page(3).page_text.bytes(), QByteArray("x\rold\rnew"));
 }
