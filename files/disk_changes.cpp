@@ -23,6 +23,8 @@ namespace {
 
 bool reload(int page) {
     const QString path = pages().page(page).page_file_path;
+    // First, so that a copy put back is what the page gets.
+    report_interrupted_saves(path);
     QString reason;
     std::optional<QByteArray> content;
     {
@@ -33,7 +35,6 @@ bool reload(int page) {
         page_files::show_load_error(path, reason);
         return false;
     }
-    report_interrupted_saves(path);
     undo_history::snapshot_before_replacing(page);
     undo_history::forget_redo(page);
     detect_page_format(page, *content);
@@ -151,12 +152,33 @@ void watch(QWidget* main_window) {
 }
 
 void report_interrupted_saves(const QString& path) {
-    for (const QString& backup : file_io::take_interrupted_backups(path)) {
-        message_box::warn(
-            QStringLiteral("An earlier save of %1 was interrupted. A copy of the "
-                           "file as it was before that save is kept in %2.")
-                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)),
-            QStringLiteral("Elvarin"));
+    for (const file_io::interrupted_save& save : file_io::take_interrupted_saves(path)) {
+        const QString told =
+            QStringLiteral(
+                "An earlier save of %1 was interrupted. A copy of the "
+                "file as it was before that save is kept in %2.")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(save.backup));
+        if (save.state != file_io::interrupted_save::file_state::mixed) {
+            message_box::warn(told, QStringLiteral("Elvarin"));
+            continue;
+        }
+        // The save stopped while it wrote the file over: part new, part old.
+        const bool put_back =
+            message_box::show_message(
+                told + QStringLiteral(" The file now holds part of what that save was writing "
+                                      "and part of what it held before.\n\nDo you want to put "
+                                      "back the copy from before that save?"),
+                QStringLiteral("Elvarin"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                {}, QMessageBox::Yes) == QMessageBox::Yes;
+        if (!put_back) continue;
+        const file_io::write_result written = file_io::put_back(path, save.backup);
+        if (!written) {
+            message_box::warn(QStringLiteral("The copy from before that save could not be put "
+                                             "back into %1 (%2). It is still kept in %3.")
+                                  .arg(QDir::toNativeSeparators(path), written.error,
+                                       QDir::toNativeSeparators(save.backup)),
+                              QStringLiteral("Error"));
+        }
     }
 }
 

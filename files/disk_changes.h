@@ -25,7 +25,9 @@ void offer_reloads();
 void watch(QWidget* main_window);
 
 // Tells of every backup that an interrupted save of the file at path left behind, and keeps
-// them (file_io::take_interrupted_backups).
+// them (file_io::take_interrupted_saves). Where the save stopped while it wrote the file over,
+// which holds a mix now, it asks whether to put the copy from before that save back (Yes, the
+// default, writes it into the file).
 void report_interrupted_saves(const QString& path);
 
 }  // namespace disk_changes

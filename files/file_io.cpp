@@ -7,9 +7,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -323,6 +325,34 @@ QByteArray backup_prefix(const struct stat& info) {
 
 constexpr char part_suffix[] = ".part";
 
+// What a save in place is about to write, in the name of its backup: "<size>-<hash>", so that a
+// later look can tell whether a file whose save was interrupted holds what that save wrote.
+// SHA-1 tells versions apart at about 1 GB/s here (a tenth of a second on 100 MB, less than
+// the backup's copy costs); it guards against no one.
+QByteArray content_mark(const QByteArray& bytes) {
+    return QByteArray::number(bytes.size()) + '-' +
+           QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).left(8).toHex();
+}
+
+// A backup's name after its prefix: "<random>-<mark>-<name>", or "<random>-<name>" from a save
+// that did not mark it. The mark is empty when there is none.
+void split_backup_name(const QByteArray& rest, QByteArray* mark, QByteArray* file_name) {
+    const QList<QByteArray> fields = rest.split('-');
+    bool sized = false;
+    if (fields.size() >= 4) fields[1].toLongLong(&sized);
+    const bool marked = sized && fields[2].size() == 16 &&
+                        std::all_of(fields[2].begin(), fields[2].end(), [](char c) {
+                            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                        });
+    if (marked) {
+        *mark = fields[1] + '-' + fields[2];
+        *file_name = rest.mid(fields[0].size() + fields[1].size() + fields[2].size() + 3);
+    } else {
+        mark->clear();
+        *file_name = rest.mid(rest.indexOf('-') + 1);
+    }
+}
+
 // The backups that saves of the file with prefix (backup_prefix) left behind in directory, and
 // whose saves no longer run (a running save holds a lock on its backup). Partial copies are
 // removed: the file was not touched before its backup was whole. The whole ones are returned.
@@ -387,7 +417,7 @@ write_result write_in_place(const QByteArray& target, const QByteArray& bytes) {
         backup = backup_dir + '/' + prefix;
         for (int i = 0; i < 6; ++i)
             backup += letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
-        backup += '-' + name_of(target).left(200);
+        backup += '-' + content_mark(bytes) + '-' + name_of(target).left(160);
         part = backup + part_suffix;
         backup_fd =
             ::open(part.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -518,8 +548,8 @@ write_result write_from_scratch(const QString& path, const QByteArray& bytes, fi
     return write_parts_from_scratch(path, {QByteArrayView(bytes)}, kind);
 }
 
-QStringList take_interrupted_backups(const QString& path) {
-    QStringList kept;
+std::vector<interrupted_save> take_interrupted_saves(const QString& path) {
+    std::vector<interrupted_save> kept;
     struct stat info {};
     const QByteArray backup_dir = encode_name(backup_directory());
     if (backup_dir.isEmpty() || ::stat(encode_name(path).constData(), &info) != 0 ||
@@ -528,11 +558,24 @@ QStringList take_interrupted_backups(const QString& path) {
     }
     const QByteArray prefix = backup_prefix(info);
     const QByteArray stamp = QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss").toLatin1();
+    std::optional<QByteArray> now;  // the file as it is, read once when a save marked its backup
     for (const QByteArray& name : leftover_backups(backup_dir, prefix)) {
         const QByteArray from = backup_dir + '/' + name;
+        QByteArray mark;
+        QByteArray file_name;
+        split_backup_name(name.mid(prefix.size()), &mark, &file_name);
+        interrupted_save save;
+        if (!mark.isEmpty()) {
+            if (!now) now = read_whole(path);
+            const std::optional<QByteArray> before =
+                now ? read_whole(decode_name(from)) : std::nullopt;
+            if (now && before) {
+                save.state = content_mark(*now) == mark ? interrupted_save::file_state::new_content
+                             : *now == *before          ? interrupted_save::file_state::old_content
+                                                        : interrupted_save::file_state::mixed;
+            }
+        }
         // Out of the way of the saves of the file, under a name that says what it is.
-        const QByteArray rest = name.mid(prefix.size());
-        const QByteArray file_name = rest.mid(rest.indexOf('-') + 1);
         QByteArray to;
         for (int n = 1;; ++n) {
             to = backup_dir + "/interrupted-" + stamp + (n > 1 ? '-' + QByteArray::number(n) : "") +
@@ -546,9 +589,23 @@ QStringList take_interrupted_backups(const QString& path) {
                 break;
             }
         }
-        kept << decode_name(to);
+        save.backup = decode_name(to);
+        kept.push_back(save);
     }
     return kept;
+}
+
+QStringList take_interrupted_backups(const QString& path) {
+    QStringList kept;
+    for (const interrupted_save& save : take_interrupted_saves(path)) kept << save.backup;
+    return kept;
+}
+
+write_result put_back(const QString& path, const QString& backup) {
+    QString error;
+    const std::optional<QByteArray> before = read_whole(backup, &error);
+    if (!before) return {false, error};
+    return write_from_scratch(path, *before, file_kind::users_file);
 }
 
 QString temp_name_prefix(const QString& path) {

@@ -75,6 +75,17 @@ QString backup_directory();
 // "interrupted-<time>-<name>" in the backup directory, and kept; their new paths are returned.
 // Partial copies of such saves are removed.
 QStringList take_interrupted_backups(const QString& path);
+// The same, with what each save left in the file: a save marks its backup with what it is
+// about to write, so that the file can be told to hold that, what it held before, or a mix.
+struct interrupted_save {
+    enum class file_state { unknown, old_content, new_content, mixed };
+    QString backup;  // where the file as it was before that save is kept now
+    file_state state = file_state::unknown;
+};
+std::vector<interrupted_save> take_interrupted_saves(const QString& path);
+// Writes the backup's content back into the file at path, as a save does (a hard-linked file
+// in place, keeping its links); the backup stays.
+write_result put_back(const QString& path, const QString& backup);
 
 // What opening a page takes from the memory at its peak, per byte of the file: the bytes read,
 // the widget's text, styles and line index, and the editor's own copy. Measured as 4.4 on a

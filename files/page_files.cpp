@@ -36,6 +36,13 @@ std::optional<std::pair<quint64, quint64>> entry_at(const QString& path) {
     }
     return std::pair{quint64(info.st_dev), quint64(info.st_ino)};
 }
+// The page's recovery file holds the very text being saved until the save has finished: a
+// save killed while it writes a file in place leaves a mix there, and the next start offers
+// this text back beside the copy of the file from before that save.
+void keep_page_until_saved() {
+    recovery::keep_unsaved_pages();
+}
+
 }  // namespace
 
 bool open_into_current_page(const QString& path) {
@@ -75,6 +82,8 @@ void open_recent(const QString& path) {
 bool load_into_current_page(const QString& path, const QString& file_name, QString* reason,
                             bool* cancelled) {
     if (cancelled) *cancelled = false;
+    // First, so that a copy put back is what the page gets.
+    disk_changes::report_interrupted_saves(path);
     std::optional<QByteArray> content;
     {
         busy_pointer busy;
@@ -114,7 +123,6 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
         }
     }
     if (!content) return false;
-    disk_changes::report_interrupted_saves(path);
 
     const int page = pages().current_page();
     undo_history::forget_redo(page);
@@ -143,6 +151,7 @@ bool save_current_page_as(const QString& path, const QString& name) {
     const text_rope text = editor->text();
     disk_changes::report_interrupted_saves(path);
     delete_own_preview_copy(page);
+    keep_page_until_saved();
     file_io::write_result written;
     {
         busy_pointer busy;
@@ -189,6 +198,7 @@ void save_command(QWidget* owner) {
     const QString path = pages().page(page).page_file_path;
     if (!disk_changes::may_write_over_own_file(page, path)) return;
     disk_changes::report_interrupted_saves(path);
+    keep_page_until_saved();
     const text_rope text = editor->text();
     const file_io::write_result written = write_page_file(path, text.bytes());
     if (!written) {

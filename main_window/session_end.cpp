@@ -19,6 +19,7 @@
 #include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
+#include "files/disk_changes.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
@@ -259,6 +260,15 @@ void watch(QWidget* main_window) {
 void offer_recovered_pages() {
     const std::vector<recovery::recovered_page> left = recovery::left_behind();
     if (left.empty()) return;
+    // A page whose editor ended while it saved the page in place: that file may hold a mix of
+    // the two texts, and the copy from before the save is offered back first, so that each
+    // page taken back finds its file as it is to stay.
+    QStringList files;
+    for (const recovery::recovered_page& page : left) {
+        if (!page.file.isEmpty() && !files.contains(page.file)) files << page.file;
+    }
+    for (const QString& file : files) disk_changes::report_interrupted_saves(file);
+    if (terminating) return;
     QStringList lines;
     for (const recovery::recovered_page& page : left) lines.append(recovered_line(page));
     const bool take = message_box::show_message(

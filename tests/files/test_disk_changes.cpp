@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -323,12 +324,19 @@ void test_disk_changes::recovery_file_follows_declined_saves_and_reloads() {
 
 void test_disk_changes::interrupted_save_is_told_and_its_backup_kept_data() {
     QTest::addColumn<QString>("command");
-    QTest::newRow("opened") << QStringLiteral("open");
-    QTest::newRow("saved") << QStringLiteral("save");
+    QTest::addColumn<QString>("in_file");  // what the killed save left in the file
+    QTest::newRow("opened") << QStringLiteral("open") << "unmarked";
+    QTest::newRow("saved") << QStringLiteral("save") << "unmarked";
+    // The killed save had written all of its text, or nothing yet: nothing to put back.
+    QTest::newRow("opened, the file holds what that save wrote") << "open"
+                                                                 << "new text";
+    QTest::newRow("opened, the file as before that save") << "open"
+                                                          << "old text";
 }
 
 void test_disk_changes::interrupted_save_is_told_and_its_backup_kept() {
     QFETCH(QString, command);
+    QFETCH(QString, in_file);
     // What a save killed while writing the file in place leaves: its whole backup, and the
     // partial copy of another killed earlier still.
     struct stat info {};
@@ -336,7 +344,22 @@ void test_disk_changes::interrupted_save_is_told_and_its_backup_kept() {
     const QString backups = file_io::backup_directory();
     QVERIFY(QDir().mkpath(backups));
     const QString prefix = QStringLiteral("%1-%2-").arg(info.st_dev).arg(info.st_ino);
-    write_file(backups + '/' + prefix + QStringLiteral("abcdef-page.htm"), "the whole old page");
+    // A save marks its backup with the size and hash of what it is about to write.
+    const auto mark = [](const QByteArray& bytes) {
+        return QString::number(bytes.size()) + QLatin1Char('-') +
+               QString::fromLatin1(
+                   QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).left(8).toHex());
+    };
+    const QByteArray on_disk = read_file(path_);
+    QByteArray old_page = "the whole old page";
+    QString random = QStringLiteral("abcdef-");
+    if (in_file == QLatin1String("new text")) {
+        random += mark(on_disk) + QLatin1Char('-');
+    } else if (in_file == QLatin1String("old text")) {
+        old_page = on_disk;
+        random += mark("what the save was to write") + QLatin1Char('-');
+    }
+    write_file(backups + '/' + prefix + random + QStringLiteral("page.htm"), old_page);
     write_file(backups + '/' + prefix + QStringLiteral("ghijkl-page.htm.part"), "the who");
     test_support::message_recorder messages;
     if (command == QLatin1String("open")) {
@@ -350,7 +373,8 @@ void test_disk_changes::interrupted_save_is_told_and_its_backup_kept() {
     QVERIFY2(left[0].startsWith(QLatin1String("interrupted-")), qPrintable(left[0]));
     QVERIFY(left[0].endsWith(QLatin1String("-page.htm")));
     const QString kept = backups + '/' + left[0];
-    QCOMPARE(read_file(kept), QByteArray("the whole old page"));
+    QCOMPARE(read_file(kept), old_page);
+    QCOMPARE(read_file(path_), on_disk);
     QCOMPARE(messages.boxes[0].text,
              QStringLiteral("An earlier save of %1 was interrupted. A copy of the file as it was "
                             "before that save is kept in %2.")
