@@ -51,8 +51,11 @@ void trigger(const char* name) {
 void open_then_end_row(const char* what, const QString& path, double floor);
 
 void hundred_megabytes(main_window& window) {
-    section("A page of 100 MB (1.7 M lines), each step until repainted");
+    section("A page of 10 MB, and then one of 100 MB (1.7 M lines), each step until repainted");
     page_editor* editor = window.editor();
+    const QString ten_path = make_temp_dir() + QStringLiteral("/ten.htm");
+    write_file(ten_path, make_tagged_page(10 * mb, 1000000));
+    open_then_end_row("open the 10 MB page", ten_path, typing_floor_us());
     const QString path = make_temp_dir() + QStringLiteral("/hundred.htm");
     const QByteArray page = make_tagged_page(100 * mb, 10000000);
     write_file(path, page);

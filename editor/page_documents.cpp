@@ -3,7 +3,6 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +24,7 @@
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
 #include "editor/undo_history.h"
+#include "editor/widget_colouring.h"
 #include "html/html_colouring.h"
 #include "text/text_codec.h"
 
@@ -88,6 +88,11 @@ void page_editor::set_text(const text_rope& text) {
         // of memory), the rope holds what the widget holds.
         rope_ = text_length() == text.size() ? text : text_rope(text_bytes());
         fit_line_number_margin();
+        if (change.whole) {
+            colouring_->text_replaced(rope_);
+        } else {
+            colouring_->text_changed(change.position, change.removed, change.inserted);
+        }
     }
     drop_prepared();
     const bool was_long = long_lines_shown();
@@ -183,7 +188,7 @@ void page_editor::show_document(void* document, bool fresh) {
     }
     if (fresh) {
         configure_document(code_page());
-    } else if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_HTML) {
+    } else if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_CONTAINER) {
         set_html_lexer();  // a text made while tags were hidden, shown with its tags' colours
     }
 }
@@ -202,14 +207,7 @@ void page_editor::configure_document(long code_page) {
 }
 
 void page_editor::set_html_lexer() {
-    // The HTML lexer with its keywords and settings, as the widget set it up at the start
-    // (the styles belong to the view and stay as they are). Nothing is lexed before the
-    // next paint.
-    SendScintilla(sci::SCI_SETLEXERLANGUAGE, 0UL, html_lexer_->lexer());
-    for (int set = 0; set <= 8; ++set) {  // the widget's nine keyword sets
-        if (const char* words = html_lexer_->keywords(set + 1)) {
-            SendScintilla(sci::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words);
-        }
-    }
-    html_lexer_->refreshProperties();
+    // The editor's own colouring styles the document, asked by the widget (the styles belong
+    // to the view and stay as they are). Nothing is styled before the next paint.
+    SendScintilla(sci::SCI_SETLEXER, static_cast<unsigned long>(sci::SCLEX_CONTAINER));
 }

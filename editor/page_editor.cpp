@@ -2,7 +2,6 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +22,7 @@
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
 #include "editor/undo_history.h"
+#include "editor/widget_colouring.h"
 #include "html/html_colouring.h"
 #include "text/text_codec.h"
 
@@ -77,49 +77,6 @@ bool is_removed_command(QsciCommand::Command command) {
     }
 }
 
-// The HTML colours (the long-line view's, chosen to read well on the light-yellow paper) by
-// the lexer's styles. Styles not named here keep the lexer's own colours.
-QColor html_colour(const QsciLexerHTML* lexer, int style) {
-    switch (style) {
-        case QsciLexerHTML::Tag:
-        case QsciLexerHTML::UnknownTag:
-        case QsciLexerHTML::OtherInTag:
-        case QsciLexerHTML::XMLStart:
-        case QsciLexerHTML::XMLEnd:
-        case QsciLexerHTML::Script:
-            return html_colouring::colour(html_colouring::style::tag);
-        case QsciLexerHTML::Attribute:
-        case QsciLexerHTML::UnknownAttribute:
-            return html_colouring::colour(html_colouring::style::attribute);
-        case QsciLexerHTML::HTMLNumber:
-        case QsciLexerHTML::HTMLDoubleQuotedString:
-        case QsciLexerHTML::HTMLSingleQuotedString:
-        case QsciLexerHTML::HTMLValue:
-            return html_colouring::colour(html_colouring::style::value);
-        case QsciLexerHTML::HTMLComment:
-        case QsciLexerHTML::SGMLComment:
-        case QsciLexerHTML::CDATA:
-            return html_colouring::colour(html_colouring::style::comment);
-        case QsciLexerHTML::Entity:
-            return html_colouring::colour(html_colouring::style::entity);
-        case QsciLexerHTML::SGMLDefault:
-        case QsciLexerHTML::SGMLCommand:
-        case QsciLexerHTML::SGMLParameter:
-        case QsciLexerHTML::SGMLDoubleQuotedString:
-        case QsciLexerHTML::SGMLSingleQuotedString:
-        case QsciLexerHTML::SGMLError:
-        case QsciLexerHTML::SGMLSpecial:
-        case QsciLexerHTML::SGMLEntity:
-        case QsciLexerHTML::SGMLParameterComment:
-        case QsciLexerHTML::SGMLBlockDefault:
-            return html_colouring::colour(html_colouring::style::declaration);
-        case QsciLexerHTML::Default:
-            return html_colouring::colour(html_colouring::style::text);
-        default:
-            return lexer->defaultColor(style);
-    }
-}
-
 }  // namespace
 
 page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
@@ -162,21 +119,14 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     setSelectionBackgroundColor(QColor(0, 0, 128));
     setScrollWidthTracking(true);
     setScrollWidth(1);
-    // HTML colouring: every style in the editor's font on the light-yellow paper, so that the
-    // text measures and reads as without it. The lexer touches neither the bytes nor the code
-    // page, and asks for no modification notices.
-    html_lexer_ = new QsciLexerHTML(this);
-    html_lexer_->setDefaultFont(font);
-    html_lexer_->setFont(font, -1);
-    html_lexer_->setDefaultPaper(light_yellow);
-    html_lexer_->setPaper(light_yellow, -1);
-    setLexer(html_lexer_);
-    SendScintilla(sci::SCI_SETMODEVENTMASK, followed_changes);
+    // HTML colouring: every style in the editor's font on the light-yellow paper (the styles
+    // are copies of the default one), so that the text measures and reads as without it. The
+    // editor's own colouring styles what the widget shows, and nothing else.
+    colouring_ = new widget_colouring(this);
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this,
+            [this](int position) { colouring_->style_needed(position); });
     show_html_colours(true);
-    // Colouring never holds up an event: what is shown is coloured first, within a few
-    // milliseconds, and the rest up to it in idle time.
-    SendScintilla(sci::SCI_SETIDLESTYLING,
-                  static_cast<unsigned long>(sci::SC_IDLESTYLING_TOVISIBLE));
+    SendScintilla(sci::SCI_SETIDLESTYLING, static_cast<unsigned long>(sci::SC_IDLESTYLING_NONE));
     // Text is moved only by commands that take an undo snapshot: nothing is dropped into the
     // editor, and a drag out is offered as a copy (a deletion after a move would be refused).
     viewport()->setAcceptDrops(false);
@@ -313,6 +263,7 @@ void page_editor::apply_edit(qsizetype start, qsizetype length, const QByteArray
                       text.constData());
     }
     fit_line_number_margin();
+    colouring_->text_changed(start, length, text.size());
     shown_view_->text_changed(start, length, text.size());
     const qsizetype end = start + text.size();
     if (!long_lines_shown()) {
@@ -357,14 +308,16 @@ void page_editor::delete_forward() {
 void page_editor::set_locked(bool locked) {
     if (locked != locked_) show_html_colours(!locked);
     locked_ = locked;
+    colouring_->set_on(!locked_);
     give_long_view_display();
-    if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_HTML) set_html_lexer();
+    if (!locked_ && SendScintilla(sci::SCI_GETLEXER) != sci::SCLEX_CONTAINER) set_html_lexer();
 }
 
 void page_editor::show_html_colours(bool on) {
-    for (int style = 0; style <= QsciScintillaBase::STYLE_MAX; ++style) {
-        if (html_lexer_->description(style).isEmpty()) continue;
-        html_lexer_->setColor(on ? html_colour(html_lexer_, style) : QColor(Qt::black), style);
+    for (int style = 0; style < html_colouring::style_count; ++style) {
+        const QColor colour =
+            on ? html_colouring::colour(html_colouring::style(style)) : QColor(Qt::black);
+        SendScintilla(sci::SCI_STYLESETFORE, static_cast<unsigned long>(style), colour);
     }
 }
 

@@ -28,9 +28,9 @@
 #include "text/text_rope.h"
 
 class QAction;
-class QsciLexerHTML;
 class long_line_view;
 class scintilla_view;
+class widget_colouring;
 
 class page_editor : public QsciScintilla {
     Q_OBJECT
@@ -208,7 +208,8 @@ class page_editor : public QsciScintilla {
     void fit_line_number_margin(bool force = false);
     void follow_zoom();
 
-    // Tags, attributes, comments and entities in colour, or everything in the text colour.
+    // Tags, attributes, comments, entities and scripts in colour, or everything in the text
+    // colour.
     void show_html_colours(bool on);
     // Each text the editor shows lives in a widget document of its own once it differs from
     // the one before in more than a few bytes: showing a kept text again swaps its document
@@ -259,7 +260,7 @@ class page_editor : public QsciScintilla {
     prepared_document prepared_;
     std::unique_ptr<QsciScintillaBase> filler_;  // fills the prepared documents
     void* original_document_ = nullptr;
-    QsciLexerHTML* html_lexer_ = nullptr;
+    widget_colouring* colouring_ = nullptr;  // the widget's view's colours
     QList<QAction*> context_actions_;
     view_settings view_;
     int margin_digits_ = 0;  // the digits the line-number margin is wide for; 0 while hidden

@@ -3,7 +3,6 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +24,7 @@
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
 #include "editor/undo_history.h"
+#include "editor/widget_colouring.h"
 #include "html/html_colouring.h"
 #include "kit/commands.h"
 #include "text/text_codec.h"
@@ -205,6 +205,13 @@ bool page_editor::event(QEvent* event) {
 }
 
 bool page_editor::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        // The colouring styles what this paint shows, asked by the widget while it paints.
+        colouring_->before_paint();
+        const bool handled = QsciScintilla::viewportEvent(event);
+        colouring_->after_paint();
+        return handled;
+    }
     if (!is_input_event(event->type())) return QsciScintilla::viewportEvent(event);
     bool handled = false;
     {

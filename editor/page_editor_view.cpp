@@ -2,13 +2,12 @@
 // positions that Go To Line uses. All of it belongs to the widget's view, not to a page's
 // document, so it holds for every page shown.
 
-#include <Qsci/qscilexerhtml.h>
-
 #include <algorithm>
 
 #include "editor/long_line_view.h"
 #include "editor/page_editor.h"
 #include "editor/scintilla_view.h"
+#include "html/html_colouring.h"
 
 namespace {
 
@@ -76,8 +75,13 @@ void page_editor::apply_view_settings(const view_settings& settings) {
                       font.family().toUtf8().constData());
         SendScintilla(sci::SCI_STYLESETSIZEFRACTIONAL, sci::STYLE_DEFAULT,
                       long(font.pointSizeF() * 100));
-        html_lexer_->setDefaultFont(font);
-        html_lexer_->setFont(font, -1);
+        for (int style = 0; style < html_colouring::style_count; ++style) {
+            SendScintilla(sci::SCI_STYLESETFONT, static_cast<unsigned long>(style),
+                          font.family().toUtf8().constData());
+            SendScintilla(sci::SCI_STYLESETSIZEFRACTIONAL, static_cast<unsigned long>(style),
+                          long(font.pointSizeF() * 100));
+        }
+        show_html_colours(!locked_);
         setMarginsFont(font);
     }
     // The hidden widget never wraps a page the long-line view shows: wrapping lays out every

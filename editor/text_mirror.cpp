@@ -3,7 +3,6 @@
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
 #include <QApplication>

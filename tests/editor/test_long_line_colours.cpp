@@ -1,5 +1,5 @@
-// The long-line view colours HTML as the widget's lexer does on short lines: each byte of each
-// row gets the same colour from html_colouring as from the lexer's styles.
+// The long-line view colours HTML as the widget's view does: each byte of each row gets the same
+// colour from html_colouring as from the widget's styles.
 
 #include <Qsci/qsciscintillabase.h>
 

@@ -2,7 +2,7 @@
 // its own, and a text shown before comes back in its kept document. Whatever the path, the
 // widget shows exactly the new text, the caret is at its start, nothing is selected, and the
 // widget's settings (8-bit code page, CR LF, no undo collection, the notices it asks for, the
-// HTML lexer unless locked) are those of a fresh editor.
+// own colouring unless locked) are those of a fresh editor.
 
 #include <QInputMethodQueryEvent>
 #include <QRandomGenerator>
@@ -33,8 +33,8 @@ bool widget_settings_hold(const page_editor& editor, long notice_mask, QString& 
            check(editor.SendScintilla(sci::SCI_GETUNDOCOLLECTION) == 0, "undo collection") &&
            check(editor.SendScintilla(sci::SCI_GETMODEVENTMASK) == notice_mask, "notices") &&
            check(editor.SendScintilla(sci::SCI_GETTABWIDTH) == 8, "tab width") &&
-           check(editor.locked() ? lexer == sci::SCLEX_NULL || lexer == sci::SCLEX_HTML
-                                 : lexer == sci::SCLEX_HTML,
+           check(editor.locked() ? lexer == sci::SCLEX_NULL || lexer == sci::SCLEX_CONTAINER
+                                 : lexer == sci::SCLEX_CONTAINER,
                  "lexer");
 }
 
