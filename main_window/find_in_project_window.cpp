@@ -584,7 +584,8 @@ void find_in_project_window::finish_replace(job& done) {
     }
     for (size_t i = 0; i < done.outcomes.size(); ++i) {
         const job::page_outcome& out = done.outcomes[i];
-        if (out.replaced.count == 0) continue;
+        // A page whose matches were replaced by themselves has not changed: no Undo level.
+        if (out.replaced.count == 0 || out.replaced.text == out.bytes) continue;
         const int page = done.pages[i].page;
         if (page == pages().current_page()) {
             undo_history::push_undo(page);

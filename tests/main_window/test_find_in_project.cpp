@@ -282,6 +282,13 @@ void test_find_in_project::no_on_the_question_changes_nothing() {
     QCOMPARE(status(), QStringLiteral("Nothing was replaced."));
     QCOMPARE(pages().page(3).page_text.bytes(), QByteArray("x\rold\rnew"));
     for (int page = 1; page <= 3; ++page) QCOMPARE(pages().page(page).history.undo_depth(), 1);
+    // Replacing "old" by itself changes no page: none gets an Undo level.
+    fill(QStringLiteral("o(l)d"), QStringLiteral("o$1d"), true);
+    find_window_->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+    click("Command2");
+    wait_for_search();
+    QCOMPARE(messages.boxes.size(), 2);
+    for (int page = 1; page <= 3; ++page) QCOMPARE(pages().page(page).history.undo_depth(), 1);
 }
 
 void test_find_in_project::replace_all_waits_for_the_tags() {
