@@ -62,7 +62,7 @@ class test_project_search : public QObject {
     void replacing_moves_offsets_with_the_text();
     void eight_bit_patterns_data();
     void eight_bit_patterns();
-    void tag_bounds_follow_the_scanner();
+    void scope_bounds_follow_the_reader();
     void lines_as_the_list_shows_them_data();
     void lines_as_the_list_shows_them();
     void a_cancelled_search_stops_between_matches();
@@ -120,9 +120,17 @@ void test_project_search::find_data() {
     QTest::newRow("comments and scripts hold no tags")
         << QByteArray("<!-- <b> --><script>a<b</script><b>") << false << "<b" << false << false
         << false << scope::inside_tags << "32+2@1:33";
-    QTest::newRow("an unterminated tag runs to the end")
+    QTest::newRow("a tag cut off by the page's end is dropped, as a browser drops it")
         << QByteArray("a <b title=a") << false << "a" << false << false << false
-        << scope::inside_tags << "11+1@1:12";
+        << scope::outside_tags << "0+1@1:1";
+    QTest::newRow("nor is it a tag") << QByteArray("a <b title=a") << false << "a" << false << false
+                                     << false << scope::inside_tags << "";
+    QTest::newRow("text runs on over references and scripts")
+        << QByteArray("<p>a&amp;b<script>if (a<b) c()</script>") << false << "a&amp;b|a<b" << true
+        << false << false << scope::outside_tags << "3+7@1:4 22+3@1:23";
+    QTest::newRow("comments are no text")
+        << QByteArray("<!-- old -->old") << false << "old" << false << false << false
+        << scope::outside_tags << "12+3@1:13";
     QTest::newRow("an empty match just behind a tag is outside")
         << QByteArray("<b>x") << false << "(?=x)" << true << false << false << scope::outside_tags
         << "3+0@1:4";
@@ -455,15 +463,20 @@ void test_project_search::eight_bit_patterns() {
     QCOMPARE(eight_bit_pattern(pattern), expected);
 }
 
-void test_project_search::tag_bounds_follow_the_scanner() {
-    const QByteArray page = "a<b>c<!-- <i> --></b><p title='>'>x<q";
-    const std::vector<range> bounds = tag_bounds(page);
-    QCOMPARE(bounds.size(), size_t(4));
-    const qsizetype expected[][2] = {{1, 4}, {17, 21}, {21, 34}, {35, 37}};
-    for (size_t i = 0; i < bounds.size(); ++i) {
-        QCOMPARE(bounds[i].start, expected[i][0]);
-        QCOMPARE(bounds[i].end, expected[i][1]);
-    }
+// As a browser reads "a<b>c<!-- <i> --></b><p title='>'>x&amp;y<q": three tags, the text
+// around them (the reference joined to its text), no comment, and no tag cut off by the end.
+void test_project_search::scope_bounds_follow_the_reader() {
+    const QByteArray page = "a<b>c<!-- <i> --></b><p title='>'>x&amp;y<q";
+    const auto listed = [](const std::vector<range>& bounds) {
+        QStringList out;
+        for (const range& r : bounds) out << QStringLiteral("%1-%2").arg(r.start).arg(r.end);
+        return out.join(QLatin1Char(' '));
+    };
+    QCOMPARE(listed(scope_bounds(page, scope::inside_tags, encoding::eight_bit)),
+             QStringLiteral("1-4 17-21 21-34"));
+    QCOMPARE(listed(scope_bounds(page, scope::outside_tags, encoding::utf8)),
+             QStringLiteral("0-1 4-5 34-41"));
+    QVERIFY(scope_bounds(page, scope::anywhere, encoding::utf8).empty());
 }
 
 void test_project_search::lines_as_the_list_shows_them_data() {
