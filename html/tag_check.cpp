@@ -272,8 +272,16 @@ class check_sink : public html::html_sink {
     std::vector<finding> found_;
 };
 
+// A tag's name as far as its first 40 bytes (not cutting a UTF-8 character in two), and "..."
+// when it goes on: a page may be one tag whose name runs for megabytes, and a list that shows
+// it lays all of it out.
 std::string tag_text(const std::string& name, bool end) {
-    return (end ? "</" : "<") + name + ">";
+    constexpr std::size_t shown = 40;
+    std::size_t length = std::min(name.size(), shown);
+    while (length < name.size() && length > 0 &&
+           (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        --length;
+    return (end ? "</" : "<") + name.substr(0, length) + (length < name.size() ? "...>" : ">");
 }
 
 }  // namespace
@@ -328,7 +336,7 @@ std::string finding_text(const finding& f, const std::string& other_at) {
         case problem::ignored_start_tag:
             return tag + " is out of place: a browser ignores it";
         case problem::self_closing:
-            return "<" + f.name + "/> is read as " + start +
+            return start.substr(0, start.size() - 1) + "/> is read as " + start +
                    ": a browser ignores the slash and the element stays open";
         case problem::text_out_of_table:
             return "text inside <table> is moved before the table";

@@ -38,6 +38,7 @@ check_tags_window::check_tags_window(QWidget* parent, page_editor* editor)
     setWindowTitle(QStringLiteral("Check Tags"));
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("List1"));
+    list_->setAccessibleName(QStringLiteral("Problems"));  // the window shows no label
     list_->setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Column"),
                             QStringLiteral("Problem"), QStringLiteral("Text")});
     list_->setRootIsDecorated(false);

@@ -187,6 +187,19 @@ void test_tag_commands::check_tags_lists_and_goes_to_rows_data() {
                              << QStringList{
                                     "3|2|<td> is out of place: a browser ignores it|<td>x</tr>",
                                     "3|7|</tr> has no open <tr>: a browser ignores it|</tr>"};
+    // Names are shown cut: the list lays out what it shows, and a page that is one tag of
+    // megabytes held the window up for seconds.
+    const QString forty = QString(40, QLatin1Char('x'));
+    QTest::newRow("a tag whose name runs on for a megabyte")
+        << "<" + QByteArray(1 << 20, 'x') << false
+        << QStringList{"1|1|<" + forty +
+                       "...> has no closing \">\": a browser drops it and the rest of the page|<" +
+                       QString(39, QLatin1Char('x'))};
+    const QString cut = QString(39, QLatin1Char('y')) + QStringLiteral("...");
+    QTest::newRow("end tag of a long name, cut between characters")
+        << "</" + QByteArray(39, 'y') + "\xc3\xa9z>" << true
+        << QStringList{"1|1|</" + cut + "> has no open <" + cut + ">: a browser ignores it|</" +
+                       QString(38, QLatin1Char('y'))};
 }
 
 void test_tag_commands::check_tags_lists_and_goes_to_rows() {
