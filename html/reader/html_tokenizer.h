@@ -55,7 +55,9 @@ struct html_token {
     const token_attribute* attribute(std::string_view attribute_name) const;
 };
 
-// The tokenizer's parse errors, with the names the HTML standard gives them.
+// The tokenizer's parse errors, with the names the HTML standard gives them. Each comes with
+// the position of the character where it was found; eof-in-tag and eof-in-comment come with
+// the position of the tag's or comment's "<", which the rest of the page became part of.
 #define HTML_TOKENIZER_ERRORS(X)                                                                  \
     X(abrupt_closing_of_empty_comment, "abrupt-closing-of-empty-comment")                         \
     X(abrupt_doctype_public_identifier, "abrupt-doctype-public-identifier")                       \
@@ -212,9 +214,10 @@ class html_tokenizer {
   public:
     html_tokenizer(std::string_view page, page_encoding encoding, token_consumer& consumer);
 
-    // Reads tokens until the page's end (then an eof token) or until a token ends at or past
-    // stop_at; returns whether the end was reached. Between two calls the tokenizer sits at a
-    // token's boundary in its state, and can be copied to read on from there later.
+    // Reads tokens until the page's end (then an eof token) or until a tag, comment or doctype
+    // ends at or past stop_at (never inside a run of text); returns whether the end was
+    // reached. Between two calls the tokenizer sits at a token's boundary in its state, and
+    // can be copied to read on from there later.
     bool run(std::int64_t stop_at = INT64_MAX);
 
     // For the tree builder, between tokens: the state to read on in (RCDATA after <title> ...),

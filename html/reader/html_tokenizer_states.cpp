@@ -127,11 +127,13 @@ bool html_tokenizer::run(std::int64_t stop_at) {
     };
 
     while (!reached_end_) {
-        if (pos_ >= stop_at && (state_ == s::data || state_ == s::rcdata || state_ == s::rawtext ||
-                                state_ == s::script_data || state_ == s::plaintext)) {
-            flush_text();
+        // A stop falls between a tag (or comment, doctype) and what follows it, never inside
+        // a run of text: read on from there, a copy gives the very tokens a reader that never
+        // stopped gives.
+        if (pos_ >= stop_at && pending_ == pending::none &&
+            (state_ == s::data || state_ == s::rcdata || state_ == s::rawtext ||
+             state_ == s::script_data || state_ == s::plaintext))
             return false;
-        }
         switch (state_) {
             case s::data: {
                 text_run(0);
@@ -253,7 +255,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                     error(e::unexpected_null_character);
                     token_.name.append(replacement);
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     if (is_upper(c))
@@ -487,7 +489,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                 } else if (c == '>') {
                     emit_tag();
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     start_attribute();
@@ -528,7 +530,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                     error(e::unexpected_null_character);
                     attribute_->value.append(replacement);
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     append_page_char(attribute_->value, c);
@@ -549,7 +551,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                     error(e::unexpected_null_character);
                     attribute_->value.append(replacement);
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     if (c == '"' || c == '\'' || c == '<' || c == '=' || c == '`')
@@ -567,7 +569,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                 } else if (c == '>') {
                     emit_tag();
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     error(e::missing_whitespace_between_attributes);
@@ -582,7 +584,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                     token_.self_closing = true;
                     emit_tag();
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     error(e::unexpected_solidus_in_tag);

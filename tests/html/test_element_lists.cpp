@@ -22,11 +22,13 @@ const std::vector<std::string_view>& reader_elements() {
     return names;
 }
 
-// What the reader reads as void: HTML's void elements with the old ones browsers still read
-// so (basefont, bgsound, frame, keygen), and image, read as img.
+// What the reader reads as void: HTML's void elements with the old ones that browsers still
+// read so (basefont, bgsound, frame, isindex, keygen, nextid, spacer), and image, read as img.
+// A change of the reader's list is a change of this table too.
 const std::set<std::string_view> reader_void = {
-    "area", "base",  "basefont", "bgsound", "br",   "col",   "embed",  "frame", "hr", "image",
-    "img",  "input", "keygen",   "link",    "meta", "param", "source", "track", "wbr"};
+    "area",   "base",  "basefont", "bgsound", "br",      "col",    "embed", "frame",
+    "hr",     "image", "img",      "input",   "isindex", "keygen", "link",  "meta",
+    "nextid", "param", "source",   "spacer",  "track",   "wbr"};
 
 // The elements whose end tag may be left out.
 const std::set<std::string_view> reader_optional_end = {
