@@ -218,10 +218,10 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
     if (!prepared) {
         if (progress.cancelled()) return given_up();
         if (detail) {
-            *detail = page_files::load_error_detail(
-                loaded.front().path,
-                QStringLiteral("Not enough memory to hold the file (%1 bytes).")
-                    .arg(loaded.front().text.size()));
+            *detail =
+                load_error::detail(loaded.front().path,
+                                   QStringLiteral("Not enough memory to hold the file (%1 bytes).")
+                                       .arg(loaded.front().text.size()));
         }
         return false;
     }
