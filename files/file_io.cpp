@@ -525,11 +525,12 @@ QStringList decode_arguments(int argc, const char* const* argv) {
 // - In place, with a backup (write_in_place): a user's file that has other hard links, or whose
 //   owner, group or attributes a new file cannot take, or whose folder takes no new files.
 //   inode, owner, group, mode, ACL, xattrs: kept, being the same file. atomic: no (3).
-// - Rename over, afresh: the editor's own files (editors_own_file: the preview copy, the
-//   browser files). inode: new. owner, group: the editor's. mode: 0666 less the umask.
-//   ACL, xattrs: none copied. atomic: yes.
-// - Rename over, private: recovery files (private_file). As afresh, with mode 0600 whatever the
-//   umask or the file replaced.
+// - Rename over, as its own: the editor's own files (editors_own_file: the preview copy, the
+//   browser files). inode: new. owner, group: those of a regular file there where the editor
+//   may give them, the editor's otherwise. mode: that of a regular file there (0666 less the
+//   umask otherwise). ACL, xattrs: none copied. atomic: yes.
+// - Rename over, private: recovery files (private_file). inode: new. owner, group: the
+//   editor's. mode: 0600 whatever the umask or the file replaced. ACL, xattrs: none. atomic: yes.
 //
 // Each way writes the whole file and syncs it before the rename or the backup's removal, then
 // the directory. A user's symbolic link is followed and stays a link; the editor's own paths
