@@ -1,5 +1,7 @@
 #include "editor/long_line_view.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,8 +9,6 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <limits>
-
-#include "editor/page_editor.h"
 
 namespace {
 
@@ -21,9 +21,10 @@ const QColor selection_back(0, 0, 128);
 
 }  // namespace
 
-long_line_view::long_line_view(page_editor* editor)
+long_line_view::long_line_view(QsciScintillaBase* editor, long_line_host& host)
     : QAbstractScrollArea(editor),
       editor_(editor),
+      host_(host),
       layout_(editor),
       colouring_(
           [this](qsizetype position, qsizetype length) { return layout_.read(position, length); }) {
@@ -133,9 +134,7 @@ void long_line_view::set_selection(qsizetype anchor, qsizetype caret, scrolling 
     viewport()->update();
     // What listens to the widget's caret (the tag-pair marks) hears this view's.
     const qsizetype line = layout_.line_of(caret_);
-    emit editor_->cursorPositionChanged(int(line), int(caret_ - layout_.line_start(line)));
-    emit editor_->selectionChanged();
-    emit editor_->selection_moved();
+    emit caret_moved(int(line), int(caret_ - layout_.line_start(line)));
 }
 
 void long_line_view::show_caret(bool centred) {
@@ -237,13 +236,14 @@ void long_line_view::paint(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect clip = event->rect();
     painter.fillRect(clip, paper);
-    painter.setFont(layout_.font());
+    // Kerned and shaped, as the widget draws; the layout measures the same.
+    painter.setFont(layout_.shaped_font());
     const qreal height = layout_.line_height();
     const qsizetype first = first_line() + qsizetype(clip.top() / height);
     const qsizetype last =
         std::min(layout_.line_count() - 1, first_line() + qsizetype(clip.bottom() / height));
     const qreal widest = scroll_width_;
-    const std::vector<tag_structure::range> marks = editor_->tag_marks();
+    const std::vector<tag_structure::range> marks = host_.tag_marks();
     for (qsizetype line = first; line <= last; ++line) {
         paint_marks(painter, line, qreal(line - first_line()) * height, marks);
         paint_line(painter, line, qreal(line - first_line()) * height, clip);
@@ -365,13 +365,7 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
             if (selected) {
                 painter.fillRect(QRectF(x + shift, y, g.width, height), selection_back);
             }
-            if (g.kind == long_line_layout::glyph::character && g.code == 0x7f) {
-                flush();
-                painter.setFont(layout_.shaped_font());
-                painter.setPen(colour);
-                painter.drawText(QPointF(x + shift, baseline), QString(QChar(char16_t(0x7f))));
-                painter.setFont(layout_.font());
-            } else if (g.kind == long_line_layout::glyph::character) {
+            if (g.kind == long_line_layout::glyph::character) {
                 if (run.isEmpty() || colour != run_colour) {
                     flush();
                     run_x = x;
@@ -396,9 +390,7 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
                     painter.fillRect(QRectF(left, top + 1, width, box_height - 2), box_colour);
                     painter.fillRect(QRectF(left + 1, top, width - 2, box_height), box_colour);
                     painter.setPen(selected ? selection_back : paper);
-                    painter.setFont(layout_.shaped_font());
                     painter.drawText(QPointF(std::round(left + 1), baseline), g.shown);
-                    painter.setFont(layout_.font());
                 }
             }
             x += g.width;
@@ -434,7 +426,6 @@ void long_line_view::paint_run(QPainter& painter, const long_line_layout::shaped
         }
     }
     const QPointF at(left, y + layout_.ascent());
-    painter.setFont(layout_.shaped_font());
     painter.setPen(colour);
     painter.drawText(at, run.text);
     if (!selected.isEmpty()) {
@@ -444,7 +435,6 @@ void long_line_view::paint_run(QPainter& painter, const long_line_layout::shaped
         painter.drawText(at, run.text);
         painter.restore();
     }
-    painter.setFont(layout_.font());
 }
 
 bool long_line_view::viewportEvent(QEvent* event) {
@@ -465,7 +455,7 @@ bool long_line_view::viewportEvent(QEvent* event) {
             } else {
                 mouse_press(mouse, event->type() == QEvent::MouseButtonDblClick);
             }
-            editor_->check_after_event(event);
+            host_.check_after_event(event);
             return true;
         }
         case QEvent::Wheel: {
@@ -478,7 +468,7 @@ bool long_line_view::viewportEvent(QEvent* event) {
             return true;
         }
         case QEvent::ContextMenu:
-            editor_->show_context_menu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            host_.show_context_menu(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         default:
             return QAbstractScrollArea::viewportEvent(event);

@@ -17,11 +17,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/editor_accessibility.h"
 #include "editor/long_line_view.h"
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
-#include "editor/undo_history.h"
 #include "editor/widget_colouring.h"
 #include "html/html_colouring.h"
 #include "text/text_codec.h"
@@ -149,12 +147,17 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     viewport()->installEventFilter(this);
     widget_view_ = std::make_unique<scintilla_view>(this);
     shown_view_ = widget_view_.get();
-    long_view_ = new long_line_view(this);
+    long_view_ = new long_line_view(this, *this);
     long_view_->hide();
+    // What listens to the widget's caret (the tag-pair marks) hears the long-line view's.
+    connect(long_view_, &long_line_view::caret_moved, this, [this](int line, int index) {
+        emit cursorPositionChanged(line, index);
+        emit selectionChanged();
+        emit selection_moved();
+    });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (shown_view_ == widget_view_.get()) emit selection_moved();
     });
-    editor_accessibility::attach(this);
     // The widget's own first document stays aside, empty, for the widget to release at the
     // end; every page's text lives in a document made here.
     original_document_ = reinterpret_cast<void*>(SendScintilla(sci::SCI_GETDOCPOINTER));

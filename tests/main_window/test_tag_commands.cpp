@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -149,22 +150,26 @@ void test_tag_commands::marks_follow_the_caret() {
 }
 
 void test_tag_commands::marks_on_a_large_page_stay_within_their_budget() {
-    // 8 MB between a pair: the marks give up; a pair near the end of the page is marked after a
-    // few rounds that each read a part of the page.
+    // 8 MB between a pair: each round of the search reads a budget of the page, and the pair is
+    // marked when the rounds have come to it; a pair near the end is marked at once after that.
     const QByteArray filler = QByteArray("<i>x</i> words\r\n").repeated(512 * 1024);
     const QByteArray page = "<div>" + filler + "<b>near</b></div>";
     editor()->set_text_bytes(page);
+    editor()->set_selection_start(1);
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_COMPARE_WITH_TIMEOUT(editor()->tag_marks(),
+                              (std::vector<range>{{0, 5}, {page.size() - 6, page.size()}}), 10000);
+    qInfo("partner 8 MB away marked after %lld ms", waited.elapsed());
     const qsizetype near = page.indexOf("<b>near");
     editor()->set_selection_start(near + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(editor()->tag_marks(),
-                              (std::vector<range>{{near, near + 3}, {near + 7, near + 11}}), 10000);
-    editor()->set_selection_start(1);
-    QTRY_VERIFY(editor()->tag_marks().empty());
-    // The retries end once they get no farther; what is out of reach stays unmarked.
+    QTRY_COMPARE(editor()->tag_marks(),
+                 (std::vector<range>{{near, near + 3}, {near + 7, near + 11}}));
+    // The search comes to rest.
     const auto* search = window_->findChild<QTimer*>(QStringLiteral("tag_marks_timer"));
     QVERIFY(search);
     QTRY_VERIFY(!search->isActive());
-    QVERIFY(editor()->tag_marks().empty());
+    editor()->set_selection_start(1);
     press(Qt::Key_M);
     QCOMPARE(editor()->selection_start(), page.size() - 6);
 }
@@ -177,24 +182,29 @@ void test_tag_commands::check_tags_lists_and_goes_to_rows_data() {
                                 << QStringList{"No unclosed or misplaced tags were found."};
     QTest::newRow("CR LF page, 8-bit")
         << QByteArray("<b>\xe9\r\n\xe9<i>x</b></i>\r\n</div>") << false
-        << QStringList{"2|6|</B> ends <B> while <I> inside it is still open|</b></i>",
-                       "3|1|End tag </DIV> without a start tag|</div>"};
+        << QStringList{
+               "2|6|</b> crosses <i> (opened at 2:2): a browser closes and reopens it|</b></i>",
+               "3|1|</div> has no open <div>: a browser ignores it|</div>"};
     QTest::newRow("LF page, UTF-8 columns in characters")
         << QByteArray("x\n\xc3\xa9\xc3\xa9<span>a\n") << true
-        << QStringList{"2|3|<SPAN> is never closed|<span>a"};
+        << QStringList{"2|3|end of page: <span> opened at 2:3 is not closed|<span>a"};
     QTest::newRow("CR page") << QByteArray("a\rb\r <td>x</tr>") << false
-                             << QStringList{"3|7|End tag </TR> without a start tag|</tr>"};
+                             << QStringList{
+                                    "3|2|<td> is out of place: a browser ignores it|<td>x</tr>",
+                                    "3|7|</tr> has no open <tr>: a browser ignores it|</tr>"};
     // Names are shown cut: the list lays out what it shows, and a page that is one tag of
     // megabytes held the window up for seconds.
-    const QString forty = QString(40, QLatin1Char('X'));
+    const QString forty = QString(40, QLatin1Char('x'));
     QTest::newRow("a tag whose name runs on for a megabyte")
         << "<" + QByteArray(1 << 20, 'x') << false
-        << QStringList{"1|1|<" + forty + "...> has no closing \">\"|<" +
+        << QStringList{"1|1|<" + forty +
+                       "...> has no closing \">\": a browser drops it and the rest of the page|<" +
                        QString(39, QLatin1Char('x'))};
+    const QString cut = QString(39, QLatin1Char('y')) + QStringLiteral("...");
     QTest::newRow("end tag of a long name, cut between characters")
         << "</" + QByteArray(39, 'y') + "\xc3\xa9z>" << true
-        << QStringList{"1|1|End tag </" + QString(39, QLatin1Char('Y')) +
-                       "...> without a start tag|</" + QString(38, QLatin1Char('y'))};
+        << QStringList{"1|1|</" + cut + "> has no open <" + cut + ">: a browser ignores it|</" +
+                       QString(38, QLatin1Char('y'))};
 }
 
 void test_tag_commands::check_tags_lists_and_goes_to_rows() {
