@@ -96,6 +96,7 @@ int main(int argc, char* argv[]) {
         bench::run_files(window);
         bench::run_tags(window);
         bench::run_typing_help(window);
+        bench::run_project_find(window);
         bench::run_reader();
     }
     if (bench::wanted("memory")) bench::run_memory(QCoreApplication::applicationFilePath());
