@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 #include <climits>
@@ -24,6 +25,7 @@
 #include "files/file_identity.h"
 #include "files/file_io.h"
 #include "support/test_support.h"
+#include "text/content_hash.h"
 #include "text/fixed_record.h"
 
 class test_file_helpers : public QObject {
@@ -31,7 +33,6 @@ class test_file_helpers : public QObject {
 
   private Q_SLOTS:
     void write_replaces_the_whole_file();
-    void a_rope_hashes_as_its_bytes();
     void initTestCase();
     void write_replaces_a_link_instead_of_following_it();
     void write_follows_the_link_of_a_users_file();
@@ -55,6 +56,8 @@ class test_file_helpers : public QObject {
     void loads_beyond_the_memory_are_refused();
     void largest_readable_size_data();
     void largest_readable_size();
+    void cgroup_memory_room_data();
+    void cgroup_memory_room();
     void names_map_bytes_losslessly_data();
     void names_map_bytes_losslessly();
     void random_names_map_bytes_losslessly();
@@ -66,6 +69,7 @@ class test_file_helpers : public QObject {
     void field_data();
     void field();
     void records();
+    void a_rewrite_within_a_clock_tick_is_seen();
 };
 
 namespace {
@@ -75,11 +79,7 @@ QByteArray contents(const QString& path) {
     return file.readAll();
 }
 
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using test_support::write_file;
 
 struct stat status_of(const QString& path) {
     struct stat info {};
@@ -534,6 +534,66 @@ void test_file_helpers::largest_readable_size() {
     QCOMPARE(file_io::largest_readable_size(memory), largest);
 }
 
+// What a memory cgroup still allows, read from a folder laid out as / is: the cgroup named in
+// /proc/self/cgroup and every one above it up to the root, the least of what each leaves.
+void test_file_helpers::cgroup_memory_room_data() {
+    QTest::addColumn<QStringList>("files");  // "path=content"
+    QTest::addColumn<qint64>("room");
+    constexpr qint64 mib = qint64(1) << 20;
+    const QString v2 = QStringLiteral("sys/fs/cgroup/user.slice/app.scope/");
+    QTest::newRow("v2, the process's own cgroup, its inactive cache counted free")
+        << QStringList{"proc/self/cgroup=0::/user.slice/app.scope\n", v2 + "memory.max=419430400\n",
+                       v2 + "memory.current=104857600\n",
+                       v2 + "memory.stat=anon 94371840\ninactive_file 10485760\n"}
+        << 310 * mib;
+    QTest::newRow("v2, a tighter limit on a cgroup above")
+        << QStringList{"proc/self/cgroup=0::/user.slice/app.scope\n", v2 + "memory.max=max\n",
+                       v2 + "memory.current=104857600\n",
+                       "sys/fs/cgroup/user.slice/memory.max=209715200\n",
+                       "sys/fs/cgroup/user.slice/memory.current=157286400\n"}
+        << 50 * mib;
+    QTest::newRow("v2 in a container: the limit at its root")
+        << QStringList{"proc/self/cgroup=0::/\n", "sys/fs/cgroup/memory.max=1000\n",
+                       "sys/fs/cgroup/memory.current=400\n"}
+        << qint64(600);
+    QTest::newRow("v2 without a limit")
+        << QStringList{"proc/self/cgroup=0::/user.slice/app.scope\n", v2 + "memory.max=max\n",
+                       v2 + "memory.current=104857600\n"}
+        << qint64(-1);
+    QTest::newRow("v2, more used than the limit")
+        << QStringList{"proc/self/cgroup=0::/a\n", "sys/fs/cgroup/a/memory.max=100\n",
+                       "sys/fs/cgroup/a/memory.current=150\n"}
+        << qint64(0);
+    QTest::newRow("v1 memory controller among others")
+        << QStringList{"proc/self/cgroup=12:cpu,cpuacct:/x\n4:memory:/user/app\n1:name=systemd:/y\n",
+                       "sys/fs/cgroup/memory/user/app/memory.limit_in_bytes=314572800\n",
+                       "sys/fs/cgroup/memory/user/app/memory.usage_in_bytes=104857600\n",
+                       "sys/fs/cgroup/memory/user/app/memory.stat=cache 0\ntotal_inactive_file "
+                       "1048576\n",
+                       "sys/fs/cgroup/memory/memory.limit_in_bytes=9223372036854771712\n",
+                       "sys/fs/cgroup/memory/memory.usage_in_bytes=5000000000\n"}
+        << 201 * mib;
+    QTest::newRow("a cgroup outside the process's view is not followed out of the folder")
+        << QStringList{"proc/self/cgroup=0::/../../etc\n", "sys/fs/cgroup/memory.max=1000\n",
+                       "sys/fs/cgroup/memory.current=10\n"}
+        << qint64(990);
+    QTest::newRow("no cgroups") << QStringList{} << qint64(-1);
+}
+
+void test_file_helpers::cgroup_memory_room() {
+    QFETCH(QStringList, files);
+    QFETCH(qint64, room);
+    const QString root = test_support::make_temp_dir();
+    for (const QString& entry : files) {
+        const QString path = root + QLatin1Char('/') + entry.section(QLatin1Char('='), 0, 0);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(entry.section(QLatin1Char('='), 1, -1).toUtf8());
+    }
+    QCOMPARE(file_io::cgroup_memory_room(root), room);
+}
+
 void test_file_helpers::names_map_bytes_losslessly_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
@@ -647,22 +707,28 @@ void test_file_helpers::records() {
     QCOMPARE(fixed_record::read_field("ab", 0, 4), QByteArray("ab  "));
 }
 
-// A saved page is hashed from its rope's pieces; a file on disk from its bytes. Pieces that
-// end inside and across the 1 MB chunks of the hash, and an edit that splits them.
-void test_file_helpers::a_rope_hashes_as_its_bytes() {
-    QByteArray bytes(3 * 1024 * 1024 + 17, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 4096);
-    text_rope rope(bytes);
-    QCOMPARE(file_identity::hash_of(rope), file_identity::hash_of(bytes));
-    for (const qsizetype at :
-         {qsizetype(5), qsizetype(1024 * 1024 - 1), qsizetype(2 * 1024 * 1024 + 3)}) {
-        rope = rope.replaced(at, 2, "xyz");
-        bytes.replace(at, 2, "xyz");
-        QCOMPARE(rope.bytes(), bytes);
-        QCOMPARE(file_identity::hash_of(rope), file_identity::hash_of(bytes));
-    }
-    QVERIFY(file_identity::hash_of(rope) != file_identity::hash_of(bytes.left(bytes.size() - 1)));
-    QCOMPARE(file_identity::hash_of(text_rope()), file_identity::hash_of(QByteArray()));
+// A file rewritten with the same size so soon after the page took it that the file system's
+// clock shows the same times (its tick is a few milliseconds) has the same status: its bytes
+// tell. Long after its last change, the status alone answers, and nothing is read.
+void test_file_helpers::a_rewrite_within_a_clock_tick_is_seen() {
+    using file_identity::on_disk;
+    const QString path = test_support::make_temp_dir() + QStringLiteral("/page.htm");
+    write_file(path, "as taken");
+    file_identity::file_state known = file_identity::state_of(path, text_rope("as taken"));
+    write_file(path, "rewrite!");
+    // As if the clock had not ticked between the two writes.
+    const quint64 taken_hash = known.hash;
+    known = file_identity::status_of(path);
+    known.hash = taken_hash;
+    QCOMPARE(file_identity::compare(known, path), on_disk::changed);
+    // The same look a while after the change: trusted without reading (the hash is not even
+    // right).
+    known.looked_ns = std::max(known.modified_ns, known.changed_ns) + 2000000000;
+    QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);
+    // And the same bytes found by reading, within the tick, keep the page's file as it was.
+    known = file_identity::status_of(path);
+    known.hash = content_hash::of(QByteArray("rewrite!"));
+    QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);
 }
 
 QTEST_MAIN(test_file_helpers)
