@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <algorithm>
 
+#include "editor/eight_bit_characters.h"
 #include "text/page_format.h"
 
 namespace {
@@ -131,6 +132,10 @@ long_line_layout::glyph long_line_layout::glyph_in(const char* data, qsizetype a
     if (!utf8_ || c < 0x80) {
         g.code = c;
         g.width = eight_bit_[c];
+        if (const char16_t instead = eight_bit_characters::drawn_instead(c); instead && !utf8_) {
+            g.code = instead;
+            g.over_box = true;
+        }
         return g;
     }
     const int step = page_format::utf8_step_length(data, std::min<qsizetype>(available, 4), 0);

@@ -38,6 +38,9 @@ class long_line_layout {
         qreal width = 0;    // pixels
         char32_t code = 0;  // the character, for a character
         QString shown;      // the blob's name, for a blob
+        // A byte 80..9F of an 8-bit page: code is its Windows-1252 character, drawn over the
+        // box the widget's view has for the byte (eight_bit_characters).
+        bool over_box = false;
     };
     // The glyph that starts at position (which is a character start), or at p, where
     // available bytes can be read.

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <limits>
 
+#include "editor/eight_bit_characters.h"
 #include "editor/page_editor.h"
 
 namespace {
@@ -309,7 +310,12 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
             if (selected) {
                 painter.fillRect(QRectF(x + shift, y, g.width, height), selection_back);
             }
-            if (g.kind == long_line_layout::glyph::character && g.code == 0x7f) {
+            if (g.over_box) {
+                flush();
+                eight_bit_characters::draw(painter, layout_.font(),
+                                           QRectF(x + shift + 1, y, g.width - 1, height), baseline,
+                                           char16_t(g.code), colour, std::nullopt);
+            } else if (g.kind == long_line_layout::glyph::character && g.code == 0x7f) {
                 flush();
                 painter.setFont(layout_.shaped_font());
                 painter.setPen(colour);

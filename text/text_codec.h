@@ -20,6 +20,10 @@ QString to_qstring(const QByteArray& text, page_format::encoding encoding);
 // typed euro sign finds byte 80); everything else as from_qstring gives it.
 QByteArray search_bytes(const QString& text, page_format::encoding encoding);
 
+// The character byte stands for in an 8-bit page, as shown and as copied: Latin-1, with
+// bytes 80..9F read as Windows-1252 (the five it leaves undefined stay themselves).
+char16_t eight_bit_character(unsigned char byte);
+
 // The same in the current page's encoding.
 QByteArray from_qstring(const QString& text);
 QString to_qstring(const QByteArray& text);
