@@ -57,5 +57,6 @@ int main(int argc, char* argv[]) {
     if (bench::wanted("memory")) bench::run_memory(QCoreApplication::applicationFilePath());
     if (bench::wanted("journal")) bench::run_journal(QCoreApplication::applicationFilePath());
     if (bench::wanted("startup")) bench::run_start_up();
+    if (bench::wanted("site")) bench::run_site();
     return 0;
 }

@@ -94,5 +94,7 @@ void run_memory(const QString& self_path);
 void run_journal_child();
 void run_journal(const QString& self_path);
 void run_start_up();
+// Check Site over a site of 100 pages.
+void run_site();
 
 }  // namespace bench

@@ -14,6 +14,7 @@
 #include "files/disk_changes.h"
 #include "files/load_progress.h"
 #include "files/load_question.h"
+#include "files/moved_page_links.h"
 #include "files/recent_files.h"
 #include "files/recovery.h"
 #include "kit/dialog_support.h"
@@ -210,19 +211,25 @@ void save_command(QWidget* owner) {
 }
 
 file_chooser::ending save_as_command(QWidget* owner) {
-    return file_chooser::show(file_chooser::kind::saveas_dialog, owner,
-                              [](const QString& path, const QString& name) {
-                                  const int page = pages().current_page();
-                                  if (!may_replace(page, path))
-                                      return file_chooser::ok_outcome::stay;
-                                  if (!disk_changes::may_write_over_own_file(page, path))
-                                      return file_chooser::ok_outcome::stay;
-                                  // A failed write leaves the chooser open, to choose another place
-                                  // or Cancel.
-                                  if (!save_current_page_as(path, name))
-                                      return file_chooser::ok_outcome::stay;
-                                  return file_chooser::ok_outcome::hide;
-                              });
+    const int page = pages().current_page();
+    const QString old_path = pages().page(page).page_file_path;
+    QString saved_to;
+    const file_chooser::ending ending =
+        file_chooser::show(file_chooser::kind::saveas_dialog, owner,
+                           [page, &saved_to](const QString& path, const QString& name) {
+                               if (!may_replace(page, path)) return file_chooser::ok_outcome::stay;
+                               if (!disk_changes::may_write_over_own_file(page, path))
+                                   return file_chooser::ok_outcome::stay;
+                               // A failed write leaves the chooser open, to choose another place or
+                               // Cancel.
+                               if (!save_current_page_as(path, name))
+                                   return file_chooser::ok_outcome::stay;
+                               saved_to = path;
+                               return file_chooser::ok_outcome::hide;
+                           });
+    // Asked once the chooser is gone: the other pages' links to the old file.
+    if (!saved_to.isEmpty()) moved_page_links::offer(page, old_path, saved_to);
+    return ending;
 }
 
 file_io::write_result write_page_file(const QString& path, const QByteArray& text) {

@@ -28,6 +28,7 @@
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "main_window/check_site_window.h"
 #include "main_window/file_drops.h"
 #include "main_window/find_commands.h"
 #include "main_window/find_in_project_window.h"
@@ -344,6 +345,7 @@ void main_window::register_commands() {
     view_commands::register_commands(this);
     tag_commands::register_commands(this, editor_);
     line_commands::register_commands(this, editor_);
+    check_site::register_commands(this, editor_);
     menu_tree::require_handlers();
 }
 

@@ -86,6 +86,7 @@ constexpr entry tree[] = {
     {"matchingtag", "edit", entry_kind::command, "Go To Matching Tag", "Ctrl+M"},
     {"selectelement", "edit", entry_kind::command, "Select Element", "Ctrl+E"},
     {"checktags", "edit", entry_kind::command, "Check Tags", "F7"},
+    {"checksite", "edit", entry_kind::command, "Check Site", "Shift+F7"},
     {"", "edit", entry_kind::separator, ""},
     {"togglecomment", "edit", entry_kind::command, "Toggle Comment", "Ctrl+Shift+C"},
     {"indentlines", "edit", entry_kind::command, "Indent Lines", "Ctrl+I"},

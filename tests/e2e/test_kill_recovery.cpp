@@ -6,8 +6,13 @@
 // before the kill. The last start takes the pages back and keeps them again at a SIGTERM, each
 // once, with its own file's name bytes.
 //
+// A hard-linked page saved in place is killed in the middle of its save, a few times: the next
+// start puts the copy from before that save back when the file holds a mix, and offers the text
+// that was being saved.
+//
 // Seeded: the seed is printed with the variable that replays it (ELVARIN_KILL_SEED).
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,6 +25,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -111,6 +117,7 @@ class test_kill_recovery : public QObject {
     void initTestCase();
     void cleanupTestCase();
     void killed_editor_offers_what_it_showed();
+    void killed_save_in_place_is_put_back();
 
   private:
     void start_editor(const std::vector<QByteArray>& files);
@@ -483,6 +490,111 @@ void test_kill_recovery::killed_editor_offers_what_it_showed() {
     }
     // A name that is not UTF-8 cannot be removed through QTemporaryDir's names.
     ::unlink(pages[0].path.constData());
+}
+
+// A hard-linked page is saved in place, behind a backup; the editor is killed as soon as that
+// backup is whole, while the file is being written over. The page's recovery file holds the
+// text being saved, and the next start asks whether to put back the copy from before that save
+// (Enter: Yes) when the file holds a mix: after it, the file is one whole version.
+void test_kill_recovery::killed_save_in_place_is_put_back() {
+    QByteArray old_text;
+    for (int line = 0; old_text.size() < (24 << 20); ++line)
+        old_text += "<P>line " + QByteArray::number(line) + " as it was</P>\r\n";
+    const QByteArray new_text = 'x' + old_text;
+    std::map<QString, int> outcomes;
+    const quint32 seed = test_support::random_seed("ELVARIN_KILL_SEED");
+    std::mt19937 random(seed);
+    const auto between = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int round = 1; round <= 6; ++round) {
+        work_ = test_support::make_temp_dir();
+        const QString path = work_ + QStringLiteral("/page.htm");
+        QVERIFY(file_io::write_from_scratch(path, old_text));
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(work_ + QStringLiteral("/link.htm")).constData()),
+                 0);
+        start_editor({QFile::encodeName(path)});
+        main_window_ready();
+        press(XK_x);
+        QTest::qWait(100);
+        // Ctrl+S, and the looks begin at once.
+        const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+        const KeyCode s_key = XKeysymToKeycode(display_, XK_s);
+        XTestFakeKeyEvent(display_, control, True, 0);
+        XTestFakeKeyEvent(display_, s_key, True, 0);
+        XTestFakeKeyEvent(display_, s_key, False, 0);
+        XTestFakeKeyEvent(display_, control, False, 0);
+        XFlush(display_);
+        // Killed once the save's backup is whole: from then on it writes the file itself.
+        const QDir backups(work_ + QStringLiteral("/STATE_HOME/elvarin/backups"));
+        QElapsedTimer waited;
+        waited.start();
+        bool backup_seen = false;
+        const QByteArray backups_path = QFile::encodeName(backups.path());
+        for (int look = 0; !backup_seen && waited.elapsed() < 20000; ++look) {
+            if (DIR* listing = ::opendir(backups_path.constData())) {
+                while (const dirent* entry = ::readdir(listing)) {
+                    const QByteArray name(entry->d_name);
+                    if (!name.startsWith('.') && !name.endsWith(".part")) backup_seen = true;
+                }
+                ::closedir(listing);
+            }
+            // The save may have been quicker than these looks.
+            if (!backup_seen && look % 1000 == 999 && QFileInfo(path).size() == new_text.size() &&
+                file_io::read_whole(path) == new_text)
+                break;
+        }
+        // A moment later, somewhere in the writing.
+        const qint64 delay_ns = qint64(between(0, 4'000)) * 1000;
+        const qint64 seen_at = waited.nsecsElapsed();
+        while (backup_seen && waited.nsecsElapsed() - seen_at < delay_ns) {
+        }
+        kill_editor();
+        const QByteArray left = file_io::read_whole(path).value_or("<unread>");
+        const QString state = left == old_text   ? QStringLiteral("old")
+                              : left == new_text ? QStringLiteral("new")
+                                                 : QStringLiteral("mixed");
+        const bool backup_left = !backups.entryList(QDir::Files).isEmpty();
+        ++outcomes[state + (backup_left ? QStringLiteral(", backup left") : QString())];
+        QStringList damaged;
+        const std::map<QByteArray, recovery::recovered_page> kept = kept_pages(&damaged);
+        QVERIFY2(damaged.isEmpty(), qPrintable(damaged.join(QLatin1Char(' '))));
+        if (backup_left) {
+            // The save had not finished: the page's recovery file holds what it was saving.
+            const auto page = kept.find(QFile::encodeName(path));
+            QVERIFY2(
+                page != kept.end(),
+                qPrintable(QStringLiteral("round %1: %2, nothing kept").arg(round).arg(state)));
+            QVERIFY(page->second.text == new_text);
+        }
+
+        start_editor({});
+        if (backup_left) {
+            // Asked (a mix) or told (a whole version): Enter answers Yes or OK.
+            QVERIFY2(
+                !wait_window(QStringLiteral("Elvarin")).isEmpty(),
+                qPrintable(
+                    QStringLiteral("round %1: the interrupted save was not told of").arg(round)));
+            press(XK_Return);
+        }
+        if (!kept.empty()) {
+            QVERIFY2(!wait_window(QStringLiteral("Recover Pages")).isEmpty(),
+                     "the page being saved was not offered");
+            press(XK_Return);
+        }
+        main_window_ready();
+        const QByteArray after = file_io::read_whole(path).value_or("<unread>");
+        QVERIFY2(after == (state == QLatin1String("new") ? new_text : old_text),
+                 qPrintable(QStringLiteral("round %1: the file was %2 and is %3 bytes after the "
+                                           "next start")
+                                .arg(round)
+                                .arg(state)
+                                .arg(after.size())));
+        kill_editor();
+    }
+    for (const auto& [state, count] : outcomes)
+        qInfo("killed save in place: %d x file %s", count, qPrintable(state));
 }
 
 QTEST_GUILESS_MAIN(test_kill_recovery)

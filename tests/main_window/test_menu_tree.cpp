@@ -150,6 +150,7 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "matchingtag|Go To Matching Tag|Ctrl+M",
                               "selectelement|Select Element|Ctrl+E",
                               "checktags|Check Tags|F7",
+                              "checksite|Check Site|Shift+F7",
                               "-",
                               "togglecomment|Toggle Comment|Ctrl+Shift+C",
                               "indentlines|Indent Lines|Ctrl+I",
