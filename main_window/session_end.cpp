@@ -271,13 +271,15 @@ void offer_recovered_pages() {
     if (terminating) return;
     QStringList lines;
     for (const recovery::recovered_page& page : left) lines.append(recovered_line(page));
+    // The question below the list, outside it: a long list scrolls, the question stays in view.
     const bool take = message_box::show_message(
                           QStringLiteral("Elvarin was ended before these pages were saved:\n\n") +
-                              lines.join(QLatin1Char('\n')) +
-                              QStringLiteral("\n\nDo you want to open them again? They stay "
-                                             "unsaved until you save them."),
+                              lines.join(QLatin1Char('\n')),
                           QStringLiteral("Recover Pages"), QMessageBox::Yes | QMessageBox::No,
-                          QMessageBox::Warning, {}, QMessageBox::Yes) == QMessageBox::Yes;
+                          QMessageBox::Warning,
+                          QStringLiteral("Do you want to open them again? They stay unsaved "
+                                         "until you save them."),
+                          QMessageBox::Yes) == QMessageBox::Yes;
     if (terminating) return;
     if (!take) {
         recovery::remove(left);

@@ -498,7 +498,8 @@ void test_main_window::recover_pages_box_fits_the_screen() {
          file_io::decode_name(QByteArray("/home/me/v\0ictim.txt", 20)));
     keep(100, QString(2 << 20, QLatin1Char('n')), QString());
 
-    QRect box_frame, yes_frame, room;
+    QRect box_frame, yes_frame, question_frame, room;
+    QString question_text;
     QStringList lines;
     test_support::when_shown(QStringLiteral("message_box"), [&](QWidget* box) {
         room = box->screen()->availableGeometry();
@@ -506,6 +507,10 @@ void test_main_window::recover_pages_box_fits_the_screen() {
         auto* yes = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes);
         yes_frame = QRect(yes->mapToGlobal(QPoint(0, 0)), yes->size());
         lines = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text().split('\n');
+        const QLabel* question =
+            box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        question_frame = QRect(question->mapToGlobal(QPoint(0, 0)), question->size());
+        question_text = question->text();
         qobject_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
     });
     session_end::offer_recovered_pages();
@@ -515,7 +520,11 @@ void test_main_window::recover_pages_box_fits_the_screen() {
                                                       .arg(room.width())
                                                       .arg(room.height())));
     QVERIFY(room.contains(yes_frame));
-    QCOMPARE(lines.size(), 100 + 4);  // the question's own four lines
+    // The question stays in view below the list, which scrolls.
+    QVERIFY(room.contains(question_frame));
+    QVERIFY2(question_text.startsWith(QStringLiteral("Do you want to open them again?")),
+             qPrintable(question_text));
+    QCOMPARE(lines.size(), 100 + 2);  // the list's heading and a blank line
     for (const QString& line : lines) QVERIFY2(line.size() < 400, qPrintable(line.left(200)));
     for (const char* hostile : {"9-1-98.page", "9-1-99.page", "9-1-100.page"}) {
         const QStringList found = lines.filter(QLatin1String(hostile));
