@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "bench/bench_support.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/view_settings.h"
 #include "kit/commands.h"
 #include "main_window/find_dialog.h"
 #include "main_window/main_window.h"
+#include "text/project.h"
 
 namespace bench {
 
@@ -231,7 +231,7 @@ void keystrokes_by_encoding(main_window& window) {
     pages().resize(1);
     pages().switch_to_page(1, shown_text::drop);
     pages().page(1).page_text = text_rope();
-    show_page();
+    pages().show_page();
 }
 
 // Back and Next between two 10 MB pages, each time until repainted: between pages of the
@@ -265,7 +265,7 @@ void page_switch_by_encoding(main_window& window) {
     pages().switch_to_page(1, shown_text::drop);
     pages().page(1).page_encoding = eight;
     pages().page(1).page_text = text_rope();
-    show_page();
+    pages().show_page();
 }
 
 void bold(page_editor* editor) {
@@ -343,7 +343,7 @@ void replace_all(main_window& window, page_editor* editor) {
             },
             [&] {
                 load(editor, page);
-                dialog = std::make_unique<find_dialog>(&window);
+                dialog = std::make_unique<find_dialog>(&window, *editor);
                 dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))
                     ->setText(QStringLiteral("needle"));
                 dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))
@@ -368,9 +368,11 @@ void replace_all(main_window& window, page_editor* editor) {
 double typing_floor_us() {
     if (typing_floor == 0) {
         // Measured as the typing rows measure the 1 KB page, when they did not run.
-        load(main_module::editor, make_page(kb));
-        for (int i = 0; i < 50; ++i) typed_and_painted(main_module::editor);
-        typing_floor = median_us(41, [] { typed_and_painted(main_module::editor); });
+        // The editor that shows the pages: the bench's main window's.
+        auto* editor = dynamic_cast<page_editor*>(main_module::pages().view());
+        load(editor, make_page(kb));
+        for (int i = 0; i < 50; ++i) typed_and_painted(editor);
+        typing_floor = median_us(41, [editor] { typed_and_painted(editor); });
     }
     return typing_floor;
 }

@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "bench/bench_support.h"
-#include "editor/main_module.h"
 #include "kit/message_box.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
+#include "text/project.h"
 
 int main(int argc, char* argv[]) {
     // bench/peers.sh has its pages written here, so that every editor opens the same bytes:

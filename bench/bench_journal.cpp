@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/recovery.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
+#include "text/project.h"
 
 namespace bench {
 namespace {

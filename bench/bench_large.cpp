@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "bench/bench_support.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/page_files.h"
 #include "kit/commands.h"
 #include "main_window/find_dialog.h"
 #include "main_window/main_window.h"
+#include "text/project.h"
 
 namespace bench {
 namespace {
@@ -76,7 +76,7 @@ void hundred_megabytes(main_window& window) {
                   "typed character, 1 KB", floor, answer_us);
 
     // A second, small page to switch to and back.
-    store_page();
+    pages().store_page();
     pages().resize(2);
     pages().page(2).page_text = make_page(1024);
     pages().page(2).page_name = QStringLiteral("small");
@@ -109,7 +109,7 @@ void hundred_megabytes(main_window& window) {
     for (qsizetype at = mb / 2; at < with_words.size(); at += mb)
         with_words.replace(at, 6, "needle");
     load(editor, with_words, 0);
-    std::unique_ptr<find_dialog> dialog = std::make_unique<find_dialog>(&window);
+    std::unique_ptr<find_dialog> dialog = std::make_unique<find_dialog>(&window, *editor);
     dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("NEEDLE"));
     auto* find_next = dialog->findChild<QPushButton*>(QStringLiteral("Command1"));
     const double step =

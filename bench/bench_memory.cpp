@@ -11,13 +11,13 @@
 #include <cstdio>
 
 #include "bench/bench_support.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/page_files.h"
 #include "main_window/find_dialog.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
+#include "text/project.h"
 
 namespace bench {
 
@@ -82,7 +82,7 @@ void run_memory_child(const QString& page_path) {
     malloc_trim(0);
     const double before_replacing = double(resident_bytes());
     for (int i = 0; i < max_undo_depth; ++i) {
-        find_dialog dialog(&window);
+        find_dialog dialog(&window, *editor);
         dialog.findChild<QLineEdit*>(QStringLiteral("Text1"))
             ->setText(QLatin1String(i % 2 ? "pin" : "needle"));
         dialog.findChild<QLineEdit*>(QStringLiteral("Text2"))

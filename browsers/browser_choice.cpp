@@ -3,9 +3,9 @@
 #include <QFile>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "editor/main_module.h"
 #include "files/file_io.h"
 #include "kit/message_box.h"
 #include "text/fixed_record.h"
+#include "text/project.h"
 
 namespace browser_files {
 

@@ -9,9 +9,9 @@
 #include "browsers/browser_choice.h"
 #include "browsers/browser_files.h"
 #include "browsers/preview.h"
-#include "editor/main_module.h"
 #include "kit/dialog_controls.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;

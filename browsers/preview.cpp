@@ -5,12 +5,11 @@
 
 #include "browsers/browser_choice.h"
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
-#include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;
@@ -30,12 +29,13 @@ void preview_page(QWidget* owner, const std::function<void()>& before_start) {
 
     // Never over the file of an open page, which may be named like the preview copy.
     const QString preview_file = page_files::preview_copy_of(pages().current_page());
-    if (editor && !preview_file.isEmpty()) {
+    if (!preview_file.isEmpty()) {
         file_io::write_result written;
         {
             busy_pointer busy;
-            written = file_io::write_from_scratch(preview_file, editor->text_bytes(),
-                                                  file_io::file_kind::editors_own_file);
+            written = file_io::write_from_scratch(
+                preview_file, pages().page_text_now(pages().current_page()).bytes(),
+                file_io::file_kind::editors_own_file);
         }
         if (written) page_files::note_preview_written(preview_file);
         // The browser still starts, on whatever the file holds: the user now knows why.

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <array>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
+#include "text/project.h"
 
 namespace special_characters {
 namespace {
@@ -54,7 +54,7 @@ constexpr int pitch = 360;        // buttons stand 360 twips apart
 constexpr int button_size = 375;  // and overlap by one border
 constexpr int cancel_number = 88;
 
-class char_tag : public modal_dialog {
+class char_tag : public modal_dialog, public tag_target {
   public:
     explicit char_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("char_tag"), QStringLiteral("Special Characters"),
@@ -73,7 +73,7 @@ class char_tag : public modal_dialog {
             button->setFont(caption_font);
             const QByteArray entity(entry.entity);
             connect(button, &QPushButton::clicked, this, [this, entity] {
-                wrap_tag_pair(entity, {});
+                wrap_tag_pair(editor(), entity, {});
                 finish();
             });
         }
@@ -98,7 +98,8 @@ QString button_name(int index) {
     return QStringLiteral("Command%1").arg(number < cancel_number ? number : number + 1);
 }
 
-void show(QWidget* owner) {
+void show(QWidget* owner, page_editor& editor) {
+    dialog.get(owner).set_editor(editor);
     dialog.exec(owner);
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 
 class QWidget;
+class page_editor;
 
 namespace special_characters {
 
@@ -23,6 +24,6 @@ std::span<const special_character> grid();
 QString button_name(int index);
 
 // Shows the kept dialog modally over owner.
-void show(QWidget* owner);
+void show(QWidget* owner, page_editor& editor);
 
 }  // namespace special_characters

@@ -12,10 +12,10 @@
 
 namespace constructor_commands {
 
-void register_commands(QWidget* main_window) {
+void register_commands(QWidget* main_window, page_editor* editor) {
     const struct {
         const char* entry;
-        void (*open)(QWidget*);
+        void (*open)(QWidget*, page_editor&);
     } entries[] = {
         {"tableconstructor", table_constructor::show},
         {"listconstructor", list_constructor::show},
@@ -25,8 +25,9 @@ void register_commands(QWidget* main_window) {
         {"frames", frames_constructor::run},
     };
     for (const auto& entry : entries) {
-        commands::register_handler(QString::fromLatin1(entry.entry), main_window,
-                                   [open = entry.open, main_window] { open(main_window); });
+        commands::register_handler(
+            QString::fromLatin1(entry.entry), main_window,
+            [open = entry.open, main_window, editor] { open(main_window, *editor); });
     }
 }
 

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <array>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace form_constructor {
@@ -32,7 +32,7 @@ QByteArray build_select(const select_fields& fields, const page_format::text_for
 
 namespace {
 
-class form_dropdown_list : public modal_dialog {
+class form_dropdown_list : public modal_dialog, public tag_target {
   public:
     explicit form_dropdown_list(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("form_dropdown_list"),
@@ -161,16 +161,21 @@ class form_dropdown_list : public modal_dialog {
 
     void insert_select() {
         select_fields fields;
-        fields.name = text_codec::from_qstring(name_->text());
-        fields.visible_rows = text_codec::from_qstring(rows_->text());
+        fields.name =
+            text_codec::from_qstring(name_->text(), main_module::pages().current().page_encoding);
+        fields.visible_rows =
+            text_codec::from_qstring(rows_->text(), main_module::pages().current().page_encoding);
         fields.multiple = multiple_->isChecked();
         for (int p = 0; p < list_->count(); ++p) {
-            fields.items.append({text_codec::from_qstring(list_->item(p)->text()),
-                                 text_codec::from_qstring(option_values_[p])});
+            fields.items.append(
+                {text_codec::from_qstring(list_->item(p)->text(),
+                                          main_module::pages().current().page_encoding),
+                 text_codec::from_qstring(option_values_[p],
+                                          main_module::pages().current().page_encoding)});
         }
         fields.default_option = default_option_;
         fields.item_highlighted = highlighted() >= 0;
-        wrap_tag_pair(build_select(fields, main_module::current_text_format()), {});
+        wrap_tag_pair(editor(), build_select(fields, main_module::current_text_format()), {});
         finish();
     }
 
@@ -183,8 +188,8 @@ class form_dropdown_list : public modal_dialog {
 
 }  // namespace
 
-void show_dropdown_list(QWidget* owner) {
-    exec_discarded<form_dropdown_list>(owner);
+void show_dropdown_list(QWidget* owner, page_editor& editor) {
+    exec_discarded_for<form_dropdown_list>(owner, editor);
 }
 
 }  // namespace form_constructor

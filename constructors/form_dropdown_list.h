@@ -9,6 +9,7 @@
 #include "text/page_format.h"
 
 class QWidget;
+class page_editor;
 
 namespace form_constructor {
 
@@ -32,6 +33,6 @@ struct select_fields {
 QByteArray build_select(const select_fields& fields, const page_format::text_format& format);
 
 // Shows a fresh dialog modally over owner.
-void show_dropdown_list(QWidget* owner);
+void show_dropdown_list(QWidget* owner, page_editor& editor);
 
 }  // namespace form_constructor

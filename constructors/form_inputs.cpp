@@ -6,10 +6,10 @@
 #include <deque>
 
 #include "constructors/form_dropdown_list.h"
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace form_constructor {
@@ -137,7 +137,7 @@ const input_form input_forms[] = {
      false},
 };
 
-class input_dialog : public modal_dialog {
+class input_dialog : public modal_dialog, public tag_target {
   public:
     input_dialog(QWidget* parent, const input_form& form)
         : modal_dialog(parent, QString::fromLatin1(form.name), QString::fromLatin1(form.caption),
@@ -199,11 +199,13 @@ class input_dialog : public modal_dialog {
     void insert_input() {
         input_fields fields;
         for (int i = 0; i < boxes_.size(); ++i) {
-            fields.text[i] = text_codec::from_qstring(boxes_[i]->text());
+            fields.text[i] = text_codec::from_qstring(boxes_[i]->text(),
+                                                      main_module::pages().current().page_encoding);
         }
         fields.checked = check_ && check_->isChecked();
         const QByteArray input = build_input(form_.kind, fields);
-        form_.keeps_selection ? wrap_tag_pair(input, {}) : insert_tag_pair(input, {});
+        form_.keeps_selection ? wrap_tag_pair(editor(), input, {})
+                              : insert_tag_pair(editor(), input, {});
         finish();
     }
 
@@ -212,7 +214,7 @@ class input_dialog : public modal_dialog {
     QCheckBox* check_ = nullptr;
 };
 
-class form_constructor_dialog : public modal_dialog {
+class form_constructor_dialog : public modal_dialog, public tag_target {
   public:
     explicit form_constructor_dialog(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("form_constructor"),
@@ -226,7 +228,10 @@ class form_constructor_dialog : public modal_dialog {
                 controls::button(this, QStringLiteral("Command%1").arg(number),
                                  QString::fromLatin1(form.button), QRect(120, top, 2535, 435));
             auto& input = inputs_.back();
-            connect(open, &QPushButton::clicked, this, [this, &input] { input.exec(this); });
+            connect(open, &QPushButton::clicked, this, [this, &input] {
+                input.get(this).set_editor(editor());
+                input.exec(this);
+            });
             top += 510;
             ++number;
         }
@@ -237,7 +242,7 @@ class form_constructor_dialog : public modal_dialog {
             controls::button(this, QStringLiteral("Command9"), QStringLiteral("Cancel"),
                              QRect(120, top + 510, 2535, 435));
         setFixedSize(twips::to_pixels(2790), twips::to_pixels(top + 1080));
-        connect(menu, &QPushButton::clicked, this, [this] { show_dropdown_list(this); });
+        connect(menu, &QPushButton::clicked, this, [this] { show_dropdown_list(this, editor()); });
         connect(cancel, &QPushButton::clicked, this, [this] { finish(); });
     }
 
@@ -250,7 +255,8 @@ kept_dialog<form_constructor_dialog> constructor;
 
 }  // namespace
 
-void show_form_constructor(QWidget* owner) {
+void show_form_constructor(QWidget* owner, page_editor& editor) {
+    constructor.get(owner).set_editor(editor);
     constructor.exec(owner);
 }
 

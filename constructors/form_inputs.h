@@ -7,6 +7,7 @@
 #include <array>
 
 class QWidget;
+class page_editor;
 
 namespace form_constructor {
 
@@ -31,6 +32,6 @@ struct input_fields {
 QByteArray build_input(input_kind kind, const input_fields& fields);
 
 // Shows the kept Form Constructor modally over owner.
-void show_form_constructor(QWidget* owner);
+void show_form_constructor(QWidget* owner, page_editor& editor);
 
 }  // namespace form_constructor

@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
 #include "tag_dialogs/url_tag.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace form_constructor {
@@ -23,7 +23,7 @@ QByteArray form_start_tag(const QByteArray& action, bool post, const QByteArray&
 
 namespace {
 
-class form_tag : public modal_dialog {
+class form_tag : public modal_dialog, public tag_target {
   public:
     explicit form_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("form_tag"), QStringLiteral("Form"), 7200, 2715) {
@@ -65,12 +65,17 @@ class form_tag : public modal_dialog {
     }
 
     void insert_form() {
-        wrap_tag_pair(form_start_tag(text_codec::from_qstring(address_->text()), post_chosen(),
-                                     text_codec::from_qstring(enctype_->currentText()),
-                                     main_module::current_text_format()),
-                      "</FORM>");
+        wrap_tag_pair(
+            editor(),
+            form_start_tag(text_codec::from_qstring(address_->text(),
+                                                    main_module::pages().current().page_encoding),
+                           post_chosen(),
+                           text_codec::from_qstring(enctype_->currentText(),
+                                                    main_module::pages().current().page_encoding),
+                           main_module::current_text_format()),
+            "</FORM>");
         // One step more, over the line break in front of the end tag.
-        tag_engine::send_left_keys(1);
+        tag_engine::send_left_keys(editor(), 1);
         finish();
     }
 
@@ -80,8 +85,8 @@ class form_tag : public modal_dialog {
 
 }  // namespace
 
-void show_form_tag(QWidget* owner) {
-    exec_discarded<form_tag>(owner);
+void show_form_tag(QWidget* owner, page_editor& editor) {
+    exec_discarded_for<form_tag>(owner, editor);
 }
 
 }  // namespace form_constructor

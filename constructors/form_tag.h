@@ -7,6 +7,7 @@
 #include "text/page_format.h"
 
 class QWidget;
+class page_editor;
 
 namespace form_constructor {
 
@@ -16,6 +17,6 @@ QByteArray form_start_tag(const QByteArray& action, bool post, const QByteArray&
                           const page_format::text_format& format);
 
 // Shows a fresh Form dialog modally over owner.
-void show_form_tag(QWidget* owner);
+void show_form_tag(QWidget* owner, page_editor& editor);
 
 }  // namespace form_constructor

@@ -11,12 +11,12 @@
 #include <memory>
 
 #include "constructors/frames_text.h"
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
 #include "tag_dialogs/url_tag.h"
+#include "text/project.h"
 
 namespace frames_constructor {
 namespace {
@@ -198,12 +198,13 @@ class division_dialog : public wizard_dialog {
 // frame_source1 and frame_source2: one frame per OK; the last one inserts the frame set.
 class frame_source_dialog : public wizard_dialog {
   public:
-    frame_source_dialog(QWidget* parent, const frame_branch& branch)
+    frame_source_dialog(QWidget* parent, const frame_branch& branch, page_editor& editor)
         : wizard_dialog(
               parent,
               branch.rows_first ? QStringLiteral("frame_source1") : QStringLiteral("frame_source2"),
               QStringLiteral("Frame Source File"), 5760, 3600),
-          branch_(branch) {
+          branch_(branch),
+          editor_(editor) {
         controls::label(this, QStringLiteral("Label1"),
                         QStringLiteral("Please enter the source file for each frame (e.g. "
                                        "\"index1.htm\")"),
@@ -243,7 +244,7 @@ class frame_source_dialog : public wizard_dialog {
         branch_.noresize[first_][second_] =
             fixed_size_->isChecked() ? QStringLiteral(" NORESIZE") : QString();
         if (!advance(branch_, first_, second_)) {
-            wrap_tag_pair(build_frameset(branch_, main_module::current_text_format()), {});
+            wrap_tag_pair(editor_, build_frameset(branch_, main_module::current_text_format()), {});
             go_on(wizard_step::done);
             return;
         }
@@ -257,6 +258,7 @@ class frame_source_dialog : public wizard_dialog {
     }
 
     const frame_branch& branch_;
+    page_editor& editor_;
     int first_ = 1;   // current_row of frame_source1, current_column of frame_source2
     int second_ = 1;  // current_column of frame_source1, current_row of frame_source2
     QGroupBox* frame_;
@@ -275,7 +277,7 @@ void centre_on_screen(QWidget* dialog, QWidget* owner) {
 
 }  // namespace
 
-void run(QWidget* owner) {
+void run(QWidget* owner, page_editor& editor) {
     const frame_branch* branch = nullptr;
     auto step = std::unique_ptr<wizard_dialog>(new frame_constructor(owner));
     for (;;) {
@@ -296,7 +298,7 @@ void run(QWidget* owner) {
                 step.reset(new division_dialog(owner, *branch, division::second));
                 break;
             case wizard_step::frames:
-                step.reset(new frame_source_dialog(owner, *branch));
+                step.reset(new frame_source_dialog(owner, *branch, editor));
                 break;
         }
     }

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace list_constructor {
@@ -44,7 +44,7 @@ QByteArray build_list(const list_fields& fields, const page_format::text_format&
 
 namespace {
 
-class list_tag : public modal_dialog {
+class list_tag : public modal_dialog, public tag_target {
   public:
     explicit list_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("list_tag"), QStringLiteral("List Constructor"), 8400,
@@ -213,15 +213,19 @@ class list_tag : public modal_dialog {
         fields.ordered = ordered_kind_;
         fields.numbering_type = numbering_type;
         fields.bullet_type = bullet_type_;
-        fields.align = text_codec::from_qstring(align_->currentText());
-        fields.clear = text_codec::from_qstring(clear_->currentText());
+        fields.align = text_codec::from_qstring(align_->currentText(),
+                                                main_module::pages().current().page_encoding);
+        fields.clear = text_codec::from_qstring(clear_->currentText(),
+                                                main_module::pages().current().page_encoding);
         fields.compact = compact_->isChecked();
         fields.wrap = wrap_->isChecked();
-        fields.digest = text_codec::from_qstring(digest_->text());
+        fields.digest =
+            text_codec::from_qstring(digest_->text(), main_module::pages().current().page_encoding);
         for (int row = 0; row < items_->count(); ++row) {
-            fields.items.append(text_codec::from_qstring(items_->item(row)->text()));
+            fields.items.append(text_codec::from_qstring(
+                items_->item(row)->text(), main_module::pages().current().page_encoding));
         }
-        wrap_tag_pair(build_list(fields, main_module::current_text_format()), {});
+        wrap_tag_pair(editor(), build_list(fields, main_module::current_text_format()), {});
         finish();
     }
 
@@ -240,7 +244,8 @@ kept_dialog<list_tag> dialog;
 
 }  // namespace
 
-void show(QWidget* owner) {
+void show(QWidget* owner, page_editor& editor) {
+    dialog.get(owner).set_editor(editor);
     dialog.exec(owner);
 }
 

@@ -8,6 +8,7 @@
 #include "text/page_format.h"
 
 class QWidget;
+class page_editor;
 
 namespace list_constructor {
 
@@ -30,6 +31,6 @@ QByteArray build_list(const list_fields& fields, const page_format::text_format&
 inline QByteArray numbering_type;
 
 // Shows the kept dialog modally over owner.
-void show(QWidget* owner);
+void show(QWidget* owner, page_editor& editor);
 
 }  // namespace list_constructor

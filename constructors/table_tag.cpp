@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace table_constructor {
@@ -64,7 +64,7 @@ table_text build_table(const table_fields& fields, const page_format::text_forma
 
 namespace {
 
-class table_tag : public modal_dialog {
+class table_tag : public modal_dialog, public tag_target {
   public:
     explicit table_tag(QWidget* parent)
         : modal_dialog(parent, QStringLiteral("table_tag"), QStringLiteral("Table Constructor"),
@@ -140,10 +140,12 @@ class table_tag : public modal_dialog {
   private:
     void insert_table() {
         const auto typed = [](const QLineEdit* box) {
-            return text_codec::from_qstring(box->text());
+            return text_codec::from_qstring(box->text(),
+                                            main_module::pages().current().page_encoding);
         };
         const auto shown = [](const QComboBox* box) {
-            return text_codec::from_qstring(box->currentText());
+            return text_codec::from_qstring(box->currentText(),
+                                            main_module::pages().current().page_encoding);
         };
         table_fields fields;
         fields.rows = typed(rows_);
@@ -176,7 +178,7 @@ class table_tag : public modal_dialog {
             case table_problem::none:
                 break;
         }
-        wrap_tag_pair(table.text, {});
+        wrap_tag_pair(editor(), table.text, {});
         finish();
     }
 
@@ -189,7 +191,8 @@ kept_dialog<table_tag> dialog;
 
 }  // namespace
 
-void show(QWidget* owner) {
+void show(QWidget* owner, page_editor& editor) {
+    dialog.get(owner).set_editor(editor);
     dialog.exec(owner);
 }
 

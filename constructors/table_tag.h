@@ -8,6 +8,7 @@
 #include "text/page_format.h"
 
 class QWidget;
+class page_editor;
 
 namespace table_constructor {
 
@@ -37,6 +38,6 @@ struct table_text {
 table_text build_table(const table_fields& fields, const page_format::text_format& format);
 
 // Shows the kept dialog modally over owner.
-void show(QWidget* owner);
+void show(QWidget* owner, page_editor& editor);
 
 }  // namespace table_constructor

@@ -3,8 +3,8 @@
 #include <QAccessibleWidget>
 #include <memory>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace {
@@ -63,7 +63,8 @@ class page_editor_accessible : public QAccessibleWidget, public QAccessibleTextI
     QString text(int start, int end) const override {
         start = std::clamp(start, 0, characterCount());
         end = std::clamp(end, start, characterCount());
-        return text_codec::to_qstring(editor()->text().mid(start, end - start));
+        return text_codec::to_qstring(editor()->text().mid(start, end - start),
+                                      editor()->encoding());
     }
     int characterCount() const override { return int(editor()->text_length()); }
 

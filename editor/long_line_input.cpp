@@ -380,7 +380,7 @@ void long_line_view::mouse_move(QMouseEvent* event) {
         // The selection leaves as a copy; it stays selected here.
         drag_ready_ = false;
         auto* data = new QMimeData;
-        data->setText(text_codec::to_qstring(editor_->selected_bytes()));
+        data->setText(text_codec::to_qstring(editor_->selected_bytes(), editor_->encoding()));
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
         drag->exec(Qt::CopyAction, Qt::CopyAction);

@@ -25,6 +25,7 @@
 #include "editor/view_settings.h"
 #include "html/tag_structure.h"
 #include "text/page_format.h"
+#include "text/project.h"
 #include "text/text_rope.h"
 
 class QAction;
@@ -32,7 +33,7 @@ class long_line_view;
 class scintilla_view;
 class widget_colouring;
 
-class page_editor : public QsciScintilla {
+class page_editor : public QsciScintilla, public main_module::page_view {
     Q_OBJECT
 
   public:
@@ -48,16 +49,12 @@ class page_editor : public QsciScintilla {
     // Replaces the whole text; the caret goes to the start with nothing selected.
     void set_text_bytes(const QByteArray& text);
     void set_text(const text_rope& text);
-    // Told the bytes put in so far between the pieces of a text being prepared; false gives
-    // the preparation up.
-    using progress_function = std::function<bool(qsizetype done)>;
-    // Puts text into a document of its own, not shown, in pieces of piece bytes, telling
-    // progress after each: the next set_text of the same text shows that document at once. The
-    // shown text, its document and the caret stay as they are meanwhile. False when progress
-    // gave up; then nothing is kept.
-    // encoding: the one the text is to be shown in (the next set_page_format's).
-    bool prepare_text(const text_rope& text, page_format::encoding encoding,
-                      const progress_function& progress, qsizetype piece);
+    // prepare_text (below, with the project's side of the editor) puts text into a document of
+    // its own, not shown, in pieces of piece bytes, telling progress the bytes put in so far
+    // after each: the next set_text of the same text shows that document at once. The shown
+    // text, its document and the caret stay as they are meanwhile. False when progress gave
+    // up; then nothing is kept. encoding: the one the text is to be shown in (the next
+    // set_page_format's).
 
     qsizetype selection_start() const;
     qsizetype selection_length() const;
@@ -154,6 +151,27 @@ class page_editor : public QsciScintilla {
     // Runs the self-check now (whatever the switch says) and returns what is wrong, or an
     // empty string.
     QString find_fault() const;
+
+    // What the project sees of the editor (main_module::page_view).
+    const text_rope& shown_text() const override { return text(); }
+    qsizetype shown_caret() const override { return selection_start(); }
+    void show_text(const text_rope& text) override { set_text(text); }
+    void show_caret_at(qsizetype caret) override { set_selection_start(caret); }
+    page_view::scroll_position shown_scroll() const override {
+        const editor_view::scroll_position at = scroll_position();
+        return {at.first_line, at.x};
+    }
+    void show_scroll(page_view::scroll_position position) override {
+        set_scroll_position({position.first_line, position.x});
+        show_caret();
+    }
+    void show_format(page_format::encoding encoding, const QByteArray& line_end,
+                     bool kept) override {
+        set_page_format(encoding, line_end, kept ? format_for::shown_text : format_for::next_text);
+    }
+    bool prepare_text(const text_rope& text, page_format::encoding encoding,
+                      const progress_function& progress, qsizetype piece) override;
+    QWidget* view_widget() override { return this; }
 
   Q_SIGNALS:
     // The widget zoomed itself (Ctrl with the mouse wheel); apply_view_settings does not

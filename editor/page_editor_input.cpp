@@ -118,7 +118,7 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
             return true;
         }
         if (locked_) return true;
-        undo_history::key_hook_delete();
+        undo_history::push_undo(*this);
         delete_forward();
         return true;
     }
@@ -126,14 +126,14 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         if (locked_) return true;
-        undo_history::key_hook_character();
+        undo_history::push_undo(*this);
         type_text(QByteArray("\t"));
         return true;
     }
     if (is_backspace_or_enter(key)) {
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
         if (locked_) return true;
-        undo_history::key_hook_character();
+        undo_history::push_undo(*this);
         if (key == Qt::Key_Backspace) {
             delete_back();
         } else {
@@ -143,7 +143,7 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
     }
     if (!printable.isEmpty()) {
         if (locked_) return true;
-        undo_history::key_hook_character();
+        undo_history::push_undo(*this);
         type_text(text_codec::from_qstring(printable, encoding_));
         return true;
     }
@@ -162,7 +162,7 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
         // end what Redo can bring back.
         if (locked_) return true;
         if (commands::is_entry_key(QKeySequence(event->keyCombination()))) return true;
-        undo_history::key_hook_character();
+        undo_history::push_undo(*this);
         return !is_widget_command(event);
     }
     return false;
@@ -300,7 +300,8 @@ void page_editor::start_copy_drag() {
     copy_drag_ready_ = false;
     auto* data = new QMimeData;
     const long from = std::min(drag_anchor_, drag_caret_);
-    data->setText(text_codec::to_qstring(text().mid(from, std::abs(drag_caret_ - drag_anchor_))));
+    data->setText(
+        text_codec::to_qstring(text().mid(from, std::abs(drag_caret_ - drag_anchor_)), encoding_));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction, Qt::CopyAction);
@@ -323,7 +324,7 @@ bool page_editor::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::KeyRelease:
-            if (watched == this) undo_history::key_hook_release();
+            if (watched == this) undo_history::store_change(*this);
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -345,9 +346,9 @@ void page_editor::inputMethodEvent(QInputMethodEvent* event) {
     // string is not shown inside the page.
     const QString committed = event->commitString();
     if (!committed.isEmpty() && !locked_) {
-        undo_history::key_hook_character();
+        undo_history::push_undo(*this);
         type_text(text_codec::from_qstring(committed, encoding_));
-        undo_history::store_change();  // no key release follows a commit
+        undo_history::store_change(*this);  // no key release follows a commit
     }
     event->accept();
 }

@@ -3,20 +3,18 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
-
-using namespace main_module;
+#include "text/project.h"
 
 namespace tag_engine {
 
-void send_left_keys(qsizetype count) {
+void send_left_keys(page_editor& editor, qsizetype count) {
     for (qsizetype i = 0; i < count; ++i) {
-        QCoreApplication::postEvent(editor,
+        QCoreApplication::postEvent(&editor,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier));
         QCoreApplication::postEvent(
-            editor, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier));
+            &editor, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier));
     }
 }
 
@@ -44,23 +42,23 @@ qsizetype left_keys_for(const QByteArray& close_tag, page_format::encoding encod
 
 namespace {
 
-void send_close_tag_keys(const QByteArray& close_tag) {
+void send_close_tag_keys(page_editor& editor, const QByteArray& close_tag) {
     tag_engine::send_left_keys(
-        tag_engine::left_keys_for(close_tag, editor->encoding(), editor->line_end()));
+        editor, tag_engine::left_keys_for(close_tag, editor.encoding(), editor.line_end()));
 }
 
 }  // namespace
 
-void insert_tag_pair(const QByteArray& open_tag, const QByteArray& close_tag) {
-    undo_history::push_undo(pages().current_page());
-    editor->replace_selection(open_tag + close_tag);
-    undo_history::store_change();
-    send_close_tag_keys(close_tag);
+void insert_tag_pair(page_editor& editor, const QByteArray& open_tag, const QByteArray& close_tag) {
+    undo_history::push_undo(editor);
+    editor.replace_selection(open_tag + close_tag);
+    undo_history::store_change(editor);
+    send_close_tag_keys(editor, close_tag);
 }
 
-void wrap_tag_pair(const QByteArray& open_tag, const QByteArray& close_tag) {
-    undo_history::push_undo(pages().current_page());
-    editor->replace_selection(open_tag + editor->selected_bytes() + close_tag);
-    undo_history::store_change();
-    send_close_tag_keys(close_tag);
+void wrap_tag_pair(page_editor& editor, const QByteArray& open_tag, const QByteArray& close_tag) {
+    undo_history::push_undo(editor);
+    editor.replace_selection(open_tag + editor.selected_bytes() + close_tag);
+    undo_history::store_change(editor);
+    send_close_tag_keys(editor, close_tag);
 }

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "editor/main_module.h"
 #include "files/file_io.h"
 #include "files/user_settings.h"
+#include "text/project.h"
 
 namespace chooser_folder {
 namespace {

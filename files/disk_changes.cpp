@@ -7,14 +7,13 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "editor/main_module.h"
-#include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -40,9 +39,8 @@ bool reload(int page) {
     detect_page_format(page, *content);
     web_page& reloaded = pages().page(page);
     if (page == pages().current_page()) {
-        apply_page_format();
-        editor->set_text_bytes(*content);
-        reloaded.page_text = editor->text();
+        pages().apply_page_format();
+        pages().show_new_text(text_rope(*content));
     } else {
         reloaded.page_text = text_rope(*content);
         reloaded.page_caret = 0;
@@ -109,7 +107,7 @@ bool may_write_over_own_file(int page, const QString& path) {
 
 void offer_reloads() {
     // Hidden tags hold the page's text aside: the next activation after Restore Tags asks.
-    if (checking || tags_hidden || pages().exit_confirmed()) return;
+    if (checking || pages().tags_hidden() || pages().exit_confirmed()) return;
     checking = true;
     for (int page = 1; page <= pages().page_count(); ++page) {
         const QString path = pages().page(page).page_file_path;
@@ -125,7 +123,7 @@ void offer_reloads() {
             continue;
         }
         identity.last_offered = now;
-        const bool unsaved = page_unsaved(page);
+        const bool unsaved = pages().page_unsaved(page);
         const bool yes =
             message_box::show_message(
                 QStringLiteral("%1 has been changed by another program. Do you want to reload it?")
@@ -134,7 +132,7 @@ void offer_reloads() {
                 {}, unsaved ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
         // The page list may have changed while the question was up.
         if (yes && page <= pages().page_count() && pages().page(page).page_file_path == path &&
-            !tags_hidden) {
+            !pages().tags_hidden()) {
             reload(page);
         }
     }

@@ -14,13 +14,13 @@
 #include <tuple>
 #include <utility>
 
-#include "editor/main_module.h"
 #include "files/chooser_folder.h"
 #include "files/chooser_lists.h"
 #include "files/file_io.h"
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 
 namespace file_chooser {
 namespace {

@@ -23,8 +23,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/main_module.h"
-#include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/recovery.h"
 #include "files/recovery_session.h"
@@ -47,29 +45,11 @@ int page_count_now() {
     return main_module::pages().exit_confirmed() ? 0 : main_module::pages().page_count();
 }
 
-// The text with its tags is one array while they are hidden: the same array is the same
-// version, so that an unchanged page is not written again.
-struct tags_shown_copy {
-    QByteArray bytes;
-    text_rope rope;
-};
-
-page_state read_page(int page, tags_shown_copy& with_tags) {
+// The page as the editor holds it now (the current page with its tags while they are hidden).
+page_state read_page(int page) {
     using namespace main_module;
     const web_page& kept = pages().page(page);
-    page_state state{kept.page_text, kept.page_saved_text, kept.page_name, kept.page_file_path};
-    if (page != pages().current_page() || !editor) return state;
-    if (!tags_hidden) {
-        state.text = editor->text();
-        return state;
-    }
-    if (with_tags.bytes.constData() != text_with_tags.constData() ||
-        with_tags.bytes.size() != text_with_tags.size()) {
-        with_tags.bytes = text_with_tags;
-        with_tags.rope = text_rope(text_with_tags);
-    }
-    state.text = with_tags.rope;
-    return state;
+    return {pages().page_text_now(page), kept.page_saved_text, kept.page_name, kept.page_file_path};
 }
 
 bool same_text(const text_rope& a, const text_rope& b) {
@@ -206,8 +186,7 @@ class journal {
 
     std::vector<kept_page> pages_;
     std::vector<looked_at> slots_;  // [page number - 1] as last looked at
-    tags_shown_copy with_tags_;
-    QPointer<QObject> owner_;  // the main window: the editor runs while it exists
+    QPointer<QObject> owner_;       // the main window: the editor runs while it exists
     QPointer<QTimer> timer_;
     bool at_exit_registered_ = false;
     file_writer file_writer_;
@@ -408,7 +387,7 @@ void journal::look(bool flushing) {
     std::vector<looked_at> pages(static_cast<size_t>(count));
     for (int n = 1; n <= count; ++n) {
         looked_at& last = slots_[size_t(n - 1)];
-        const page_state state = read_page(n, with_tags_);
+        const page_state state = read_page(n);
         // The comparison with the saved text runs only when something changed.
         if (!same_state(last.state, state)) {
             last.unsaved = unsaved(state);
@@ -456,7 +435,7 @@ void journal::adopt(const std::vector<recovered_page>& recovered, int first_page
         kept_page page;
         page.id = next_id_++;
         page.slot = first_page + int(i);
-        if (page.slot <= page_count_now()) page.seen = read_page(page.slot, with_tags_);
+        if (page.slot <= page_count_now()) page.seen = read_page(page.slot);
         page.changed_at = clock_.elapsed();
         page.dirty_since = page.changed_at;
         // Renamed, the file is this session's at once: no moment without it, none with two.

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "editor/main_module.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 
 namespace load_question {
 
@@ -17,7 +17,7 @@ std::vector<int> replaced_pages(load_kind kind) {
 bool confirm_replacing_unsaved(load_kind kind, const std::vector<int>& pages) {
     QStringList unsaved;
     for (const int page : pages) {
-        if (main_module::page_unsaved(page)) unsaved << main_module::page_caption(page);
+        if (main_module::pages().page_unsaved(page)) unsaved << main_module::page_caption(page);
     }
     if (unsaved.isEmpty()) return true;
     return message_box::ask(

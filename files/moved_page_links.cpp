@@ -4,11 +4,9 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "editor/main_module.h"
-#include "editor/page_editor.h"
-#include "editor/undo_history.h"
 #include "html/site_check.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 
 namespace moved_page_links {
 
@@ -29,7 +27,7 @@ void offer(int page, const QString& old_path, const QString& new_path) {
         const web_page& other = pages().page(n);
         if (n == page || other.page_file_path.isEmpty()) continue;
         std::vector<site_check::reference_change> changes = site_check::references_to(
-            page_text_now(n).bytes(), other.page_encoding == page_format::encoding::utf8,
+            pages().page_text_now(n).bytes(), other.page_encoding == page_format::encoding::utf8,
             other.page_file_path, old_path, new_path);
         if (!changes.empty()) found.push_back({n, std::move(changes)});
     }
@@ -43,33 +41,25 @@ void offer(int page, const QString& old_path, const QString& new_path) {
             .arg(old_name) +
         QStringLiteral(" Do you want to change those references to %1?").arg(new_name);
     if (!message_box::ask(question, QStringLiteral("Save Web Page As"), QMessageBox::No)) return;
+    // The current page takes its changes as the others do, and the editor shows it again
+    // (scrolled as it was, the caret moved with the text before it).
+    pages().store_page();
+    bool current_changed = false;
     for (const page_changes& each : found) {
         web_page& changed = pages().page(each.page);
-        if (each.page == pages().current_page()) {
-            // Through the editor, from the last reference back, so the earlier places hold.
-            undo_history::push_undo(each.page);
-            const qsizetype caret = editor->selection_start();
-            qsizetype moved_caret = caret;
-            for (auto change = each.changes.rbegin(); change != each.changes.rend(); ++change) {
-                editor->select_range(change->position, change->length);
-                editor->replace_selection(change->text);
-                if (change->position + change->length <= caret)
-                    moved_caret += change->text.size() - change->length;
-            }
-            editor->set_selection_start(moved_caret);
-            undo_history::store_change();
-            continue;
-        }
         text_rope text = changed.page_text;
         changed.history.forget_redo();
         changed.history.push_level(text, changed.page_caret);
+        // From the last reference back, so the earlier places hold.
         for (auto change = each.changes.rbegin(); change != each.changes.rend(); ++change) {
             text = text.replaced(change->position, change->length, change->text);
             if (change->position + change->length <= changed.page_caret)
                 changed.page_caret += change->text.size() - change->length;
         }
         changed.page_text = text;
+        if (each.page == pages().current_page()) current_changed = true;
     }
+    if (current_changed) pages().show_page();
     pages().notify_page_state();
 }
 

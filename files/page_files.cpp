@@ -8,8 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "editor/main_module.h"
-#include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/disk_changes.h"
 #include "files/load_progress.h"
@@ -19,6 +17,7 @@
 #include "files/recovery.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 
 namespace page_files {
 
@@ -60,11 +59,10 @@ void start_new_file(const QString& path) {
     const int page = pages().current_page();
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     reset_page_format(page);  // a file that is not there yet starts as a new page
-    apply_page_format();
-    editor->set_text_bytes({});
-    pages().page(page).page_text = editor->text();
+    pages().apply_page_format();
+    pages().show_new_text(text_rope());
     pages().page(page).page_name = name;
-    show_page_caption(page_caption(page));
+    pages().show_caption(page_caption(page));
     pages().page(page).page_temp_path = preview_path(path, name);
     // Its own file from the start; saved while it stays as empty as the file is not there.
     mark_saved(page, path, text_rope());
@@ -91,7 +89,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
         // The file is read and then put into a document of its own, in pieces, with the
         // progress box of a long load between them; the page changes only once both are done,
         // and a Cancel leaves it as it was.
-        load_progress progress(QStringLiteral("Open Web Page"), path, 0, editor);
+        load_progress progress(QStringLiteral("Open Web Page"), path, 0, pages().view_widget());
         content = file_io::read_whole(
             path, reason,
             [&](qint64 read, qint64 size) {
@@ -104,7 +102,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
             const qint64 read = text.size();
             progress.set_work(2 * read);
             const page_format::encoding encoding = page_format::detect_encoding(*content);
-            if (!editor->prepare_text(
+            if (!pages().prepare_text(
                     text, encoding, [&](qsizetype done) { return progress.tell(read + done); },
                     load_progress::piece()) &&
                 progress.cancelled()) {
@@ -114,8 +112,8 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
                 undo_history::snapshot_before_replacing(page);
                 pages().page(page).page_encoding = encoding;
                 pages().page(page).page_line_end = page_format::detect_line_end(*content);
-                apply_page_format();
-                editor->set_text(text);
+                pages().apply_page_format();
+                pages().show_new_text(text);
             }
         }
         if (progress.cancelled()) {
@@ -127,9 +125,8 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
 
     const int page = pages().current_page();
     undo_history::forget_redo(page);
-    pages().page(page).page_text = editor->text();  // the same text, shared
     pages().page(page).page_name = file_name;
-    show_page_caption(page_caption(page));
+    pages().show_caption(page_caption(page));
     delete_own_preview_copy(page, path);
     pages().page(page).page_temp_path = preview_path(path, file_name);
     // The file is the page's own from now on, and the page holds what it holds.
@@ -149,7 +146,7 @@ QString load_error_detail(const QString& path, const QString& reason) {
 
 bool save_current_page_as(const QString& path, const QString& name) {
     const int page = pages().current_page();
-    const text_rope text = editor->text();
+    const text_rope text = pages().page_text_now(page);
     disk_changes::report_interrupted_saves(path);
     delete_own_preview_copy(page);
     keep_page_until_saved();
@@ -200,7 +197,7 @@ void save_command(QWidget* owner) {
     if (!disk_changes::may_write_over_own_file(page, path)) return;
     disk_changes::report_interrupted_saves(path);
     keep_page_until_saved();
-    const text_rope text = editor->text();
+    const text_rope text = pages().page_text_now(page);
     const file_io::write_result written = write_page_file(path, text.bytes());
     if (!written) {
         report_write_error(QStringLiteral("web page"), path, written.error);

@@ -16,11 +16,10 @@
 #include <QPushButton>
 #include <QTextDocument>
 
-#include "editor/main_module.h"
-#include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "kit/dialog_controls.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace {
@@ -95,7 +94,7 @@ QString ask_pdf_path(QWidget* owner) {
 namespace print_output {
 
 bool print_plain_text(QPagedPaintDevice& device, const QByteArray& text) {
-    QString lines = text_codec::to_qstring(text);
+    QString lines = text_codec::to_qstring(text, main_module::pages().current().page_encoding);
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines.append(QLatin1Char('\n'));
@@ -245,7 +244,9 @@ void print_dialog::print_now() {
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer_codes::apply(printer, chosen(), int(copies));
-    if (!print_output::print_plain_text(printer, main_module::editor->text_bytes()) ||
+    if (!print_output::print_plain_text(
+            printer,
+            main_module::pages().page_text_now(main_module::pages().current_page()).bytes()) ||
         printer.printerState() == QPrinter::Error) {
         message_box::warn(QStringLiteral("The page could not be printed on the printer %1.")
                               .arg(info.printerName()),
@@ -273,7 +274,9 @@ bool print_dialog::print_to_pdf() {
         QPdfWriter writer(&pdf);
         writer.setCreator(QStringLiteral("Elvarin HTML Editor"));
         printer_codes::apply(writer, chosen(), 1);
-        printed = print_output::print_plain_text(writer, main_module::editor->text_bytes());
+        printed = print_output::print_plain_text(
+            writer,
+            main_module::pages().page_text_now(main_module::pages().current_page()).bytes());
     }
     QString reason = QStringLiteral("the page could not be laid out");
     if (printed) {

@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "editor/main_module.h"
-#include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/file_chooser.h"
 #include "files/file_io.h"
@@ -18,6 +16,7 @@
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
 #include "text/fixed_record.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace project_file {
@@ -170,7 +169,8 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
     // changes: a long load shows its progress, and a Cancel leaves everything as it was. The
     // bar has a step for each page read and one for the first page put into the editor.
     constexpr qint64 step = 1000;
-    load_progress progress(QStringLiteral("Open Project"), path, (count + 1) * step, editor);
+    load_progress progress(QStringLiteral("Open Project"), path, (count + 1) * step,
+                           pages().view_widget());
     const auto given_up = [&] {
         if (cancelled) *cancelled = true;
         return false;
@@ -197,7 +197,7 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
     }
     const text_rope first(loaded.front().text);
     const page_format::encoding first_encoding = page_format::detect_encoding(loaded.front().text);
-    if (!editor->prepare_text(
+    if (!pages().prepare_text(
             first, first_encoding,
             [&](qsizetype done) {
                 return progress.tell(count * step + done * step / first.size());
@@ -268,11 +268,11 @@ bool open_project_file(const QString& path) {
 }
 
 void save_project_as_command(QWidget* owner) {
-    store_page();
+    pages().store_page();
     bool told = false;
     for (int page = 1; page <= pages().page_count(); ++page) {
         // A page goes into the project by its own file, as that file holds it.
-        if (!pages().page(page).page_file_path.isEmpty() && !page_unsaved(page)) continue;
+        if (!pages().page(page).page_file_path.isEmpty() && !pages().page_unsaved(page)) continue;
         if (!told) {
             message_box::inform(
                 QStringLiteral("You will have to save the individual web pages "

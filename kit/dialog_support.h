@@ -99,7 +99,7 @@ QWidget* outermost_window(QWidget* owner);
 // Shows child modally over owner, then runs owner's activation step. Returns exec()'s result.
 int exec_child(QDialog* child, QWidget* owner);
 
-// Every kept dialog of the process, so that a new session (main_module::initialise) discards
+// Every kept dialog of the process, so that a new session (start_up::start_session) discards
 // them all: a dialog kept from an earlier session would show that session's fields.
 class kept_dialog_base {
   public:

@@ -18,12 +18,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/page_files.h"
 #include "kit/commands.h"
 #include "kit/message_box.h"
 #include "main_window/page_management.h"
+#include "text/project.h"
 
 using namespace site_check;
 
@@ -203,7 +203,7 @@ void check_site_window::check() {
     for (int n = 1; n <= project.page_count(); ++n) {
         const main_module::web_page& page = project.page(n);
         pages.push_back({page.page_file_path, main_module::page_caption(n),
-                         main_module::page_text_now(n).bytes(),
+                         main_module::pages().page_text_now(n).bytes(),
                          page.page_encoding == page_format::encoding::utf8});
     }
     progress_ = std::make_shared<progress>();

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "editor/main_module.h"
 #include "editor/undo_history.h"
 #include "files/chooser_folder.h"
 #include "files/file_io.h"
@@ -17,6 +16,7 @@
 #include "files/recent_files.h"
 #include "kit/message_box.h"
 #include "main_window/page_management.h"
+#include "text/project.h"
 
 namespace command_line {
 namespace {

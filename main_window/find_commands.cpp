@@ -7,11 +7,13 @@
 
 namespace find_commands {
 
-void register_commands(QWidget* main_window) {
-    commands::register_handler(QStringLiteral("find"), main_window,
-                               [main_window] { find_dialog::show_over(main_window); });
-    commands::register_handler(QStringLiteral("findnext"), main_window,
-                               [main_window] { find_dialog::find_again(main_window); });
+void register_commands(QWidget* main_window, page_editor* editor) {
+    commands::register_handler(QStringLiteral("find"), main_window, [main_window, editor] {
+        find_dialog::show_over(main_window, *editor);
+    });
+    commands::register_handler(QStringLiteral("findnext"), main_window, [main_window, editor] {
+        find_dialog::find_again(main_window, *editor);
+    });
 }
 
 }  // namespace find_commands

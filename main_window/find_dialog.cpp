@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "kit/dialog_controls.h"
 #include "kit/message_box.h"
 #include "main_window/find_replace.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace {
@@ -48,8 +48,9 @@ QString refusal(find_replace::outcome result) {
 
 }  // namespace
 
-find_dialog::find_dialog(QWidget* parent)
-    : modal_dialog(parent, QStringLiteral("find_dialog"), QStringLiteral("Find"), 5415, 2685) {
+find_dialog::find_dialog(QWidget* parent, page_editor& editor)
+    : modal_dialog(parent, QStringLiteral("find_dialog"), QStringLiteral("Find"), 5415, 2685),
+      editor_(editor) {
     setWindowIcon(QIcon(QStringLiteral(":/elvarin/icon.svg")));
     // The labels take what their texts need at this desktop's font; the boxes give it up on
     // their left and keep their right edge.
@@ -85,8 +86,8 @@ find_dialog::find_dialog(QWidget* parent)
     find_box_->setFocus();
 }
 
-void find_dialog::show_over(QWidget* owner) {
-    exec_discarded<find_dialog>(owner);
+void find_dialog::show_over(QWidget* owner, page_editor& editor) {
+    exec_discarded<find_dialog>(owner, editor);
 }
 
 bool find_dialog::match_case() const {
@@ -94,11 +95,11 @@ bool find_dialog::match_case() const {
 }
 
 QByteArray find_dialog::find_text() const {
-    return text_codec::search_bytes(find_box_->text());
+    return text_codec::search_bytes(find_box_->text(), editor_.encoding());
 }
 
 QByteArray find_dialog::replacement_text() const {
-    return text_codec::from_qstring(replacement_box_->text());
+    return text_codec::from_qstring(replacement_box_->text(), editor_.encoding());
 }
 
 void find_dialog::forget_last_find() {
@@ -117,72 +118,72 @@ void find_dialog::find_next() {
     last_find.text = find_box_->text();
     last_find.match_case = match_case();
     last_find.finished = false;
-    found_at = find_replace::search_step(editor->text_view(), find, search_from, match_case(),
-                                         editor->encoding());
+    found_at = find_replace::search_step(editor_.text_view(), find, search_from, match_case(),
+                                         editor_.encoding());
     if (found_at == 0) {
-        report_finished();
+        report_finished(editor_);
         close_search();
         return;
     }
-    editor->select_range(found_at - 1, find.size());
+    editor_.select_range(found_at - 1, find.size());
     search_from = found_at + 1;
 }
 
-void find_dialog::report_finished() {
+void find_dialog::report_finished(page_editor& editor) {
     using namespace main_module;
     message_box::warn(QStringLiteral("Finished searching the current page."),
                       QStringLiteral("Done"));
-    editor->set_selection_start(pages().current().page_caret);
+    editor.set_selection_start(pages().current().page_caret);
     last_find.finished = true;
 }
 
-void find_dialog::find_again(QWidget* owner) {
+void find_dialog::find_again(QWidget* owner, page_editor& editor) {
     using namespace main_module;
     // An empty text would match where it stands, again and again.
     if (last_find.text.isEmpty()) {
-        show_over(owner);
+        show_over(owner, editor);
         return;
     }
     // As the dialog goes on one character after the start of the match it selected.
-    const qsizetype from = last_find.finished ? 1
-                                              : editor->selection_start() + 1 +
-                                                    (editor->selection_length() > 0 ? 1 : 0);
-    const QByteArray find = text_codec::search_bytes(last_find.text);
-    const qsizetype found = find_replace::search_step(editor->text_view(), find, from,
-                                                      last_find.match_case, editor->encoding());
+    const qsizetype from =
+        last_find.finished ? 1
+                           : editor.selection_start() + 1 + (editor.selection_length() > 0 ? 1 : 0);
+    const QByteArray find = text_codec::search_bytes(last_find.text, editor.encoding());
+    const qsizetype found = find_replace::search_step(editor.text_view(), find, from,
+                                                      last_find.match_case, editor.encoding());
     if (found == 0) {
-        report_finished();
+        report_finished(editor);
         return;
     }
     last_find.finished = false;
-    editor->select_range(found - 1, find.size());
-    editor->show_caret();
+    editor.select_range(found - 1, find.size());
+    editor.show_caret();
 }
 
 void find_dialog::replace_this_word() {
     using namespace main_module;
-    if (editor->selection_length() == 0) return;
-    undo_history::push_undo(pages().current_page());
-    editor->replace_selection(replacement_text());
-    undo_history::store_change();
+    if (editor_.selection_length() == 0) return;
+    undo_history::push_undo(editor_);
+    editor_.replace_selection(replacement_text());
+    undo_history::store_change(editor_);
     find_box_->setFocus();
 }
 
 void find_dialog::replace_all() {
     using namespace main_module;
     const find_replace::replace_all_result run =
-        find_replace::replace_all(editor->text_view(), find_text(), replacement_text(), search_from,
-                                  match_case(), find_replace::largest_page, editor->encoding());
+        find_replace::replace_all(editor_.text_view(), find_text(), replacement_text(), search_from,
+                                  match_case(), find_replace::largest_page, editor_.encoding());
     if (run.result != find_replace::outcome::done) {
         message_box::warn(refusal(run.result), QStringLiteral("Find"));
         return;
     }
-    undo_history::push_undo(pages().current_page());
+    undo_history::push_undo(editor_);
     if (run.count > 0) {
-        editor->set_text_bytes(run.text);
-        editor->set_selection_start(run.caret);
-        editor->show_caret();
-        undo_history::store_change();
+        editor_.set_text_bytes(run.text);
+        editor_.set_selection_start(run.caret);
+        editor_.show_caret();
+        undo_history::store_change(editor_);
     }
     replace_count += run.count;
     message_box::show_message(QStringLiteral("A total of") +

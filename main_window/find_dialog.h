@@ -7,18 +7,19 @@
 
 class QLineEdit;
 class QRadioButton;
+class page_editor;
 
 class find_dialog : public modal_dialog {
     Q_OBJECT
 
   public:
-    explicit find_dialog(QWidget* parent);
+    find_dialog(QWidget* parent, page_editor& editor);
 
     // Shows a fresh dialog modally over owner.
-    static void show_over(QWidget* owner);
+    static void show_over(QWidget* owner, page_editor& editor);
     // Find Next again (F3): the last Find Next's text and case, from the match it selected (or
     // from the caret), without the dialog; with nothing looked for yet, the dialog opens.
-    static void find_again(QWidget* owner);
+    static void find_again(QWidget* owner, page_editor& editor);
     // A new session: F3 has nothing to look for again.
     static void forget_last_find();
 
@@ -30,10 +31,11 @@ class find_dialog : public modal_dialog {
     QByteArray find_text() const;
     QByteArray replacement_text() const;
     // "Finished searching the current page.", and the caret back where it was last stored.
-    static void report_finished();
+    static void report_finished(page_editor& editor);
     // Back to the load values, then closed.
     void close_search();
 
+    page_editor& editor_;
     QLineEdit* find_box_;
     QLineEdit* replacement_box_;
     QRadioButton* match_case_option_;

@@ -21,12 +21,12 @@
 #include <optional>
 #include <thread>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "html/project_search.h"
 #include "kit/commands.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 using namespace main_module;
@@ -419,7 +419,7 @@ void find_in_project_window::stop_job() {
 void find_in_project_window::start(task what) {
     stop_job();
     const bool replacing = what == task::replace_all;
-    if (replacing && tags_hidden) {
+    if (replacing && pages().tags_hidden()) {
         show_status(
             QStringLiteral("The pages cannot be changed while the HTML tags are hidden: "
                            "restore the tags first."));
@@ -456,7 +456,8 @@ void find_in_project_window::start(task what) {
         if (current_only && page != pages().current_page()) continue;
         const bool current = page == pages().current_page();
         const web_page& p = pages().page(page);
-        next->pages.push_back({page, page_caption(page), page_text_now(page), p.page_encoding,
+        next->pages.push_back({page, page_caption(page), pages().page_text_now(page),
+                               p.page_encoding,
                                current ? editor_->selection_start() : p.page_caret});
         next->total += next->pages.back().text.size();
     }
@@ -572,12 +573,13 @@ void find_in_project_window::finish_replace(job& done) {
         if (done.outcomes[i].replaced.count == 0) continue;
         const int page = done.pages[i].page;
         const bool gone = page > pages().page_count();
-        if (tags_hidden || gone || !(page_text_now(page) == done.pages[i].text)) {
-            show_status(tags_hidden ? QStringLiteral("The pages cannot be changed while the HTML "
-                                                     "tags are hidden: nothing was replaced.")
-                                    : QStringLiteral("%1 changed while the search ran: nothing "
-                                                     "was replaced. Please replace again.")
-                                          .arg(done.pages[i].caption));
+        if (pages().tags_hidden() || gone || !(pages().page_text_now(page) == done.pages[i].text)) {
+            show_status(pages().tags_hidden()
+                            ? QStringLiteral("The pages cannot be changed while the HTML "
+                                             "tags are hidden: nothing was replaced.")
+                            : QStringLiteral("%1 changed while the search ran: nothing "
+                                             "was replaced. Please replace again.")
+                                  .arg(done.pages[i].caption));
             return;
         }
     }
@@ -586,11 +588,11 @@ void find_in_project_window::finish_replace(job& done) {
         if (out.replaced.count == 0) continue;
         const int page = done.pages[i].page;
         if (page == pages().current_page()) {
-            undo_history::push_undo(page);
+            undo_history::push_undo(*editor_);
             editor_->set_text_bytes(out.replaced.text);
             if (out.caret >= 0) editor_->set_selection_start(out.caret);
             editor_->show_caret();
-            undo_history::store_change();
+            undo_history::store_change(*editor_);
         } else {
             // One Undo level on that page, as a change typed there would have made it.
             web_page& p = pages().page(page);
@@ -642,14 +644,14 @@ void find_in_project_window::go_to(const QModelIndex& row) {
         return;
     }
     if (listed.page != pages().current_page()) {
-        if (tags_hidden) {
+        if (pages().tags_hidden()) {
             show_status(
                 QStringLiteral("You cannot change the page when the HTML tags are hidden!"));
             return;
         }
     }
     // Looked at before the page is shown, while its text is still the very version searched.
-    const bool changed = !(page_text_now(listed.page) == listed.text);
+    const bool changed = !(pages().page_text_now(listed.page) == listed.text);
     if (listed.page != pages().current_page()) pages().switch_to_page(listed.page);
     editor_->select_range(found.start, found.length);
     editor_->show_caret(page_editor::caret_scroll::centred);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "text/project.h"
@@ -10,23 +9,27 @@
 namespace hide_tags {
 namespace {
 
-// Hidden mode (hidden = true) or the normal mode, with the menu and the editor in step.
-void set_hidden_mode(bool hidden) {
-    main_module::tags_hidden = hidden;
+// The page as it was when its tags were hidden: Restore Tags brings back this very text, which
+// the editor shows again without copying it.
+text_rope with_tags;
+
+// Hidden mode (hidden = true) or the normal mode, with the menu, the project and the editor in
+// step.
+void set_hidden_mode(page_editor& editor, bool hidden) {
+    main_module::pages().set_text_with_tags(hidden ? &with_tags : nullptr);
     commands::set_visible(QStringLiteral("hidetags"), !hidden);
     commands::set_visible(QStringLiteral("restoretags"), hidden);
     commands::set_enabled(QStringLiteral("preview"), !hidden);
-    main_module::editor->set_locked(hidden);
+    editor.set_locked(hidden);
     main_module::pages().notify_page_state();  // Undo and Redo follow the mode
 }
 
 // Puts text into the editor with the caret at caret, focused and scrolled into view.
-void show_text_at(const text_rope& text, qsizetype caret) {
-    page_editor* editor = main_module::editor;
-    editor->set_text(text);
-    editor->setFocus();
-    editor->set_selection_start(caret);
-    editor->show_caret();
+void show_text_at(page_editor& editor, const text_rope& text, qsizetype caret) {
+    editor.set_text(text);
+    editor.setFocus();
+    editor.set_selection_start(caret);
+    editor.show_caret();
 }
 
 }  // namespace
@@ -52,39 +55,38 @@ QByteArray blank_tags(const QByteArray& text) {
     return blanked;
 }
 
-void hide() {
+void hide(page_editor& editor) {
     using namespace main_module;
-    set_hidden_mode(true);
-    pages().current().page_caret = editor->selection_start();
-    with_tags.text = editor->text();
-    with_tags.bytes = with_tags.text.bytes();
-    text_with_tags = with_tags.bytes;
-    show_text_at(blank_tags(text_with_tags), pages().current().page_caret);
+    pages().current().page_caret = editor.selection_start();
+    with_tags = editor.text();
+    set_hidden_mode(editor, true);
+    show_text_at(editor, text_rope(blank_tags(with_tags.bytes())), pages().current().page_caret);
 }
 
-void restore() {
+void restore(page_editor& editor) {
     using namespace main_module;
-    set_hidden_mode(false);
-    pages().current().page_caret = editor->selection_start();
-    const bool unchanged = text_with_tags.constData() == with_tags.bytes.constData() &&
-                           text_with_tags.size() == with_tags.bytes.size();
-    show_text_at(unchanged ? with_tags.text : text_rope(text_with_tags),
-                 pages().current().page_caret);
+    set_hidden_mode(editor, false);
+    pages().current().page_caret = editor.selection_start();
+    show_text_at(editor, with_tags, pages().current().page_caret);
     with_tags = {};
 }
 
-void file_menu_opened() {
-    if (main_module::tags_hidden) restore();
+const text_rope& text_with_tags() {
+    return with_tags;
 }
 
-void register_commands(QWidget* main_window) {
+void restore_if_hidden() {
+    if (main_module::pages().tags_hidden()) commands::run(QStringLiteral("restoretags"));
+}
+
+void register_commands(QWidget* main_window, page_editor* editor) {
     // Each command runs only in the mode that shows it: a second Hide Tags would take the
     // blanked text for the text with tags.
-    commands::register_handler(QStringLiteral("hidetags"), main_window, [] {
-        if (!main_module::tags_hidden) hide();
+    commands::register_handler(QStringLiteral("hidetags"), main_window, [editor] {
+        if (!main_module::pages().tags_hidden()) hide(*editor);
     });
-    commands::register_handler(QStringLiteral("restoretags"), main_window, [] {
-        if (main_module::tags_hidden) restore();
+    commands::register_handler(QStringLiteral("restoretags"), main_window, [editor] {
+        if (main_module::pages().tags_hidden()) restore(*editor);
     });
 }
 

@@ -5,12 +5,16 @@
 
 #include <QByteArray>
 
+#include "text/text_rope.h"
+
 class QWidget;
+class page_editor;
 
 namespace hide_tags {
 
-// Registers "hidetags" and "restoretags" for as long as main_window lives (core/commands.h).
-void register_commands(QWidget* main_window);
+// Registers "hidetags" and "restoretags" on editor for as long as main_window lives
+// (kit/commands.h).
+void register_commands(QWidget* main_window, page_editor* editor);
 
 // The text with every tag blanked: a tag runs from a "<" to the first ">" after it, whatever
 // lies between (other "<", quotes, line breaks); each of its characters becomes a blank. A "<"
@@ -18,10 +22,17 @@ void register_commands(QWidget* main_window);
 // The length and every other character's position are kept.
 QByteArray blank_tags(const QByteArray& text);
 
-// The commands themselves, for the menu and for tests.
-void hide();
-void restore();
-// Opening the File menu (or running one of its commands): leaves hidden mode if it is on.
-void file_menu_opened();
+// The commands themselves, for the menu and for tests. While the tags are hidden the project
+// knows it (project::tags_hidden) and takes the page's text with them from here.
+void hide(page_editor& editor);
+void restore(page_editor& editor);
+// The page with its tags while they are hidden (as it was when they were hidden).
+const text_rope& text_with_tags();
+// Leaves hidden mode if it is on (through "restoretags"): opening the File menu or running
+// one of its commands, and the commands that change the page's format.
+void restore_if_hidden();
+inline void file_menu_opened() {
+    restore_if_hidden();
+}
 
 }  // namespace hide_tags

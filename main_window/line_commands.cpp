@@ -3,11 +3,11 @@
 #include <QString>
 #include <functional>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "kit/commands.h"
 #include "text/line_edits.h"
+#include "text/project.h"
 
 namespace line_commands {
 
@@ -18,16 +18,16 @@ using command =
     std::function<std::optional<line_edits::edit>(const QByteArray& page, selection chosen)>;
 
 void run(page_editor* editor, const command& make_edit) {
-    if (main_module::tags_hidden) return;
+    if (main_module::pages().tags_hidden()) return;
     const std::optional<line_edits::edit> edit =
         make_edit(editor->text_view(), {editor->selection_start(), editor->selection_length()});
     if (!edit) return;
-    undo_history::push_undo(main_module::pages().current_page());
+    undo_history::push_undo(*editor);
     editor->select_range(edit->start, edit->length);
     editor->replace_selection(edit->text);
     editor->select_range(edit->after.start, edit->after.length);
     editor->show_caret();
-    undo_history::store_change();
+    undo_history::store_change(*editor);
 }
 
 }  // namespace

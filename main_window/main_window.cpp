@@ -17,7 +17,6 @@
 #include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
 #include "constructors/constructor_commands.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/tag_engine.h"
 #include "editor/undo_history.h"
@@ -45,6 +44,7 @@
 #include "main_window/tag_commands.h"
 #include "main_window/view_commands.h"
 #include "tag_dialogs/tag_dialog_commands.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 // The icon, the splash picture and the help page live in the library's resources.
@@ -80,7 +80,7 @@ const QString eight_bit_bytes_format = QStringLiteral("application/x-elvarin-8-b
 
 void put_on_clipboard(const QByteArray& bytes) {
     auto* data = new QMimeData;
-    data->setText(text_codec::to_qstring(bytes));
+    data->setText(text_codec::to_qstring(bytes, main_module::pages().current().page_encoding));
     if (main_module::pages().current().page_encoding == page_format::encoding::eight_bit)
         data->setData(eight_bit_bytes_format, bytes);
     QApplication::clipboard()->setMimeData(data);
@@ -93,26 +93,27 @@ QByteArray clipboard_bytes() {
         main_module::pages().current().page_encoding == page_format::encoding::eight_bit;
     if (eight_bit && data->hasFormat(eight_bit_bytes_format)) {
         const QByteArray bytes = data->data(eight_bit_bytes_format);
-        if (text_codec::to_qstring(bytes) == data->text()) return bytes;
+        if (text_codec::to_qstring(bytes, main_module::pages().current().page_encoding) ==
+            data->text())
+            return bytes;
     }
-    return text_codec::from_qstring(data->text());
+    return text_codec::from_qstring(data->text(), main_module::pages().current().page_encoding);
 }
 
-void cut() {
-    page_editor* editor = main_module::editor;
-    put_on_clipboard(editor->selected_bytes());
-    editor->replace_selection({});
+void cut(page_editor& editor) {
+    put_on_clipboard(editor.selected_bytes());
+    editor.replace_selection({});
     // A change without a snapshot: what Undo stepped back from cannot come back over it.
     undo_history::forget_redo(main_module::pages().current_page());
-    undo_history::store_change();
+    undo_history::store_change(editor);
 }
 
-void copy() {
-    put_on_clipboard(main_module::editor->selected_bytes());
+void copy(page_editor& editor) {
+    put_on_clipboard(editor.selected_bytes());
 }
 
-void paste() {
-    wrap_tag_pair(clipboard_bytes(), {});
+void paste(page_editor& editor) {
+    wrap_tag_pair(editor, clipboard_bytes(), {});
 }
 
 }  // namespace
@@ -140,12 +141,9 @@ main_window::main_window(QWidget* parent)
     next_ = make_button(inside, QStringLiteral("Command3"), QStringLiteral(">>  Next  >>"));
     back_->setFont(button_font());
     next_->setFont(button_font());
-    main_module::editor = editor_;
-    // The hooks hold the window's controls weakly: a window that is gone shows nothing.
-    main_module::set_page_caption_hook(
-        [button = QPointer<QPushButton>(page_)](const QString& caption) {
-            if (button) button->setText(caption);
-        });
+    main_module::pages().set_view(editor_);
+    connect(&main_module::pages(), &main_module::project::caption_shown, page_,
+            &QPushButton::setText);
 
     auto* bars = new QWidget(this);
     bars->setObjectName(QStringLiteral("menu_bars"));
@@ -166,7 +164,7 @@ main_window::main_window(QWidget* parent)
     rows->addWidget(first_bar_);
     rows->addWidget(second_bar_);
     setMenuWidget(bars);
-    menu_tree::build(first_bar_, this);
+    menu_tree::build(first_bar_, this, editor_);
     register_commands();
     connect(&main_module::pages(), &main_module::project::page_state_changed, this,
             &main_window::update_page_entries);
@@ -200,7 +198,7 @@ main_window::main_window(QWidget* parent)
 }
 
 main_window::~main_window() {
-    if (main_module::editor == editor_) main_module::editor = nullptr;
+    if (main_module::pages().view() == editor_) main_module::pages().set_view(nullptr);
 }
 
 main_window::layout main_window::layout_for_height(int outer_height_twips) {
@@ -281,7 +279,7 @@ void main_window::update_page_entries() {
         if (QAction* entry = commands::action(QString::fromLatin1(name))) apply(entry);
     };
     // Neither does anything while the tags are hidden.
-    const bool editable = !main_module::tags_hidden;
+    const bool editable = !main_module::pages().tags_hidden();
     set("undo", [&](QAction* entry) { entry->setEnabled(editable && page.history.can_undo()); });
     set("redo", [&](QAction* entry) { entry->setEnabled(editable && page.history.can_redo()); });
     const auto check = [&](const char* name, bool checked) {
@@ -296,7 +294,7 @@ void main_window::update_page_entries() {
 
 void main_window::activate() {
     using namespace main_module;
-    show_page_caption(page_caption(pages().current_page(), caption_form::activation));
+    pages().show_caption(page_caption(pages().current_page(), caption_form::activation));
     if (!splash::start_up_shown) {
         // Shown once the window is up, not from inside its show event.
         QMetaObject::invokeMethod(
@@ -313,15 +311,17 @@ void main_window::activate() {
 
 void main_window::register_commands() {
     commands::register_handler(QStringLiteral("exit"), this, [this] { close(); });
-    commands::register_handler(QStringLiteral("undo"), this, [] { undo_history::undo(); });
-    commands::register_handler(QStringLiteral("redo"), this, [] { undo_history::redo(); });
+    commands::register_handler(QStringLiteral("undo"), this,
+                               [this] { undo_history::undo(*editor_); });
+    commands::register_handler(QStringLiteral("redo"), this,
+                               [this] { undo_history::redo(*editor_); });
     commands::register_handler(QStringLiteral("selectall"), this, [this] {
         editor_->select_range(0, editor_->text_length());
         editor_->setFocus();
     });
-    commands::register_handler(QStringLiteral("cut"), this, [] { cut(); });
-    commands::register_handler(QStringLiteral("copy"), this, [] { copy(); });
-    commands::register_handler(QStringLiteral("paste"), this, [] { paste(); });
+    commands::register_handler(QStringLiteral("cut"), this, [this] { cut(*editor_); });
+    commands::register_handler(QStringLiteral("copy"), this, [this] { copy(*editor_); });
+    commands::register_handler(QStringLiteral("paste"), this, [this] { paste(*editor_); });
     commands::register_handler(QStringLiteral("helptopics"), this, [this] {
         QCoreApplication::postEvent(this,
                                     new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
@@ -336,12 +336,12 @@ void main_window::register_commands() {
     file_commands::register_commands(this);
     print_commands::register_commands(this);
     browser_commands::register_commands(this);
-    tag_dialog_commands::register_commands(this);
-    constructor_commands::register_commands(this);
-    hide_tags::register_commands(this);
-    find_commands::register_commands(this);
+    tag_dialog_commands::register_commands(this, editor_);
+    constructor_commands::register_commands(this, editor_);
+    hide_tags::register_commands(this, editor_);
+    find_commands::register_commands(this, editor_);
     find_in_project_window::register_command(this, editor_);
-    page_format_commands::register_commands(this);
+    page_format_commands::register_commands(this, editor_);
     view_commands::register_commands(this);
     tag_commands::register_commands(this, editor_);
     line_commands::register_commands(this, editor_);

@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/commands.h"
 #include "main_window/hide_tags.h"
+#include "text/project.h"
 
 namespace menu_tree {
 namespace {
@@ -271,11 +271,11 @@ constexpr entry tree[] = {
     {"about", "help4", entry_kind::command, "About Elvarin"},
 };
 
-void run_fixed_tag(const entry& item) {
+void run_fixed_tag(page_editor& editor, const entry& item) {
     if (item.kind == entry_kind::insert) {
-        insert_tag_pair(QByteArray(item.open_tag), QByteArray(item.close_tag));
+        insert_tag_pair(editor, QByteArray(item.open_tag), QByteArray(item.close_tag));
     } else {
-        wrap_tag_pair(QByteArray(item.open_tag), QByteArray(item.close_tag));
+        wrap_tag_pair(editor, QByteArray(item.open_tag), QByteArray(item.close_tag));
     }
 }
 
@@ -288,22 +288,23 @@ void run_file_command(const QString& name) {
 
 // Document > Standard Template, HTML and Document Head: texts built from pieces around the
 // current page's line end.
-void register_document_skeletons(QObject* context) {
+void register_document_skeletons(QObject* context, page_editor* editor) {
     const auto line_end = [] { return main_module::current_text_format().line_end; };
-    commands::register_handler(QStringLiteral("template"), context, [line_end] {
+    commands::register_handler(QStringLiteral("template"), context, [line_end, editor] {
         const QByteArray end = line_end();
-        wrap_tag_pair("<HTML>" + end + "<HEAD>" + end + "<TITLE>" + "</TITLE>" + end + "</HEAD>" +
+        wrap_tag_pair(*editor,
+                      "<HTML>" + end + "<HEAD>" + end + "<TITLE>" + "</TITLE>" + end + "</HEAD>" +
                           end + "<BODY>" + end + end,
                       "</BODY>" + end + "</HTML>");
     });
-    commands::register_handler(QStringLiteral("html"), context, [line_end] {
+    commands::register_handler(QStringLiteral("html"), context, [line_end, editor] {
         const QByteArray end = line_end();
-        wrap_tag_pair("<HTML>" + end + end, "</HTML>" + end);
+        wrap_tag_pair(*editor, "<HTML>" + end + end, "</HTML>" + end);
     });
-    commands::register_handler(QStringLiteral("head"), context, [line_end] {
+    commands::register_handler(QStringLiteral("head"), context, [line_end, editor] {
         const QByteArray end = line_end();
-        wrap_tag_pair("<HEAD>" + end + end, "</HEAD>");
-        tag_engine::send_left_keys(1);  // onto the empty line, across the line break
+        wrap_tag_pair(*editor, "<HEAD>" + end + end, "</HEAD>");
+        tag_engine::send_left_keys(*editor, 1);  // onto the empty line, across the line break
     });
 }
 
@@ -321,8 +322,8 @@ void require_handlers() {
     }
 }
 
-void build(QMenuBar* bar, QObject* context) {
-    register_document_skeletons(context);
+void build(QMenuBar* bar, QObject* context, page_editor* editor) {
+    register_document_skeletons(context, editor);
     QHash<QString, QMenu*> menus;
     QActionGroup* radio_group = nullptr;
     for (const entry& item : tree) {
@@ -370,7 +371,7 @@ void build(QMenuBar* bar, QObject* context) {
             case entry_kind::wrap:
                 action = parent->addAction(caption);
                 QObject::connect(action, &QAction::triggered, context,
-                                 [&item] { run_fixed_tag(item); });
+                                 [&item, editor] { run_fixed_tag(*editor, item); });
                 break;
         }
         action->setObjectName(name);

@@ -8,6 +8,7 @@
 #include <span>
 
 class QMenuBar;
+class page_editor;
 class QObject;
 
 namespace menu_tree {
@@ -38,7 +39,7 @@ std::span<const entry> entries();
 // Builds the whole tree into bar, registers every action by name, and connects each command
 // to its handler (looked up when the command runs, so handlers may be registered later). The
 // connections and the handlers registered here live as long as context.
-void build(QMenuBar* bar, QObject* context);
+void build(QMenuBar* bar, QObject* context, page_editor* editor);
 
 // Reports every command entry that has no handler (core/commands.h: fatal in strict mode).
 void require_handlers();

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <optional>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/page_files.h"
@@ -18,6 +17,7 @@
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
 #include "main_window/main_window.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 using namespace main_module;
@@ -109,7 +109,7 @@ kept_dialog<page_name_dialog> rename_dialog([](QWidget* parent) {
 
 // The page-change guard: no page change while tags are hidden.
 bool page_change_refused() {
-    if (!tags_hidden) return false;
+    if (!pages().tags_hidden()) return false;
     message_box::warn(QStringLiteral("You cannot change the page when the HTML tags are hidden!"),
                       QStringLiteral("Cannot Change Page"));
     return true;
@@ -172,7 +172,7 @@ class page_list_window : public QDialog {
         const QList<QListWidgetItem*> selected = list_->selectedItems();
         if (!selected.isEmpty()) go_to_page(list_->row(selected.first()) + 1);
         accept();
-        editor->setFocus();
+        if (QWidget* shown = pages().view_widget()) shown->setFocus();
     }
 
     QListWidget* list_;
@@ -189,7 +189,7 @@ void show_new_page(const QString& name) {
 bool ask_about_current_page(const QString& text, const QString& title) {
     return message_box::ask(
         text, title,
-        page_unsaved(pages().current_page()) ? QMessageBox::No : QMessageBox::NoButton);
+        pages().page_unsaved(pages().current_page()) ? QMessageBox::No : QMessageBox::NoButton);
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ void append_untitled_page() {
     show_new_page(QStringLiteral("Untitled"));
 }
 
-void new_page_contents() {
+void new_page_contents(main_window* window) {
     if (!ask_about_current_page(
             QStringLiteral("Are you sure you want to clear everything on this page?"),
             QStringLiteral("New"))) {
@@ -206,14 +206,13 @@ void new_page_contents() {
     }
     web_page& page = pages().current();
     reset_page_format(pages().current_page());
-    apply_page_format();
-    editor->set_text_bytes({});
-    page.page_text.clear();
+    pages().apply_page_format();
+    pages().show_new_text(text_rope());
     page.page_caret = no_caret;
     page.page_temp_path = default_temp_path();
     page.history.forget_redo();
     page.history.clear_silently();
-    editor->setFocus();
+    window->editor()->setFocus();
 }
 
 // The name is asked while the page before still shows; the new page comes with it.
@@ -229,7 +228,7 @@ void add_new_page(main_window* window) {
     page_name_dialog* dialog = new_page_dialog.existing();
     const std::optional<QString> name = dialog ? dialog->take_name() : std::nullopt;
     show_new_page(name && !name->isEmpty() ? *name : QStringLiteral("Untitled"));
-    show_page_caption(page_caption(pages().current_page(), caption_form::new_page));
+    pages().show_caption(page_caption(pages().current_page(), caption_form::new_page));
 }
 
 void rename_current_page(main_window* window) {
@@ -238,7 +237,7 @@ void rename_current_page(main_window* window) {
     if (const std::optional<QString> name = dialog ? dialog->take_name() : std::nullopt) {
         pages().current().page_name = *name;
         // The window's activation wrote the caption as the dialog closed, before the name.
-        show_page_caption(page_caption(pages().current_page(), caption_form::activation));
+        pages().show_caption(page_caption(pages().current_page(), caption_form::activation));
     }
 }
 
@@ -256,16 +255,16 @@ void delete_current_page() {
     pages().erase_page(pages().current_page());
 }
 
-void back() {
+void back(main_window* window) {
     if (page_change_refused()) return;
     if (pages().current_page() != 1) go_to_page(pages().current_page() - 1);
-    editor->setFocus();
+    window->editor()->setFocus();
 }
 
-void next() {
+void next(main_window* window) {
     if (page_change_refused()) return;
     if (pages().current_page() < pages().page_count()) go_to_page(pages().current_page() + 1);
-    editor->setFocus();
+    window->editor()->setFocus();
 }
 
 void show_page_list(main_window* window) {
@@ -278,7 +277,8 @@ void show_page_list(main_window* window) {
 }
 
 void register_commands(main_window* window) {
-    commands::register_handler(QStringLiteral("new"), window, [] { new_page_contents(); });
+    commands::register_handler(QStringLiteral("new"), window,
+                               [window] { new_page_contents(window); });
     commands::register_handler(QStringLiteral("newpage"), window,
                                [window] { add_new_page(window); });
     commands::register_handler(QStringLiteral("renamepage"), window,
@@ -287,16 +287,18 @@ void register_commands(main_window* window) {
 }
 
 void connect_buttons(main_window* window) {
-    QObject::connect(window->back_button(), &QPushButton::clicked, window, [] { back(); });
-    QObject::connect(window->next_button(), &QPushButton::clicked, window, [] { next(); });
+    QObject::connect(window->back_button(), &QPushButton::clicked, window,
+                     [window] { back(window); });
+    QObject::connect(window->next_button(), &QPushButton::clicked, window,
+                     [window] { next(window); });
     // Ctrl+PgUp and Ctrl+PgDn page as the buttons do, wherever the focus is in the window.
-    const auto add_key = [window](const char* name, Qt::Key key, void (*page)()) {
+    const auto add_key = [window](const char* name, Qt::Key key, void (*page)(main_window*)) {
         auto* paging = new QAction(window);
         paging->setObjectName(QString::fromLatin1(name));
         paging->setShortcut(QKeySequence(Qt::ControlModifier | key));
         paging->setShortcutContext(Qt::WindowShortcut);
         window->addAction(paging);
-        QObject::connect(paging, &QAction::triggered, window, [page] { page(); });
+        QObject::connect(paging, &QAction::triggered, window, [window, page] { page(window); });
     };
     add_key("back_key", Qt::Key_PageUp, &back);
     add_key("next_key", Qt::Key_PageDown, &next);

@@ -15,12 +15,12 @@ void connect_buttons(main_window* window);
 void append_untitled_page();
 
 // The commands themselves, for the menu and for tests.
-void new_page_contents();  // New
+void new_page_contents(main_window* window);  // New
 void add_new_page(main_window* window);
 void rename_current_page(main_window* window);
 void delete_current_page();
-void back();
-void next();
+void back(main_window* window);
+void next(main_window* window);
 void show_page_list(main_window* window);
 
 }  // namespace page_management

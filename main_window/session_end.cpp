@@ -16,7 +16,6 @@
 #include <cstdio>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/disk_changes.h"
@@ -25,6 +24,7 @@
 #include "files/recovery.h"
 #include "kit/message_box.h"
 #include "main_window/page_management.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;
@@ -132,7 +132,7 @@ void hold_session_yes_until_back() {
 // The page as the start-up project holds it before anything was done with it.
 bool untouched_start_page() {
     return pages().page_count() == 1 && pages().page(1).page_file_path.isEmpty() &&
-           !page_unsaved(1) && !pages().page(1).history.can_undo();
+           !pages().page_unsaved(1) && !pages().page(1).history.can_undo();
 }
 
 // A name as one short line of the list: control characters (a line break in a file's name)
@@ -168,9 +168,8 @@ void take_back(const recovery::recovered_page& page) {
     // The recovery file keeps the bytes alone: the page's encoding and line end are read
     // from them again, as when a file is opened.
     detect_page_format(n, page.text);
-    apply_page_format();
-    editor->set_text_bytes(page.text);
-    taken.page_text = editor->text();
+    pages().apply_page_format();
+    pages().show_new_text(text_rope(page.text));
     taken.page_caret = 0;
     taken.page_name = page.name.isEmpty() ? QStringLiteral("Untitled") : page.name;
     // The page keeps its own file; it is saved only while that file holds its very text.
@@ -184,7 +183,7 @@ void take_back(const recovery::recovered_page& page) {
 QStringList unsaved_pages() {
     QStringList captions;
     for (int page = 1; page <= pages().page_count(); ++page) {
-        if (page_unsaved(page)) captions.append(page_caption(page));
+        if (pages().page_unsaved(page)) captions.append(page_caption(page));
     }
     return captions;
 }

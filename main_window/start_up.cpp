@@ -2,14 +2,16 @@
 
 #include "browsers/browser_files.h"
 #include "constructors/frames_text.h"
-#include "editor/main_module.h"
+#include "kit/dialog_support.h"
 #include "main_window/find_dialog.h"
 #include "main_window/splash.h"
+#include "text/project.h"
 
 namespace start_up {
 
 void start_session() {
-    main_module::initialise();
+    discard_kept_dialogs();
+    main_module::pages().reset();
     frames_constructor::reset_tables();
     browser_files::reset();
     find_dialog::forget_last_find();

@@ -6,8 +6,10 @@
 
 namespace start_up {
 
-// A new session: every shared value reset and every kept dialog discarded
-// (main_module::initialise), then the browser files loaded from the working directory.
+// A new session: every kept dialog discarded, a fresh project (one empty page named
+// "Untitled", the working directory taken from the process's current directory), the frames
+// tables, the browsers, Find-again and the splash reset by their owners, then the browser
+// files loaded from the working directory.
 void start_session();
 
 }  // namespace start_up

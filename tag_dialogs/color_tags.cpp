@@ -10,9 +10,9 @@
 #include <array>
 #include <functional>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/message_box.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 using namespace main_module;
@@ -199,7 +199,7 @@ class color_tag : public color_dialog {
     // The showing step: takes up the editor's selection. False after an invalid code (the
     // message has been shown and the generator must not open).
     bool load_selection() {
-        const QByteArray selected = editor->selected_bytes();
+        const QByteArray selected = editor().selected_bytes();
         const selection_reading reading = read_selection(selected);
         switch (reading.what) {
             case selection_reading::kind::nothing:
@@ -214,7 +214,9 @@ class color_tag : public color_dialog {
                 select_mode(mode::none);
                 break;
             case selection_reading::kind::sample_text:
-                sample_->setText(text_codec::to_qstring(selected).toUpper());
+                sample_->setText(
+                    text_codec::to_qstring(selected, main_module::pages().current().page_encoding)
+                        .toUpper());
                 select_mode(mode::font);
                 break;
         }
@@ -310,8 +312,9 @@ kept_dialog<color_picker>& kept_picker() {
 
 }  // namespace
 
-void show_color_tag(QWidget* owner) {
+void show_color_tag(QWidget* owner, page_editor& editor) {
     static kept_dialog<color_tag> kept;
+    kept.get(owner).set_editor(editor);
     if (!kept.get(owner).load_selection()) return;
     kept.exec(owner);
 }

@@ -14,6 +14,7 @@
 class QFrame;
 class QLineEdit;
 class QWidget;
+class page_editor;
 
 namespace color_tags {
 
@@ -46,7 +47,7 @@ tag_text color_tag_text(mode which, rgb background, rgb font,
 
 // Shows the generator over owner, having loaded the editor's selection; an invalid colour code
 // selected gets the "Invalid Color" message instead, and the command ends there.
-void show_color_tag(QWidget* owner);
+void show_color_tag(QWidget* owner, page_editor& editor);
 
 // A colour the picker returns: its code and the sliders' colour.
 struct picked_color {

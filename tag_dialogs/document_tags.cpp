@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <array>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/url_tag.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 using namespace main_module;
@@ -97,7 +97,7 @@ class body_tag : public tag_dialog {
                                    fields_[3]->text(), fields_[4]->text(), fields_[5]->text()},
                                   main_module::current_text_format()));
         // On to the empty line (or one step back into the wrapped selection).
-        tag_engine::send_left_keys(1);
+        tag_engine::send_left_keys(editor(), 1);
         finish();
     }
 
@@ -190,23 +190,25 @@ class meta_tag : public tag_dialog {
 
 }  // namespace
 
-void show_body(QWidget* owner) {
+void show_body(QWidget* owner, page_editor& editor) {
     static kept_dialog<body_tag> kept;
+    kept.get(owner).set_editor(editor);
     kept.exec(owner);
 }
 
-void show_baseurl(QWidget* owner) {
+void show_baseurl(QWidget* owner, page_editor& editor) {
     static kept_dialog<address_dialog> kept(
         [](QWidget* parent) { return new address_dialog(parent, baseurl_form); });
+    kept.get(owner).set_editor(editor);
     kept.exec(owner);
 }
 
-void show_meta(QWidget* owner) {
-    exec_discarded<meta_tag>(owner);
+void show_meta(QWidget* owner, page_editor& editor) {
+    exec_discarded_for<meta_tag>(owner, editor);
 }
 
-void show_link(QWidget* owner) {
-    exec_discarded<address_dialog>(owner, link_form);
+void show_link(QWidget* owner, page_editor& editor) {
+    exec_discarded_for<address_dialog>(owner, editor, link_form);
 }
 
 }  // namespace document_tags

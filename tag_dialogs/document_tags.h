@@ -9,6 +9,7 @@
 #include "text/page_format.h"
 
 class QWidget;
+class page_editor;
 
 namespace document_tags {
 
@@ -36,9 +37,9 @@ tag_text meta_text(const meta_fields& fields, const page_format::text_format& fo
 
 tag_text link_text(const QString& url, const page_format::text_format& format);
 
-void show_body(QWidget* owner);
-void show_baseurl(QWidget* owner);
-void show_meta(QWidget* owner);
-void show_link(QWidget* owner);
+void show_body(QWidget* owner, page_editor& editor);
+void show_baseurl(QWidget* owner, page_editor& editor);
+void show_meta(QWidget* owner, page_editor& editor);
+void show_link(QWidget* owner, page_editor& editor);
 
 }  // namespace document_tags

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/main_module.h"
 #include "tag_dialogs/url_tag.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 using namespace main_module;
@@ -150,12 +150,12 @@ class image_tag : public tag_dialog {
 
 }  // namespace
 
-void show_hyperlink(QWidget* owner) {
-    exec_discarded<hyperlink_tag>(owner);
+void show_hyperlink(QWidget* owner, page_editor& editor) {
+    exec_discarded_for<hyperlink_tag>(owner, editor);
 }
 
-void show_image(QWidget* owner) {
-    exec_discarded<image_tag>(owner);
+void show_image(QWidget* owner, page_editor& editor) {
+    exec_discarded_for<image_tag>(owner, editor);
 }
 
 }  // namespace link_image_tags

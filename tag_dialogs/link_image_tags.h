@@ -8,6 +8,7 @@
 #include "text/page_format.h"
 
 class QWidget;
+class page_editor;
 
 namespace link_image_tags {
 
@@ -38,7 +39,7 @@ struct image_fields {
 // VSPACE, BORDER, ALT, ALIGN), enclosed in an A element when linked; replaces the selection.
 tag_text image_text(const image_fields& fields, const page_format::text_format& format);
 
-void show_hyperlink(QWidget* owner);
-void show_image(QWidget* owner);
+void show_hyperlink(QWidget* owner, page_editor& editor);
+void show_image(QWidget* owner, page_editor& editor);
 
 }  // namespace link_image_tags

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "editor/main_module.h"
 #include "tag_dialogs/color_tags.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 using namespace main_module;
@@ -69,8 +69,8 @@ class scrolling_text_dialog : public tag_dialog {
 
 }  // namespace
 
-void show(QWidget* owner) {
-    exec_discarded<scrolling_text_dialog>(owner);
+void show(QWidget* owner, page_editor& editor) {
+    exec_discarded_for<scrolling_text_dialog>(owner, editor);
 }
 
 }  // namespace scrolling_text

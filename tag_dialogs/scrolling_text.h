@@ -8,6 +8,7 @@
 #include "text/page_format.h"
 
 class QWidget;
+class page_editor;
 
 namespace scrolling_text {
 
@@ -26,6 +27,6 @@ struct marquee_fields {
 // BEHAVIOUR, and direction and behaviour come last although they stand near the top.
 tag_text marquee_text(const marquee_fields& fields, const page_format::text_format& format);
 
-void show(QWidget* owner);
+void show(QWidget* owner, page_editor& editor);
 
 }  // namespace scrolling_text

@@ -5,7 +5,7 @@
 #include <array>
 #include <iterator>
 
-#include "editor/main_module.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 namespace single_value_tags {
@@ -101,12 +101,14 @@ std::array<kept_dialog<single_value_tag>, dialog_count>& kept_dialogs() {
 
 }  // namespace
 
-void show(int index, QWidget* owner) {
+void show(int index, QWidget* owner, page_editor& editor) {
+    kept_dialogs().at(index).get(owner).set_editor(editor);
     kept_dialogs().at(index).exec(owner);
 }
 
-void show_fontsize(QWidget* owner) {
+void show_fontsize(QWidget* owner, page_editor& editor) {
     static kept_dialog<fontsize_tag> kept;
+    kept.get(owner).set_editor(editor);
     kept.exec(owner);
 }
 

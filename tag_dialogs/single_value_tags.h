@@ -9,6 +9,7 @@
 #include "text/page_format.h"
 
 class QWidget;
+class page_editor;
 
 namespace single_value_tags {
 
@@ -41,7 +42,7 @@ tag_text fontsize_text(const QString& value, bool base_font,
                        const page_format::text_format& format);
 
 // Shows dialogs[index] modally over owner.
-void show(int index, QWidget* owner);
-void show_fontsize(QWidget* owner);
+void show(int index, QWidget* owner, page_editor& editor);
+void show_fontsize(QWidget* owner, page_editor& editor);
 
 }  // namespace single_value_tags

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "kit/dialog_controls.h"
+#include "text/project.h"
 
 QString piece(const QString& prefix, const QString& value) {
     return value.isEmpty() ? QString() : prefix + value;
@@ -19,11 +19,11 @@ QString quoted_piece(const QString& prefix, const QString& value) {
     return value.isEmpty() ? QString() : prefix + QLatin1Char('"') + value + QLatin1Char('"');
 }
 
-void put_into_editor(const tag_text& text) {
+void put_into_editor(page_editor& editor, const tag_text& text) {
     if (text.insertion == tag_text::how::insert) {
-        insert_tag_pair(text.open, text.close);
+        insert_tag_pair(editor, text.open, text.close);
     } else {
-        wrap_tag_pair(text.open, text.close);
+        wrap_tag_pair(editor, text.open, text.close);
     }
 }
 

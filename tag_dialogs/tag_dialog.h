@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+#include "editor/tag_engine.h"
 #include "kit/dialog_support.h"
 
 class QCheckBox;
@@ -33,16 +34,17 @@ struct tag_text {
 };
 
 // Hands the text's two parts to insert_tag_pair or wrap_tag_pair.
-void put_into_editor(const tag_text& text);
+void put_into_editor(page_editor& editor, const tag_text& text);
 
 // Paints a swatch (a small picture beside a colour field) in a colour.
 void paint_swatch(QFrame* swatch, int red, int green, int blue);
 
-class tag_dialog : public modal_dialog {
+class tag_dialog : public modal_dialog, public tag_target {
   public:
     using modal_dialog::modal_dialog;
 
   protected:
+    void put_into_editor(const tag_text& text) { ::put_into_editor(editor(), text); }
     QLabel* add_label(const char* name, const QString& caption, int left, int top, int width,
                       int height = 255);
     QLineEdit* add_text_box(const char* name, int left, int top, int width, int height = 285);

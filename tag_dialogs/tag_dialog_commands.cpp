@@ -12,10 +12,11 @@
 
 namespace tag_dialog_commands {
 
-void register_commands(QWidget* main_window) {
-    const auto opens = [main_window](const char* name, void (*show)(QWidget*)) {
+void register_commands(QWidget* main_window, page_editor* editor) {
+    const auto opens = [main_window, editor](const char* name,
+                                             void (*show)(QWidget*, page_editor&)) {
         commands::register_handler(QLatin1String(name), main_window,
-                                   [main_window, show] { show(main_window); });
+                                   [main_window, editor, show] { show(main_window, *editor); });
     };
     opens("hyperlink", link_image_tags::show_hyperlink);
     opens("image", link_image_tags::show_image);
@@ -27,9 +28,9 @@ void register_commands(QWidget* main_window) {
     opens("marquee", scrolling_text::show);
     opens("fontsize", single_value_tags::show_fontsize);
     for (int i = 0; i < int(std::size(single_value_tags::dialogs)); ++i) {
-        commands::register_handler(QLatin1String(single_value_tags::dialogs[i].command),
-                                   main_window,
-                                   [main_window, i] { single_value_tags::show(i, main_window); });
+        commands::register_handler(
+            QLatin1String(single_value_tags::dialogs[i].command), main_window,
+            [main_window, editor, i] { single_value_tags::show(i, main_window, *editor); });
     }
 }
 

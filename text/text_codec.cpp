@@ -1,7 +1,5 @@
 #include "text/text_codec.h"
 
-#include "editor/main_module.h"
-
 namespace text_codec {
 namespace {
 
@@ -79,18 +77,6 @@ QString to_qstring(const QByteArray& text, page_format::encoding encoding) {
 QByteArray search_bytes(const QString& text, page_format::encoding encoding) {
     return encoding == page_format::encoding::utf8 ? text.toUtf8()
                                                    : to_eight_bit(text, for_search::yes);
-}
-
-QByteArray from_qstring(const QString& text) {
-    return from_qstring(text, main_module::pages().current().page_encoding);
-}
-
-QString to_qstring(const QByteArray& text) {
-    return to_qstring(text, main_module::pages().current().page_encoding);
-}
-
-QByteArray search_bytes(const QString& text) {
-    return search_bytes(text, main_module::pages().current().page_encoding);
 }
 
 QString number_with_blank(long long number) {

@@ -9,8 +9,8 @@
 
 #include "browsers/browser_choice.h"
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;
@@ -41,7 +41,7 @@ QByteArray read_file(const QString& path) {
 
 // A fresh directory with the browser files loaded from it (created empty).
 QString fresh_directory() {
-    main_module::initialise();
+    test_support::start_fresh();
     const QString directory = test_support::make_temp_dir();
     browser_files::load_from(directory);
     return directory;
@@ -74,12 +74,12 @@ void test_browser_files::initTestCase() {
     // The session takes the working directory when it starts: a directory of our own.
     const QString directory = test_support::make_temp_dir();
     QVERIFY(QDir::setCurrent(directory));
-    main_module::initialise();
+    test_support::start_fresh();
     QCOMPARE(working_directory(), QDir::currentPath());
 }
 
 void test_browser_files::first_start_creates_both_files_empty() {
-    main_module::initialise();
+    test_support::start_fresh();
     browser_files::load_at_start_up();
     const QDir directory(working_directory());
     QCOMPARE(browser_list_path, directory.filePath("zk~allbrowsers.zk"));
@@ -108,7 +108,7 @@ void test_browser_files::list_file_loads_whole_records() {
     QFETCH(int, extra_bytes);
     QFETCH(int, expected_count);
 
-    main_module::initialise();
+    test_support::start_fresh();
     const QString directory = test_support::make_temp_dir();
     QByteArray list;
     for (int n = 1; n <= whole_records; ++n) list += list_record(n);
@@ -146,7 +146,7 @@ void test_browser_files::default_file_loads_record_one() {
     QFETCH(QByteArray, name);
     QFETCH(QByteArray, path);
 
-    main_module::initialise();
+    test_support::start_fresh();
     const QString directory = test_support::make_temp_dir();
     write_file(QDir(directory).filePath("zk~browser.zk"), file);
     browser_files::load_from(directory);
@@ -241,7 +241,7 @@ void test_browser_files::refused_browser_changes_nothing() {
 }
 
 void test_browser_files::unusable_directory_gives_no_browsers() {
-    main_module::initialise();
+    test_support::start_fresh();
     const QString directory = test_support::make_temp_dir() + "/gone";
     browser_files::load_from(directory);
     QCOMPARE(browser_count, 0);
@@ -267,7 +267,7 @@ void test_browser_files::a_default_that_cannot_be_stored_is_reported_data() {
 // one message names the file and the reason.
 void test_browser_files::a_default_that_cannot_be_stored_is_reported() {
     QFETCH(QString, change);
-    main_module::initialise();
+    test_support::start_fresh();
     const QString folder = test_support::make_temp_dir() + QStringLiteral("/gone");
     browser_files::load_from(folder);  // the folder does not exist
     browser_count = 2;
@@ -308,7 +308,7 @@ void test_browser_files::a_default_that_cannot_be_stored_is_reported() {
 // A list of 100 records survives a run that changes nothing, byte for byte and without being
 // written; a run that deletes a shown browser keeps the 80 records behind the twenty shown.
 void test_browser_files::a_long_list_keeps_its_records_beyond_twenty() {
-    main_module::initialise();
+    test_support::start_fresh();
     const QString directory = test_support::make_temp_dir();
     QByteArray list;
     for (int n = 1; n <= 100; ++n) list += list_record(n);
@@ -331,7 +331,7 @@ void test_browser_files::a_long_list_keeps_its_records_beyond_twenty() {
 // Two editors in one directory: the one that changed nothing leaves the other's additions
 // alone; the one that changed the list makes its own change to the file as the other left it.
 void test_browser_files::two_editors_in_one_directory() {
-    main_module::initialise();
+    test_support::start_fresh();
     const QString directory = test_support::make_temp_dir();
     const QString path = QDir(directory).filePath("zk~allbrowsers.zk");
     write_file(path, list_record(1) + list_record(2));

@@ -12,10 +12,10 @@
 #include "browsers/browser_choice.h"
 #include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "files/file_chooser.h"
 #include "kit/commands.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;
@@ -34,7 +34,7 @@ QByteArray read_file(const QString& path) {
 // Browsers named by the letters of names, each at /opt/<letter>/run; the last one added is the
 // default, as after adding them through the chooser.
 void list_browsers(const QByteArray& names) {
-    main_module::initialise();
+    test_support::start_fresh();
     browser_files::load_from(test_support::make_temp_dir());
     for (const char letter : names) {
         browser_choice::add_browser(QByteArray(1, letter),
@@ -93,7 +93,7 @@ class test_browser_list : public QObject {
 
 void test_browser_list::initTestCase() {
     QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
-    main_module::initialise();
+    test_support::start_fresh();
     QCOMPARE(working_directory(), QDir::currentPath());
     browser_commands::register_commands(&owner_);
 }

@@ -14,13 +14,13 @@
 #include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
 #include "browsers/preview.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/page_files.h"
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;
@@ -82,7 +82,7 @@ class test_preview : public QObject {
 
 void test_preview::initTestCase() {
     QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
-    main_module::initialise();
+    test_support::start_fresh();
     QCOMPARE(working_directory(), QDir::currentPath());
     browser_commands::register_commands(&owner_);
 }
@@ -98,7 +98,6 @@ void test_preview::init() {
 
 void test_preview::cleanup() {
     editor_.reset();
-    main_module::editor = nullptr;
     discard_kept_dialogs();
     QCOMPARE(test_support::stray_windows(), QStringList());
 }

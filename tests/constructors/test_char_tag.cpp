@@ -9,15 +9,15 @@
 
 #include "constructors/char_tag.h"
 #include "constructors/constructor_commands.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 namespace {
 
 // Opens the dialog and runs action in it; closes it if action left it open.
-void with_dialog(QWidget* owner, std::function<void(QWidget*)> action) {
+void with_dialog(QWidget* owner, page_editor& editor, std::function<void(QWidget*)> action) {
     bool ran = false;
     test_support::when_shown(QStringLiteral("char_tag"), [&](QWidget* dialog) {
         auto closer = qScopeGuard([dialog] {
@@ -26,7 +26,7 @@ void with_dialog(QWidget* owner, std::function<void(QWidget*)> action) {
         action(dialog);
         ran = true;
     });
-    special_characters::show(owner);
+    special_characters::show(owner, editor);
     QVERIFY(ran);
 }
 
@@ -36,7 +36,7 @@ class test_char_tag : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() { main_module::initialise(); }
+    void init() { test_support::start_fresh(); }
     void cleanup() { QCOMPARE(test_support::stray_windows(), QStringList()); }
 
     void grid_is_complete();
@@ -94,7 +94,7 @@ void test_char_tag::button_inserts_its_entity() {
     editor->set_text_bytes("a bold b");
     editor->select_range(2, 4);
     QWidget owner;
-    with_dialog(&owner, [&](QWidget* dialog) {
+    with_dialog(&owner, *editor, [&](QWidget* dialog) {
         auto* character = dialog->findChild<QPushButton*>(button);
         QVERIFY(character);
         QCOMPARE(character->text(), caption);
@@ -112,7 +112,7 @@ void test_char_tag::cancel_leaves_the_editor() {
     editor->set_text_bytes("abc");
     editor->select_range(1, 1);
     QWidget owner;
-    with_dialog(&owner, [](QWidget* dialog) {
+    with_dialog(&owner, *editor, [](QWidget* dialog) {
         QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("Command88"))->text(),
                  QStringLiteral("Cancel"));
         dialog->findChild<QPushButton*>(QStringLiteral("Command88"))->click();
@@ -144,7 +144,7 @@ void test_char_tag::menu_entries_open_their_dialogs() {
     QFETCH(QString, window);
     auto editor = test_support::make_editor();
     QWidget owner;
-    constructor_commands::register_commands(&owner);
+    constructor_commands::register_commands(&owner, editor.get());
     QVERIFY(commands::has_handler(entry));
     bool shown = false;
     test_support::when_shown(window, [&shown](QWidget* dialog) {

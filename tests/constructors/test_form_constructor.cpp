@@ -11,9 +11,9 @@
 #include "constructors/form_dropdown_list.h"
 #include "constructors/form_inputs.h"
 #include "constructors/form_tag.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace form_constructor;
 
@@ -60,7 +60,7 @@ class test_form_constructor : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() { main_module::initialise(); }
+    void init() { test_support::start_fresh(); }
     void cleanup() { QCOMPARE(test_support::stray_windows(), QStringList()); }
 
     void input_text_data();
@@ -220,7 +220,7 @@ void test_form_constructor::constructor_inserts_controls_in_a_row() {
             click(constructor, "Command9");
         },
         &ran);
-    show_form_constructor(&owner);
+    show_form_constructor(&owner, *editor);
     QVERIFY(ran && single_ran && check_ran && area_ran);
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(),
@@ -260,7 +260,7 @@ void test_form_constructor::form_dialog_method_caret_and_address_button() {
             click(dialog, "Command2");
         },
         &ran);
-    show_form_tag(&owner);
+    show_form_tag(&owner, *editor);
     QVERIFY(ran);
     test_support::run_queued_events();
     const QByteArray start =
@@ -279,7 +279,7 @@ void test_form_constructor::form_dialog_method_caret_and_address_button() {
             click(dialog, "Command2");
         },
         &ran);
-    show_form_tag(&owner);
+    show_form_tag(&owner, *editor);
     QVERIFY(ran);
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(),
@@ -312,7 +312,7 @@ void test_form_constructor::selection_menu_default_after_a_deletion() {
             click(dialog, "Command4");
         },
         &ran);
-    show_dropdown_list(&owner);
+    show_dropdown_list(&owner, *editor);
     QVERIFY(ran);
     QCOMPARE(editor->text_bytes(), QByteArray("<SELECT NAME=size>\r\n<OPTION VALUE=\"M\">Medium\r\n"
                                               "<OPTION VALUE=\"L\">Large\r\n</SELECT>"));
@@ -336,7 +336,7 @@ void test_form_constructor::selection_menu_default_after_a_deletion() {
             click(dialog, "Command4");
         },
         &ran);
-    show_dropdown_list(&owner);
+    show_dropdown_list(&owner, *editor);
     QVERIFY(ran);
     QCOMPARE(editor->text_bytes(), QByteArray("<SELECT>\r\n<OPTION SELECTED VALUE=\"B\">B\r\n"
                                               "<OPTION VALUE=\"C\">C\r\n</SELECT>"));
@@ -358,7 +358,7 @@ void test_form_constructor::selection_menu_default_after_a_deletion() {
             click(dialog, "Command4");
         },
         &ran);
-    show_dropdown_list(&owner);
+    show_dropdown_list(&owner, *editor);
     QVERIFY(ran);
     QCOMPARE(editor->text_bytes(), QByteArray("<SELECT>\r\n<OPTION VALUE=\"A\">A\r\n"
                                               "<OPTION VALUE=\"C\">C\r\n</SELECT>"));
@@ -396,7 +396,7 @@ void test_form_constructor::selection_menu_refusals_keep_the_list() {
             click(dialog, "Command5");  // Cancel
         },
         &ran);
-    show_dropdown_list(&owner);
+    show_dropdown_list(&owner, *editor);
     QVERIFY(ran);
     QCOMPARE(editor->text_bytes(), QByteArray());
 }

@@ -13,9 +13,9 @@
 
 #include "constructors/frames_text.h"
 #include "constructors/frames_wizard.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace frames_constructor;
 
@@ -102,7 +102,7 @@ class test_frames : public QObject {
 
   private Q_SLOTS:
     void init() {
-        main_module::initialise();
+        test_support::start_fresh();
         frames_constructor::reset_tables();
     }
     void cleanup() {
@@ -256,7 +256,7 @@ void test_frames::rows_first_walk() {
             frame_and_ok(dialog, "c", "c.htm", "Yes");
         },
         &sources);
-    frames_constructor::run(&owner);
+    frames_constructor::run(&owner, *editor);
     QVERIFY(chose && rows && columns && sources);
     test_support::run_queued_events();
     const QByteArray frameset = "<FRAMESET ROWS = 30%,70% >\r\n<FRAMESET COLS=50%,50%>\r\n" +
@@ -301,7 +301,7 @@ void test_frames::columns_first_walk() {
             }
         },
         &sources);
-    frames_constructor::run(&owner);
+    frames_constructor::run(&owner, *editor);
     QVERIFY(chose && columns && rows && sources);
     QCOMPARE(editor->text_bytes(),
              "<FRAMESET COLS = 50%,50% >\r\n<FRAMESET ROWS=20%,80%>\r\n" + line("a", "a", "auto") +
@@ -333,7 +333,7 @@ void test_frames::cancel_on_the_last_frame_inserts_nothing() {
             click(dialog, "Command2");
         },
         &sources);
-    frames_constructor::run(&owner);
+    frames_constructor::run(&owner, *editor);
     QVERIFY(chose && rows && columns && sources);
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(), QByteArray("page"));
@@ -368,7 +368,7 @@ void test_frames::too_many_commas_are_refused() {
             click(dialog, "Command2");
         },
         &columns);
-    frames_constructor::run(&owner);
+    frames_constructor::run(&owner, *editor);
     QVERIFY(chose && rows && columns);
     QCOMPARE(frames_constructor::rows_first().first_count, 100);
     QCOMPARE(editor->text_bytes(), QByteArray());

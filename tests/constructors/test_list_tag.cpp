@@ -12,9 +12,9 @@
 #include <QTest>
 
 #include "constructors/list_tag.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using list_constructor::list_fields;
 
@@ -39,7 +39,7 @@ void click(QWidget* dialog, const char* name) {
 }
 
 // Opens the list constructor and runs action in it (which must close it).
-void with_dialog(QWidget* owner, std::function<void(QWidget*)> action) {
+void with_dialog(QWidget* owner, page_editor& editor, std::function<void(QWidget*)> action) {
     bool ran = false;
     test_support::when_shown(QStringLiteral("list_tag"), [&](QWidget* dialog) {
         auto closer = qScopeGuard([dialog] {
@@ -48,7 +48,7 @@ void with_dialog(QWidget* owner, std::function<void(QWidget*)> action) {
         action(dialog);
         ran = true;
     });
-    list_constructor::show(owner);
+    list_constructor::show(owner, editor);
     QVERIFY(ran);
 }
 
@@ -59,7 +59,7 @@ class test_list_tag : public QObject {
 
   private Q_SLOTS:
     void init() {
-        main_module::initialise();
+        test_support::start_fresh();
         list_constructor::numbering_type.clear();
     }
     void cleanup() { QCOMPARE(test_support::stray_windows(), QStringList()); }
@@ -116,7 +116,7 @@ void test_list_tag::block() {
 void test_list_tag::items_enter_before_the_selected_one() {
     auto editor = test_support::make_editor();
     QWidget owner;
-    with_dialog(&owner, [](QWidget* dialog) {
+    with_dialog(&owner, *editor, [](QWidget* dialog) {
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("List1"));
         for (const char* item : {"A", "B", "C"}) enter(dialog, QLatin1String(item));
         enter(dialog, QString());  // an empty item is not entered
@@ -143,7 +143,7 @@ void test_list_tag::items_enter_before_the_selected_one() {
 void test_list_tag::numbering_unset_until_clicked_and_frames_follow_the_kind() {
     auto editor = test_support::make_editor();
     QWidget owner;
-    with_dialog(&owner, [](QWidget* dialog) {
+    with_dialog(&owner, *editor, [](QWidget* dialog) {
         auto* numbering = dialog->findChild<QGroupBox*>(QStringLiteral("Frame1"));
         auto* bullets = dialog->findChild<QGroupBox*>(QStringLiteral("Frame2"));
         QVERIFY(dialog->findChild<QRadioButton*>(QStringLiteral("Option6"))->isChecked());
@@ -162,16 +162,16 @@ void test_list_tag::numbering_unset_until_clicked_and_frames_follow_the_kind() {
     QCOMPARE(editor->text_bytes(), QByteArray("<OL>\r\n<LI>x\r\n</OL>"));
 
     editor->set_text_bytes({});
-    with_dialog(&owner, [](QWidget* dialog) {
+    with_dialog(&owner, *editor, [](QWidget* dialog) {
         click(dialog, "Option6");  // already shown selected; clicking it sets the type
         click(dialog, "Command4");
     });
     QCOMPARE(editor->text_bytes(), QByteArray("<OL TYPE=A>\r\n<LI>x\r\n</OL>"));
 
     // The close box rebuilds the window; the numbering type survives it.
-    with_dialog(&owner, [](QWidget* dialog) { dialog->close(); });
+    with_dialog(&owner, *editor, [](QWidget* dialog) { dialog->close(); });
     editor->set_text_bytes({});
-    with_dialog(&owner, [](QWidget* dialog) {
+    with_dialog(&owner, *editor, [](QWidget* dialog) {
         QCOMPARE(items_of(dialog), QStringList());
         enter(dialog, QStringLiteral("y"));
         click(dialog, "Command4");
@@ -183,7 +183,7 @@ void test_list_tag::empty_list_is_refused_and_items_stay_for_the_next_use() {
     auto editor = test_support::make_editor();
     test_support::message_recorder messages;
     QWidget owner;
-    with_dialog(&owner, [&messages](QWidget* dialog) {
+    with_dialog(&owner, *editor, [&messages](QWidget* dialog) {
         click(dialog, "Command4");
         QCOMPARE(messages.boxes.size(), 1);
         QCOMPARE(messages.boxes[0].text, QStringLiteral("Your list has no items!"));
@@ -196,13 +196,13 @@ void test_list_tag::empty_list_is_refused_and_items_stay_for_the_next_use() {
         click(dialog, "Command3");  // Cancel
     });
     QCOMPARE(editor->text_bytes(), QByteArray());
-    with_dialog(&owner, [](QWidget* dialog) {
+    with_dialog(&owner, *editor, [](QWidget* dialog) {
         QCOMPARE(items_of(dialog), QStringList({"kept"}));
         QCOMPARE(dialog->focusWidget(), dialog->findChild<QLineEdit*>(QStringLiteral("Text1")));
         click(dialog, "Command4");
     });
     QCOMPARE(editor->text_bytes(), QByteArray("<UL TYPE=square>\r\n<LI>kept\r\n</UL>"));
-    with_dialog(&owner, [](QWidget* dialog) {
+    with_dialog(&owner, *editor, [](QWidget* dialog) {
         click(dialog, "Command6");  // Clear List
         QCOMPARE(items_of(dialog), QStringList());
         click(dialog, "Command3");

@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "constructors/table_tag.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using table_constructor::table_fields;
 using table_constructor::table_problem;
@@ -33,7 +33,7 @@ class test_table_tag : public QObject {
     Q_OBJECT
 
   private Q_SLOTS:
-    void init() { main_module::initialise(); }
+    void init() { test_support::start_fresh(); }
     void cleanup() { QCOMPARE(test_support::stray_windows(), QStringList()); }
 
     void table_text_data();
@@ -159,7 +159,7 @@ void test_table_tag::inserts_in_front_of_the_selection_and_resets_on_reopening()
         dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
         closer.dismiss();
     });
-    table_constructor::show(&owner);
+    table_constructor::show(&owner, *editor);
     test_support::run_queued_events();
     const QByteArray table =
         "<TABLE COLS=2 BORDER=1 WIDTH=50% NOWRAP>\r\n<TR ALIGN=center><TD></TD><TD></TD></TR>\r\n"
@@ -186,7 +186,7 @@ void test_table_tag::inserts_in_front_of_the_selection_and_resets_on_reopening()
         closer.dismiss();
         checked = true;
     });
-    table_constructor::show(&owner);
+    table_constructor::show(&owner, *editor);
     QVERIFY(checked);
     QCOMPARE(editor->text_bytes(), "ab " + table + "word cd");  // Cancel inserts nothing
 }
@@ -222,7 +222,7 @@ void test_table_tag::message_keeps_the_dialog_and_its_fields() {
         QVERIFY(dialog->isVisible());
         checked = true;
     });
-    table_constructor::show(&owner);
+    table_constructor::show(&owner, *editor);
     QVERIFY(checked);
     QCOMPARE(editor->text_bytes(), QByteArray());
     QCOMPARE(main_module::pages().page(1).history.undo_depth(), 1);
@@ -256,7 +256,7 @@ void test_table_tag::typed_width_stays_as_typed() {
         closer.dismiss();
         checked = true;
     });
-    table_constructor::show(&owner);
+    table_constructor::show(&owner, *editor);
     QVERIFY(checked);
     QCOMPARE(editor->text_bytes(),
              "<TABLE COLS=1 WIDTH=" + typed.toLatin1() + ">\r\n<TR><TD></TD></TR>\r\n</TABLE>");

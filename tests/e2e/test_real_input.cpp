@@ -36,7 +36,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/recovery.h"
@@ -48,6 +47,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 // Last, and without the macros that clash with Qt's names.
 #include <X11/Xlib.h>
@@ -458,7 +458,7 @@ void test_real_input::zoom_and_go_to_line_keys() {
 // with its match selected, and the editor has the keys: a typed x replaces the match.
 void test_real_input::find_in_project_by_keys() {
     window_->editor()->set_text_bytes("one needle\r\ntwo");
-    store_page();
+    pages().store_page();
     pages().resize(2);
     pages().page(2).page_text = text_rope(QByteArray("a\r\nneedle b"));
     press_combination({XK_f, 1 | 2});

@@ -5,9 +5,9 @@
 #include <QAccessible>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 class test_editor_accessibility : public QObject {
     Q_OBJECT
@@ -93,13 +93,13 @@ void test_editor_accessibility::caret_and_selection_both_ways() {
 
 // A screen reader names the editor as the page button under it names the page.
 void test_editor_accessibility::named_by_its_page() {
-    main_module::initialise();
+    test_support::start_fresh();
     auto editor = test_support::make_editor();
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(editor.get());
     QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Web Page 1 - Untitled"));
     main_module::pages().page(1).page_name = QStringLiteral("index.htm");
     QCOMPARE(shown->text(QAccessible::Name), QStringLiteral("Web Page 1 - index.htm"));
-    main_module::initialise();
+    test_support::start_fresh();
 }
 
 QTEST_MAIN(test_editor_accessibility)

@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 namespace {
 

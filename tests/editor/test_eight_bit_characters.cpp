@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
 #include "text/text_codec.h"
@@ -90,8 +89,8 @@ void test_eight_bit_characters::drawn_as_windows_1252() {
 }
 
 void test_eight_bit_characters::copied_as_before() {
-    main_module::initialise();
-    QCOMPARE(text_codec::to_qstring(QByteArray("\x93\x94\x80\x85\x81")),
+    QCOMPARE(text_codec::to_qstring(QByteArray("\x93\x94\x80\x85\x81"),
+                                    page_format::encoding::eight_bit),
              QString::fromUtf16(u"\u201C\u201D\u20AC\u2026\u0081"));
 }
 

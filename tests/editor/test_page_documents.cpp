@@ -8,10 +8,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ void test_page_documents::the_view_follows_the_caret_after_undo() {
     editor->set_selection_start(page.size() - 3);
     editor->show_caret();
     test_support::type_text(editor.get(), QStringLiteral("x"));
-    undo_history::undo();
+    undo_history::undo(*editor);
     QCOMPARE(editor->text_bytes(), page);
     QCOMPARE(editor->selection_start(), page.size() - 3);
     const long caret_line = editor->SendScintilla(sci::SCI_LINEFROMPOSITION,

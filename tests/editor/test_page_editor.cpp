@@ -6,9 +6,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 using namespace main_module;
@@ -91,7 +91,8 @@ void test_page_editor::characters_beyond_eight_bits_become_references_data() {
 void test_page_editor::characters_beyond_eight_bits_become_references() {
     QFETCH(QString, typed);
     QFETCH(QByteArray, expected);
-    QCOMPARE(text_codec::from_qstring(typed), expected);
+    QCOMPARE(text_codec::from_qstring(typed, main_module::pages().current().page_encoding),
+             expected);
     auto editor = test_support::make_editor();
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
     QApplication::sendEvent(editor.get(), &press);
@@ -247,7 +248,7 @@ void test_page_editor::printable_key_with_ctrl_super_alt_or_altgr() {
     QFETCH(int, undo_levels);
     auto editor = test_support::make_editor();
     editor->set_text_bytes("hello world");
-    store_page();
+    pages().store_page();
     editor->select_range(2, 3);
     QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
     QApplication::sendEvent(editor.get(), &press);

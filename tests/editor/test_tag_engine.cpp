@@ -3,10 +3,10 @@
 
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/tag_engine.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -80,7 +80,7 @@ void test_tag_engine::insertion() {
     auto editor = test_support::make_editor();
     editor->set_text_bytes(text);
     editor->select_range(sel_start, sel_length);
-    wrap ? wrap_tag_pair(open, close) : insert_tag_pair(open, close);
+    wrap ? wrap_tag_pair(*editor, open, close) : insert_tag_pair(*editor, open, close);
     QCOMPARE(pages().page(1).history.undo_depth(), 2);  // the snapshot is taken in every case
     test_support::run_queued_events();
     QCOMPARE(editor->text_bytes(), expected);
@@ -90,8 +90,8 @@ void test_tag_engine::insertion() {
 
 void test_tag_engine::two_insertions_before_the_keystrokes_run() {
     auto editor = test_support::make_editor();
-    wrap_tag_pair("<B>", "</B>");
-    wrap_tag_pair("<I>", "</I>");
+    wrap_tag_pair(*editor, "<B>", "</B>");
+    wrap_tag_pair(*editor, "<I>", "</I>");
     // Both insertions land at the caret behind the first; then eight steps to the left.
     QCOMPARE(editor->text_bytes(), QByteArray("<B></B><I></I>"));
     test_support::run_queued_events();
@@ -118,15 +118,15 @@ void test_tag_engine::insertions_store_the_page_as_changed() {
     auto editor = test_support::make_editor();
     editor->set_text_bytes("abc");
     mark_saved(1, QStringLiteral("/tmp/saved.htm"), editor->text());
-    QVERIFY(!page_unsaved(1));
-    wrap_tag_pair(open, close);
+    QVERIFY(!pages().page_unsaved(1));
+    wrap_tag_pair(*editor, open, close);
     QCOMPARE(pages().page(1).page_text, text);  // before any queued key has run
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
     test_support::run_queued_events();
     QCOMPARE(pages().page(1).page_text, text);
     QCOMPARE(pages().page(1).page_caret, caret);
     QCOMPARE(pages().page(1).page_file_path, QStringLiteral("/tmp/saved.htm"));
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
 }
 
 QTEST_MAIN(test_tag_engine)

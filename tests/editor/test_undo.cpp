@@ -5,10 +5,10 @@
 #include <QTest>
 #include <vector>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -47,7 +47,7 @@ void test_undo::one_character_then_undo() {
     test_support::type_text(editor_.get(), QStringLiteral("x"));
     QCOMPARE(editor_->text_bytes(), QByteArray("x"));
     QVERIFY(main_module::undo_enabled());
-    undo_history::undo();
+    undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray());
     QCOMPARE(editor_->selection_start(), qsizetype(0));
     QVERIFY(!main_module::undo_enabled());
@@ -59,25 +59,25 @@ void test_undo::twenty_five_characters_keep_nineteen_undos() {
     QCOMPARE(pages().page(1).history.undo_depth(), 20);
     for (int i = 0; i < 19; ++i) {
         QVERIFY2(main_module::undo_enabled(), qPrintable(QString::number(i)));
-        undo_history::undo();
+        undo_history::undo(*editor_);
     }
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
     QCOMPARE(pages().page(1).page_text, QByteArray("abcdef"));
     QCOMPARE(pages().page(1).history.undo_depth(), 1);
     QVERIFY(!main_module::undo_enabled());
-    undo_history::undo();  // the base level is never restored
+    undo_history::undo(*editor_);  // the base level is never restored
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
 }
 
 void test_undo::full_history_drops_the_oldest_level() {
     for (int i = 0; i < 19; ++i) {
         editor_->set_text_bytes(QByteArray::number(i));
-        undo_history::push_undo(1);
+        undo_history::push_undo(*editor_);
     }
     QCOMPARE(pages().page(1).history.undo_depth(), 20);
     QCOMPARE(pages().page(1).history.undo_text(1), QByteArray());
     editor_->set_text_bytes("new");
-    undo_history::push_undo(1);
+    undo_history::push_undo(*editor_);
     QCOMPARE(pages().page(1).history.undo_depth(), 20);
     QCOMPARE(pages().page(1).history.undo_text(1), QByteArray("0"));  // the old base level is gone
     QCOMPARE(pages().page(1).history.undo_text(19), QByteArray("18"));
@@ -87,10 +87,10 @@ void test_undo::full_history_drops_the_oldest_level() {
 void test_undo::undo_restores_the_snapshot_caret() {
     editor_->set_text_bytes("hello world");
     editor_->set_selection_start(5);
-    undo_history::push_undo(1);
+    undo_history::push_undo(*editor_);
     editor_->set_text_bytes("changed text");
     editor_->set_selection_start(2);
-    undo_history::undo();
+    undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("hello world"));
     QCOMPARE(editor_->selection_start(), qsizetype(5));
     QCOMPARE(editor_->selection_length(), qsizetype(0));
@@ -108,15 +108,15 @@ void test_undo::keys_that_change_nothing_leave_the_page_saved() {
     QCOMPARE(pages().page(1).history.undo_depth(), 1);
     QVERIFY(!main_module::undo_enabled());
     QCOMPARE(pages().page(1).page_file_path, QStringLiteral("/tmp/a.htm"));
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
     QCOMPARE(pages().page(1).page_caret, qsizetype(1));
     QCOMPARE(pages().page(1).page_text, QByteArray("abc"));
 
     // A typed character counts; taking it back again makes the text what was saved.
     test_support::type_text(editor_.get(), QStringLiteral("x"));
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
     test_support::press_key(editor_.get(), Qt::Key_Backspace);
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
 }
 
 void test_undo::delete_and_backspace_take_snapshots() {
@@ -128,9 +128,9 @@ void test_undo::delete_and_backspace_take_snapshots() {
     test_support::press_key(editor_.get(), Qt::Key_Backspace);
     QCOMPARE(editor_->text_bytes(), QByteArray("ad"));
     QCOMPARE(pages().page(1).history.undo_depth(), 3);
-    undo_history::undo();
+    undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("abd"));
-    undo_history::undo();
+    undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("abcd"));
 }
 
@@ -140,13 +140,13 @@ void test_undo::base_level_changes_nothing() {
     pages().switch_to_page(2, shown_text::drop);
     editor_->set_text_bytes("kept");
     QVERIFY(!main_module::undo_enabled());
-    undo_history::undo();
+    undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
     QCOMPARE(pages().page(2).history.undo_depth(), 1);
-    undo_history::push_undo(2);
-    undo_history::undo();
+    undo_history::push_undo(*editor_);
+    undo_history::undo(*editor_);
     QVERIFY(!main_module::undo_enabled());
-    undo_history::undo();  // the base level stays where it is
+    undo_history::undo(*editor_);  // the base level stays where it is
     QCOMPARE(editor_->text_bytes(), QByteArray("kept"));
 }
 
@@ -197,7 +197,7 @@ void test_undo::random_edits_on_a_large_page_undo_exactly() {
     QCOMPARE(pages().page(1).history.undo_depth(), max_undo_depth);
     while (!restorable.empty()) {
         QVERIFY2(main_module::undo_enabled(), qPrintable(context));
-        undo_history::undo();
+        undo_history::undo(*editor_);
         QVERIFY2(editor_->text_bytes() == restorable.back(), qPrintable(context));
         QVERIFY2(pages().page(1).page_text == restorable.back(), qPrintable(context));
         restorable.pop_back();
@@ -209,12 +209,12 @@ void test_undo::redo_steps_forward_through_the_twenty_levels() {
     const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxy");
     test_support::type_text(editor_.get(), typed);
     QVERIFY(!main_module::redo_enabled());
-    for (int i = 0; i < 19; ++i) undo_history::undo();
+    for (int i = 0; i < 19; ++i) undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
     // Forward again, one typed character at a time, each with the caret behind it.
     for (int i = 1; i <= 19; ++i) {
         QVERIFY2(main_module::redo_enabled(), qPrintable(QString::number(i)));
-        undo_history::redo();
+        undo_history::redo(*editor_);
         QCOMPARE(editor_->text_bytes(), typed.left(6 + i).toLatin1());
         QCOMPARE(editor_->selection_start(), qsizetype(6 + i));
         QCOMPARE(pages().page(1).page_text, typed.left(6 + i).toLatin1());
@@ -222,26 +222,26 @@ void test_undo::redo_steps_forward_through_the_twenty_levels() {
         QVERIFY(main_module::undo_enabled());
     }
     QVERIFY(!main_module::redo_enabled());
-    undo_history::redo();  // nothing more to redo
+    undo_history::redo(*editor_);  // nothing more to redo
     QCOMPARE(editor_->text_bytes(), typed.toLatin1());
     QCOMPARE(pages().page(1).history.undo_depth(), 20);
     // Undo goes down all 19 levels again.
-    for (int i = 0; i < 19; ++i) undo_history::undo();
+    for (int i = 0; i < 19; ++i) undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdef"));
 }
 
 void test_undo::redo_at_a_full_history_keeps_the_levels() {
     test_support::type_text(editor_.get(), QStringLiteral("abcdefghijklmnopqrstuvwxy"));
     QCOMPARE(pages().page(1).history.undo_depth(), 20);
-    undo_history::undo();
-    undo_history::undo();
-    undo_history::redo();
-    undo_history::redo();
+    undo_history::undo(*editor_);
+    undo_history::undo(*editor_);
+    undo_history::redo(*editor_);
+    undo_history::redo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdefghijklmnopqrstuvwxy"));
     QCOMPARE(pages().page(1).history.undo_depth(), 20);
     // The next change drops the oldest level as usual, and the 19 Undos reach the same text.
     test_support::type_text(editor_.get(), QStringLiteral("z"));
-    for (int i = 0; i < 19; ++i) undo_history::undo();
+    for (int i = 0; i < 19; ++i) undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("abcdefg"));
     QVERIFY(!main_module::undo_enabled());
 }
@@ -257,8 +257,8 @@ void test_undo::a_change_ends_redo_data() {
 void test_undo::a_change_ends_redo() {
     QFETCH(QString, change);
     test_support::type_text(editor_.get(), QStringLiteral("abcd"));
-    undo_history::undo();
-    undo_history::undo();
+    undo_history::undo(*editor_);
+    undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("ab"));
     QVERIFY(main_module::redo_enabled());
     if (change == QLatin1String("typing")) {
@@ -267,13 +267,13 @@ void test_undo::a_change_ends_redo() {
         editor_->set_selection_start(0);
         test_support::press_key(editor_.get(), Qt::Key_Delete);
     } else if (change == QLatin1String("push_undo")) {
-        undo_history::push_undo(1);
+        undo_history::push_undo(*editor_);
     } else {
         undo_history::forget_redo(1);
     }
     const QByteArray after = editor_->text_bytes();
     QVERIFY(!main_module::redo_enabled());
-    undo_history::redo();
+    undo_history::redo(*editor_);
     QCOMPARE(editor_->text_bytes(), after);
     QVERIFY(pages().page(1).history.redo_states().empty());
 }

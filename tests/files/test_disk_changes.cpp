@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include "chooser_driver.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/disk_changes.h"
@@ -23,6 +22,7 @@
 #include "files/recovery.h"
 #include "kit/commands.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace chooser_driver;
@@ -157,7 +157,7 @@ void test_disk_changes::save_over_a_changed_file_asks() {
                   QMessageBox::No);
     }
     QCOMPARE(read_file(path_), written ? QByteArray("typed as loaded\r\n") : before);
-    QCOMPARE(page_unsaved(1), !written);
+    QCOMPARE(pages().page_unsaved(1), !written);
     // Once saved, the page's file is what it wrote: the next save asks nothing.
     if (written) {
         commands::run(QStringLiteral("save"));
@@ -224,16 +224,16 @@ void test_disk_changes::activation_offers_a_reload() {
               typed ? QMessageBox::No : QMessageBox::Yes);
     if (answer == QMessageBox::No) {
         QCOMPARE(editor_->text_bytes(), shown);
-        QVERIFY(page_unsaved(1));
+        QVERIFY(pages().page_unsaved(1));
         return;
     }
     QCOMPARE(editor_->text_bytes(), read_file(path_));
     QCOMPARE(pages().page(1).page_text.bytes(), read_file(path_));
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
     // A save now asks nothing: the page holds the file as it is.
     commands::run(QStringLiteral("save"));
     QCOMPARE(messages.boxes.size(), 1);
-    undo_history::undo();
+    undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), shown);
 }
 
@@ -268,7 +268,7 @@ void test_disk_changes::reload_of_a_page_not_shown() {
     QCOMPARE(messages.boxes[0].text, reload_question(other));
     QCOMPARE(pages().page(2).page_text.bytes(), QByteArray("other page, changed\r\n"));
     QCOMPARE(editor_->text_bytes(), QByteArray("as loaded\r\n"));
-    QVERIFY(!page_unsaved(2));
+    QVERIFY(!pages().page_unsaved(2));
 }
 
 // The window's activation itself runs the check, and not while a modal dialog is up.
@@ -307,7 +307,7 @@ void test_disk_changes::recovery_file_follows_declined_saves_and_reloads() {
     commands::run(QStringLiteral("save"));
     QCOMPARE(messages.boxes.size(), 1);
     QCOMPARE(messages.boxes[0].text, replace_question(path_));
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
     QVERIFY(recovery::keep_unsaved_pages());
     QCOMPARE(kept_texts(), QList<QByteArray>{"typed, not saved\r\n"});
 
@@ -316,7 +316,7 @@ void test_disk_changes::recovery_file_follows_declined_saves_and_reloads() {
     QCOMPARE(editor_->text_bytes(), QByteArray("written by another program"));
     QVERIFY(kept_texts().isEmpty());  // at once, without waiting for the journal's next look
 
-    undo_history::undo();
+    undo_history::undo(*editor_);
     QCOMPARE(editor_->text_bytes(), QByteArray("typed, not saved\r\n"));
     QVERIFY(recovery::keep_unsaved_pages());
     QCOMPARE(kept_texts(), QList<QByteArray>{"typed, not saved\r\n"});

@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "chooser_driver.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using file_chooser::kind;
 using namespace chooser_driver;

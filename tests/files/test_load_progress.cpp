@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/load_progress.h"
 #include "files/page_files.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -50,7 +50,7 @@ page_state state_of(const page_editor* editor) {
             page.page_encoding,
             page.page_line_end,
             page.history.undo_depth(),
-            page_unsaved(pages().current_page())};
+            pages().page_unsaved(pages().current_page())};
 }
 
 // Runs look on the progress box once it is shown during the load (the box lives until the

@@ -4,13 +4,13 @@
 #include <QTest>
 
 #include "chooser_driver.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_commands.h"
 #include "files/load_question.h"
 #include "files/page_files.h"
 #include "kit/commands.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace chooser_driver;
@@ -139,7 +139,7 @@ void test_load_question::missing_page_file_of_a_project_is_not_made() {
     QCOMPARE(pages().page_count(), 2);
     QCOMPARE(pages().page(2).page_text.bytes(), QByteArray());
     QVERIFY(!QFile::exists(dir_ + QStringLiteral("/new.htm")));
-    QVERIFY(!page_unsaved(2));
+    QVERIFY(!pages().page_unsaved(2));
     // Its first save makes it.
     pages().switch_to_page(2);
     editor_->set_text_bytes("new page");

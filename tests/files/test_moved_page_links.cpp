@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "chooser_driver.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/page_files.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace chooser_driver;
@@ -95,17 +95,17 @@ void test_moved_page_links::references_follow_when_asked() {
                                        : index;
     const QByteArray sub_after =
         yes ? QByteArray("<a href='../archive/news.htm?x=1'>News</a>") : sub;
-    QCOMPARE(page_text_now(2).bytes(), index_after);
-    QCOMPARE(page_text_now(3).bytes(), sub_after);
-    QCOMPARE(page_text_now(4).bytes(), other);
-    QCOMPARE(page_unsaved(2), yes);
-    QCOMPARE(page_unsaved(3), yes);
-    QVERIFY(!page_unsaved(4));
+    QCOMPARE(pages().page_text_now(2).bytes(), index_after);
+    QCOMPARE(pages().page_text_now(3).bytes(), sub_after);
+    QCOMPARE(pages().page_text_now(4).bytes(), other);
+    QCOMPARE(pages().page_unsaved(2), yes);
+    QCOMPARE(pages().page_unsaved(3), yes);
+    QVERIFY(!pages().page_unsaved(4));
     if (!yes) return;
     // One Undo on each changed page brings it back as it was.
     for (const int n : {2, 3}) {
         pages().switch_to_page(n);
-        undo_history::undo();
+        undo_history::undo(*editor_);
         QCOMPARE(editor_->text_bytes(), texts[n - 1]);
     }
 }

@@ -13,13 +13,13 @@
 #include <algorithm>
 
 #include "chooser_driver.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/file_commands.h"
 #include "files/page_files.h"
 #include "kit/commands.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace chooser_driver;
@@ -84,13 +84,13 @@ void test_page_files::initTestCase() {
 void test_page_files::init() {
     editor_ = test_support::make_editor();
     button_ = std::make_unique<QPushButton>();
-    set_page_caption_hook([this](const QString& caption) { button_->setText(caption); });
+    QObject::connect(&main_module::pages(), &main_module::project::caption_shown, button_.get(),
+                     &QPushButton::setText);
     dir_ = test_support::make_temp_dir();
 }
 
 void test_page_files::cleanup() {
     QCOMPARE(test_support::stray_windows(), QStringList());
-    set_page_caption_hook({});
     button_.reset();
     editor_.reset();
 }
@@ -144,7 +144,7 @@ void test_page_files::save_as_and_open_keep_every_byte() {
     QCOMPARE(button_->text(), QStringLiteral("Web Page 2 - round.htm"));
     QCOMPARE(pages().page(2).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
     QCOMPARE(pages().page(2).page_file_path, path);
-    QVERIFY(!page_unsaved(2));
+    QVERIFY(!pages().page_unsaved(2));
     QVERIFY(!QFile::exists(dir_ + QStringLiteral("/old/zk~htmtemp.htm")));
 }
 
@@ -298,7 +298,7 @@ void test_page_files::save_where_nothing_can_be_written() {
     // The page keeps its own file and stays unsaved.
     QCOMPARE(pages().page(1).page_file_path,
              through_chooser ? dir_ + QStringLiteral("/earlier.htm") : target);
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
     QCOMPARE(pages().page(1).page_name, QStringLiteral("page.htm"));
     QCOMPARE(read_file(kept), kept_before);
 }
@@ -319,7 +319,7 @@ void test_page_files::read_only_page_file_is_not_replaced() {
     QCOMPARE(read_file(path), QByteArray("old text"));
     QCOMPARE(pages().page(1).page_file_path,
              path);  // still the page's own file, and the page not saved
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
 }
 
 void test_page_files::save_as_asks_before_replacing_another_file_data() {

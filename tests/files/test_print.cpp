@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/print_dialog.h"
 #include "files/printer_codes.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 namespace {
 

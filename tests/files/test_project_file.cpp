@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include "chooser_driver.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/file_commands.h"
@@ -20,6 +19,7 @@
 #include "files/project_file.h"
 #include "kit/commands.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace chooser_driver;
@@ -65,8 +65,13 @@ struct table_state {
 };
 
 table_state state_now() {
-    table_state state{pages().page_count(), pages().current_page(), {}, {}, {}, {},
-                      editor->text_bytes()};
+    table_state state{pages().page_count(),
+                      pages().current_page(),
+                      {},
+                      {},
+                      {},
+                      {},
+                      pages().page_text_now(pages().current_page()).bytes()};
     for (int page = 1; page <= pages().page_count(); ++page) {
         state.names << pages().page(page).page_name;
         state.files << pages().page(page).page_file_path;
@@ -115,13 +120,13 @@ void test_project_file::initTestCase() {
 void test_project_file::init() {
     editor_ = test_support::make_editor();
     button_ = std::make_unique<QPushButton>();
-    set_page_caption_hook([this](const QString& caption) { button_->setText(caption); });
+    QObject::connect(&main_module::pages(), &main_module::project::caption_shown, button_.get(),
+                     &QPushButton::setText);
     dir_ = test_support::make_temp_dir();
 }
 
 void test_project_file::cleanup() {
     QCOMPARE(test_support::stray_windows(), QStringList());
-    set_page_caption_hook({});
     button_.reset();
     editor_.reset();
 }
@@ -142,7 +147,7 @@ void test_project_file::three_pages(bool saved) {
         }
     }
     pages().switch_to_page(1, shown_text::drop);
-    editor->set_text_bytes(pages().page(1).page_text);
+    editor_->set_text_bytes(pages().page(1).page_text);
 }
 
 void test_project_file::save_project_in(const QString& directory, const QString& name) {
@@ -183,7 +188,7 @@ void test_project_file::every_page_unsaved_is_saved_first() {
     std::function<void()> expect_page = [&] {
         when_shown(QStringLiteral("saveas_dialog"), [&](QWidget* chooser) {
             offered << QString::number(pages().current_page()) + ' ' + name_box(chooser)->text() +
-                           ' ' + QString::fromLatin1(editor->text_bytes());
+                           ' ' + QString::fromLatin1(editor_->text_bytes());
             QVERIFY(directories(chooser)->set_path(dir_));
             if (offered.size() < 3)
                 expect_page();
@@ -263,7 +268,7 @@ void test_project_file::load_page_by_page() {
         QCOMPARE(pages().page(page).page_temp_path, dir_ + QStringLiteral("/zk~htmtemp.htm"));
         // Each page has its file as its own and holds what the file holds: it is saved.
         QCOMPARE(pages().page(page).page_file_path, dir_ + '/' + pages().page(page).page_name);
-        QVERIFY(!page_unsaved(page));
+        QVERIFY(!pages().page_unsaved(page));
     }
     QVERIFY(file_chooser::existing(file_chooser::kind::project_open_dialog));
 }
@@ -320,7 +325,7 @@ void test_project_file::malformed_project_changes_nothing() {
     }
     three_pages(false);
     pages().switch_to_page(2, shown_text::drop);
-    editor->set_text_bytes(pages().page(2).page_text);
+    editor_->set_text_bytes(pages().page(2).page_text);
     const table_state before = state_now();
     test_support::message_recorder recorder;
 
@@ -370,13 +375,13 @@ void test_project_file::cancelled_load_changes_nothing() {
                record("index.htm", dir_ + "/index.htm") + record("about.htm", dir_ + "/about.htm"));
     three_pages(false);
     pages().switch_to_page(2, shown_text::drop);
-    editor->set_text_bytes(pages().page(2).page_text);
+    editor_->set_text_bytes(pages().page(2).page_text);
     const table_state before = state_now();
-    const text_rope shown = editor->text();
+    const text_rope shown = editor_->text();
     const auto histories = [] {
         QList<std::pair<int, bool>> kept;  // each page's undo depth, and whether it is unsaved
         for (int page = 1; page <= pages().page_count(); ++page)
-            kept.append({pages().page(page).history.undo_depth(), page_unsaved(page)});
+            kept.append({pages().page(page).history.undo_depth(), pages().page_unsaved(page)});
         return kept;
     };
     const auto histories_before = histories();
@@ -392,7 +397,7 @@ void test_project_file::cancelled_load_changes_nothing() {
     QVERIFY(recorder.boxes.isEmpty());  // nothing more is said
     QVERIFY(state_now() == before);
     QCOMPARE(histories(), histories_before);
-    QVERIFY(editor->text().same_version(shown));
+    QVERIFY(editor_->text().same_version(shown));
 }
 
 void test_project_file::long_page_paths_data() {

@@ -18,11 +18,11 @@
 #include <QTimer>
 #include <atomic>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/recovery.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "fuzz_support.h"
 #include "main_window/hide_tags.h"
+#include "text/project.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ QByteArray naive_blank_tags(QByteArray text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
+    page_editor* const editor = &fuzz_support::editor();
     if (size < 2) return 0;
     const QByteArray page(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
     const qsizetype caret = page.isEmpty() ? 0 : (data[0] << 8 | data[1]) % (page.size() + 1);
@@ -35,15 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     editor->set_text_bytes(page);
     editor->set_selection_start(caret);
 
-    hide_tags::hide();
+    hide_tags::hide(*editor);
     const QByteArray hidden = editor->text_bytes();
     fuzz_support::require(hidden == naive_blank_tags(page), "exactly the tags blanked");
     fuzz_support::require(hide_tags::blank_tags(page) == hidden, "blank_tags is what is shown");
     fuzz_support::require(editor->locked(), "the editor is locked while tags are hidden");
     fuzz_support::require(editor->selection_start() == caret, "the caret stays where it was");
-    fuzz_support::require(QByteArray(text_with_tags) == page, "the page with its tags is kept");
+    fuzz_support::require(hide_tags::text_with_tags().bytes() == page,
+                          "the page with its tags is kept");
 
-    hide_tags::restore();
+    hide_tags::restore(*editor);
     fuzz_support::require(editor->text_bytes() == page, "restore gives the original bytes");
     fuzz_support::require(!editor->locked(), "the editor is unlocked");
     fuzz_support::require(editor->selection_start() == caret, "the caret comes back");

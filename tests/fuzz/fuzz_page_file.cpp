@@ -10,10 +10,10 @@
 #include <QFile>
 #include <cstdint>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/page_files.h"
 #include "fuzz_support.h"
+#include "text/project.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ QByteArray large_content(const QByteArray& content) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
+    page_editor* const editor = &fuzz_support::editor();
     if (size == 0) return 0;
     const auto shape = kind(data[0] % uint8_t(kind::count));
     QByteArray content(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/project_file.h"
 #include "fuzz_support.h"
+#include "text/project.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ struct page_table_state {
 
     static page_table_state take() {
         using namespace main_module;
+        page_editor* const editor = &fuzz_support::editor();
         page_table_state state{pages().page_count(), pages().current_page(), {}, {}, {}, {},
                                editor->text_bytes()};
         for (int p = 1; p <= pages().page_count(); ++p) {
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
+    page_editor* const editor = &fuzz_support::editor();
     const std::optional<QByteArray> sandboxed =
         under_sandbox(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!sandboxed) return 0;

@@ -10,8 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
+#include "kit/dialog_support.h"
+#include "text/project.h"
 
 namespace fuzz_support {
 namespace {
@@ -22,10 +23,11 @@ QString& sandbox_path() {
 }
 
 QApplication* application = nullptr;
+page_editor* fuzzed_editor = nullptr;
 
 void shut_down() {
-    delete main_module::editor;
-    main_module::editor = nullptr;
+    delete fuzzed_editor;
+    fuzzed_editor = nullptr;
     delete application;
     application = nullptr;
     remove_sandbox();
@@ -39,7 +41,7 @@ void initialise() {
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application = new QApplication(argc, argv);
-    main_module::editor = new page_editor;
+    fuzzed_editor = new page_editor;
     // Made now, so that the keyboard's registry outlives the application, which shut_down
     // ends first (the tag engine's caret keys use the keyboard).
     (void)QInputDevice::primaryKeyboard();
@@ -78,9 +80,15 @@ void require(bool holds, const char* property) {
     std::abort();
 }
 
+page_editor& editor() {
+    return *fuzzed_editor;
+}
+
 void reset_state() {
-    main_module::initialise();
-    main_module::editor->set_text_bytes({});
+    discard_kept_dialogs();
+    main_module::pages().reset();
+    main_module::pages().set_view(fuzzed_editor);
+    fuzzed_editor->set_text_bytes({});
 }
 
 }  // namespace fuzz_support

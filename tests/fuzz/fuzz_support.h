@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class page_editor;
+
 namespace fuzz_support {
 
 // Makes the application, the editor and the sandbox. The LLVMFuzzerInitialize of
@@ -24,7 +26,10 @@ void put_file(const QString& name, const QByteArray& bytes);
 // Aborts with a message when a property does not hold: libFuzzer reports it as a crash.
 void require(bool holds, const char* property);
 
-// Start-up state: one empty page, browsers cleared.
+// The editor made by initialise, showing the pages.
+page_editor& editor();
+
+// Start-up state: one empty page shown in the editor.
 void reset_state();
 
 }  // namespace fuzz_support

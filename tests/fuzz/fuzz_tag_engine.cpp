@@ -8,10 +8,10 @@
 #include <QCoreApplication>
 #include <cstdint>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/tag_engine.h"
 #include "fuzz_support.h"
+#include "text/project.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ qsizetype after_left_steps(const QByteArray& text, qsizetype position, qsizetype
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace main_module;
+    page_editor* const editor = &fuzz_support::editor();
     if (size < 6) return 0;
     const bool insert = data[0] & 1;
     const QByteArray rest(reinterpret_cast<const char*>(data + 6), qsizetype(size - 6));
@@ -41,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     editor->set_text_bytes(page);
     editor->select_range(start, length);
     if (insert) {
-        insert_tag_pair(open, close);
+        insert_tag_pair(*editor, open, close);
     } else {
-        wrap_tag_pair(open, close);
+        wrap_tag_pair(*editor, open, close);
     }
     QCoreApplication::sendPostedEvents();
 

@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/page_files.h"
 #include "kit/commands.h"
@@ -19,6 +18,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -101,7 +101,7 @@ void test_check_site::lists_and_goes_to_rows() {
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(pages().current_page(), 1);
     QCOMPARE(editor()->selected_bytes(), QByteArray("about.htm#team"));
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
 }
 
 QTEST_MAIN(test_check_site)

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
@@ -23,6 +22,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -75,8 +75,8 @@ void test_command_line::cleanup() {
 }
 
 void test_command_line::page_management_back_to(int page) {
-    while (pages().current_page() > page) page_management::back();
-    while (pages().current_page() < page) page_management::next();
+    while (pages().current_page() > page) page_management::back(window_.get());
+    while (pages().current_page() < page) page_management::next(window_.get());
 }
 
 QString test_command_line::write_file(const QString& name, const QByteArray& text) {
@@ -134,7 +134,7 @@ void test_command_line::files_open_as_pages() {
         // The file is the page's own, and the page holds what it holds.
         if (contents.contains(name))
             QCOMPARE(pages().page(page).page_file_path, QDir(directory_).filePath(name));
-        QVERIFY(!page_unsaved(page));
+        QVERIFY(!pages().page_unsaved(page));
         const QString beside_file = QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm"));
         QCOMPARE(pages().page(page).page_temp_path,
                  contents.contains(name) ? beside_file : default_temp_path());

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
@@ -17,6 +16,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -81,7 +81,7 @@ void test_desktop_keys::type(const QString& text) {
 
 void test_desktop_keys::make_pages(int count) {
     while (pages().page_count() < count) page_management::append_untitled_page();
-    while (pages().current_page() > 1) page_management::back();
+    while (pages().current_page() > 1) page_management::back(window_.get());
 }
 
 void test_desktop_keys::redo_keys_follow_each_page() {
@@ -123,13 +123,13 @@ void test_desktop_keys::redo_keys_follow_each_page() {
 
 void test_desktop_keys::redo_moves_with_its_page_when_a_page_is_deleted() {
     make_pages(3);
-    page_management::next();
+    page_management::next(window_.get());
     type(QStringLiteral("two"));
-    page_management::next();
+    page_management::next(window_.get());
     type(QStringLiteral("three"));
     key(Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("thre"));
-    page_management::back();
+    page_management::back(window_.get());
     test_support::message_recorder messages;  // answers Yes
     page_management::delete_current_page();
     QCOMPARE(pages().current_page(), 2);
@@ -236,7 +236,7 @@ void test_desktop_keys::page_list_works_with_arrows_and_enter() {
     QFETCH(int, presses);
     QFETCH(int, page);
     make_pages(3);
-    page_management::next();
+    page_management::next(window_.get());
     bool shown = false;
     test_support::when_shown(QStringLiteral("view_pages_window"), [&](QWidget* list_window) {
         shown = true;
@@ -298,13 +298,13 @@ void test_desktop_keys::f3_with_nothing_looked_for_opens_the_dialog() {
 void test_desktop_keys::f3_after_find_next_typed_in_the_dialog_goes_on() {
     type(QStringLiteral("ab ab ab"));
     page_editor* editor = window_->editor();
-    test_support::when_shown(QStringLiteral("find_dialog"), [](QWidget* dialog) {
+    test_support::when_shown(QStringLiteral("find_dialog"), [editor](QWidget* dialog) {
         auto* find_box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
         QVERIFY(test_support::wait_for_focus(find_box));  // the dialog's activation ends first
         QTest::keyClicks(find_box, QStringLiteral("ab"));
         QTest::keyClick(find_box, Qt::Key_Return);
-        QCOMPARE(main_module::editor->selection_start(), qsizetype(0));
-        QCOMPARE(main_module::editor->selection_length(), qsizetype(2));
+        QCOMPARE(editor->selection_start(), qsizetype(0));
+        QCOMPARE(editor->selection_length(), qsizetype(2));
         QTest::keyClick(find_box, Qt::Key_Escape);
     });
     key(Qt::Key_F, Qt::ControlModifier);

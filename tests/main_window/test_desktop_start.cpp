@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/chooser_folder.h"
 #include "files/chooser_lists.h"
@@ -21,6 +20,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;

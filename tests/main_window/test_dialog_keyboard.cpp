@@ -18,7 +18,6 @@
 #include <functional>
 #include <vector>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/chooser_lists.h"
 #include "files/file_chooser.h"
@@ -29,6 +28,7 @@
 #include "main_window/start_up.h"
 #include "support/test_support.h"
 #include "tag_dialogs/color_tags.h"
+#include "text/project.h"
 
 using namespace main_module;
 

@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "files/file_chooser.h"
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
@@ -33,6 +32,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 namespace {
 

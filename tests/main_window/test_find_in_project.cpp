@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/recovery.h"
 #include "kit/commands.h"
@@ -23,6 +22,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -91,7 +91,7 @@ void test_find_in_project::cleanup() {
 
 void test_find_in_project::three_pages() {
     editor()->set_text_bytes("<p class=old>old caf\xe9</p>\r\n<b>OLD</b>\r\n");
-    store_page();
+    pages().store_page();
     const auto add = [](const QByteArray& text, page_format::encoding encoding, const char* name) {
         web_page& page = pages().page(pages().append_page());
         page.page_text = text;
@@ -202,7 +202,7 @@ void test_find_in_project::enter_and_a_double_click_show_the_match() {
     QCOMPARE(status(), QString());
     // A page changed since the search is still shown, with a word about it.
     editor()->set_text_bytes("new text");
-    store_page();
+    pages().store_page();
     list->setCurrentIndex(list->model()->index(5, 0));
     QTest::keyClick(list, Qt::Key_Return);
     QVERIFY(status().contains(QStringLiteral("has changed since the search")));
@@ -248,7 +248,7 @@ void test_find_in_project::replace_all_asks_and_gives_each_page_one_undo_level()
     QCOMPARE(pages().page(3).page_text.bytes(), QByteArray("x\r&#8364;l\rnew"));
     for (int page = 1; page <= 3; ++page) {
         QCOMPARE(pages().page(page).history.undo_depth(), 2);
-        QVERIFY(page_unsaved(page));
+        QVERIFY(pages().page_unsaved(page));
     }
     // The journal keeps the changed pages.
     QVERIFY(recovery::keep_unsaved_pages());
@@ -287,7 +287,7 @@ void test_find_in_project::no_on_the_question_changes_nothing() {
 void test_find_in_project::replace_all_waits_for_the_tags() {
     three_pages();
     commands::action(QStringLiteral("hidetags"))->trigger();
-    QVERIFY(tags_hidden);
+    QVERIFY(pages().tags_hidden());
     QVERIFY(open_window());
     fill(QStringLiteral("old"), QStringLiteral("x"));
     test_support::message_recorder messages;

@@ -10,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/find_replace.h"
@@ -19,6 +18,7 @@
 #include "main_window/start_up.h"
 #include "support/reference_find_replace.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "editor/main_module.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 class test_help_window : public QObject {
     Q_OBJECT

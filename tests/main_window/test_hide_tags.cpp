@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/hide_tags.h"
@@ -20,6 +19,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -153,8 +153,8 @@ void test_hide_tags::hide_and_restore_keep_the_caret_and_switch_the_mode() {
     QCOMPARE(editor()->selection_start(), qsizetype(4));
     QCOMPARE(editor()->selection_length(), qsizetype(0));
     QCOMPARE(pages().page(1).page_caret, qsizetype(4));
-    QCOMPARE(text_with_tags, QByteArray("<B>bold</B> text"));
-    QVERIFY(main_module::tags_hidden);
+    QCOMPARE(hide_tags::text_with_tags().bytes(), QByteArray("<B>bold</B> text"));
+    QVERIFY(main_module::pages().tags_hidden());
     QVERIFY(!commands::action(QStringLiteral("hidetags"))->isVisible());
     QVERIFY(!commands::is_enabled(QStringLiteral("preview")));
     QVERIFY(editor()->locked());
@@ -162,7 +162,7 @@ void test_hide_tags::hide_and_restore_keep_the_caret_and_switch_the_mode() {
     commands::action(QStringLiteral("restoretags"))->trigger();
     QCOMPARE(editor()->text_bytes(), QByteArray("<B>bold</B> text"));
     QCOMPARE(editor()->selection_start(), qsizetype(4));
-    QVERIFY(!main_module::tags_hidden);
+    QVERIFY(!main_module::pages().tags_hidden());
     QVERIFY(commands::action(QStringLiteral("hidetags"))->isVisible());
     QVERIFY(commands::is_enabled(QStringLiteral("preview")));
     QVERIFY(!editor()->locked());
@@ -170,7 +170,7 @@ void test_hide_tags::hide_and_restore_keep_the_caret_and_switch_the_mode() {
     // A page without tags enters hidden mode all the same.
     editor()->set_text_bytes("plain");
     commands::action(QStringLiteral("hidetags"))->trigger();
-    QVERIFY(main_module::tags_hidden);
+    QVERIFY(main_module::pages().tags_hidden());
     QCOMPARE(editor()->text_bytes(), QByteArray("plain"));
 }
 
@@ -221,7 +221,7 @@ void test_hide_tags::page_changes_and_preview_refused_while_hidden() {
                                [&previewed] { previewed = true; });
     {
         test_support::message_recorder messages;
-        page_management::back();
+        page_management::back(window_.get());
         window_->page_button()->click();
         commands::action(QStringLiteral("preview"))->trigger();
         QCOMPARE(pages().current_page(), 2);
@@ -232,7 +232,7 @@ void test_hide_tags::page_changes_and_preview_refused_while_hidden() {
         QCOMPARE(messages.boxes[0].title, QStringLiteral("Cannot Change Page"));
     }
     commands::action(QStringLiteral("restoretags"))->trigger();
-    page_management::back();
+    page_management::back(window_.get());
     QCOMPARE(pages().current_page(), 1);
     QCOMPARE(pages().page(2).page_text, QByteArray("<p>second"));
     QCOMPARE(editor()->text_bytes(), QByteArray("first"));
@@ -248,7 +248,7 @@ void test_hide_tags::opening_the_file_menu_restores_the_tags() {
     Q_EMIT file->aboutToShow();
     QCOMPARE(editor()->text_bytes(), QByteArray("<B>x</B>"));
     QCOMPARE(editor()->selection_start(), qsizetype(3));
-    QVERIFY(!main_module::tags_hidden);
+    QVERIFY(!main_module::pages().tags_hidden());
     QVERIFY(!editor()->locked());
     QVERIFY(commands::is_enabled(QStringLiteral("preview")));
 
@@ -261,13 +261,14 @@ void test_hide_tags::file_commands_by_shortcut_restore_the_tags_first() {
     editor()->set_text_bytes("<B>x</B>");
     commands::action(QStringLiteral("hidetags"))->trigger();
     QByteArray seen_by_print;
-    test_support::when_shown(QStringLiteral("print_dialog"), [&seen_by_print](QWidget* dialog) {
-        seen_by_print = main_module::editor->text_bytes();
-        dialog->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    });
+    test_support::when_shown(
+        QStringLiteral("print_dialog"), [this, &seen_by_print](QWidget* dialog) {
+            seen_by_print = editor()->text_bytes();
+            dialog->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        });
     commands::action(QStringLiteral("print"))->trigger();
     QCOMPARE(seen_by_print, QByteArray("<B>x</B>"));
-    QVERIFY(!main_module::tags_hidden);
+    QVERIFY(!main_module::pages().tags_hidden());
 
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("saved.htm"));
     pages().page(1).page_file_path = path;
@@ -277,7 +278,7 @@ void test_hide_tags::file_commands_by_shortcut_restore_the_tags_first() {
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("<B>x</B>"));
-    QVERIFY(!main_module::tags_hidden);
+    QVERIFY(!main_module::pages().tags_hidden());
 }
 
 QTEST_MAIN(test_hide_tags)

@@ -15,7 +15,6 @@
 #include <csignal>
 #include <cstdio>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
@@ -24,6 +23,7 @@
 #include "main_window/session_end.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -144,7 +144,7 @@ void test_interrupted_save::mixed_file_gets_its_copy_back() {
         QCOMPARE(messages.boxes[1].title, QStringLiteral("Recover Pages"));
         QCOMPARE(window.editor()->text_bytes(), new_content);
         QCOMPARE(pages().page(1).page_file_path, path_);
-        QVERIFY(page_unsaved(1));
+        QVERIFY(pages().page_unsaved(1));
         recovery::discard();
     } else {
         QCOMPARE(messages.boxes.size(), 1);

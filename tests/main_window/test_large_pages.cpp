@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/hide_tags.h"
@@ -16,6 +15,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -70,9 +70,9 @@ void test_large_pages::cleanup() {
 
 void test_large_pages::load(const QByteArray& page, qsizetype caret) {
     editor()->set_text_bytes(page);
-    store_page();
+    pages().store_page();
     editor()->set_selection_start(caret);
-    store_page();
+    pages().store_page();
 }
 
 void test_large_pages::hide_and_restore_keep_every_byte_and_the_caret() {
@@ -81,7 +81,7 @@ void test_large_pages::hide_and_restore_keep_every_byte_and_the_caret() {
     trigger("hidetags");
     QCOMPARE(editor()->text_bytes(), hide_tags::blank_tags(page));
     QCOMPARE(editor()->selection_start(), page.size() - 7);
-    QCOMPARE(text_with_tags, page);
+    QCOMPARE(hide_tags::text_with_tags().bytes(), page);
     editor()->set_selection_start(1000);
     trigger("restoretags");
     QCOMPARE(editor()->text_bytes(), page);

@@ -10,13 +10,13 @@
 #include <QKeySequence>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 class test_line_commands : public QObject {
     Q_OBJECT
@@ -105,7 +105,7 @@ void test_line_commands::shortcuts_change_the_page_in_one_undo_level() {
     }
     QCOMPARE(editor()->selection_start(), selection_start);
     QCOMPARE(editor()->selection_length(), selection_length);
-    QVERIFY(main_module::page_unsaved(main_module::pages().current_page()));
+    QVERIFY(main_module::pages().page_unsaved(main_module::pages().current_page()));
     commands::action(QStringLiteral("undo"))->trigger();
     QCOMPARE(editor()->text_bytes(), before);
     QVERIFY(!commands::action(QStringLiteral("undo"))->isEnabled());

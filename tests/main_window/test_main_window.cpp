@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/file_io.h"
@@ -25,6 +24,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;
@@ -462,7 +462,7 @@ void test_main_window::recovered_pages_come_back_unsaved() {
     QCOMPARE(pages().page(1).page_file_path, own);
     QCOMPARE(pages().page(1).page_name, QStringLiteral("index.htm"));
     QCOMPARE(QByteArray(pages().page(2).page_text), QByteArray("no file"));
-    QVERIFY(page_unsaved(1) && page_unsaved(2));
+    QVERIFY(pages().page_unsaved(1) && pages().page_unsaved(2));
     // Still kept until saved or declined.
     QCOMPARE(QDir(kept).entryList({QStringLiteral("*.page")}, QDir::Files).size(), 2);
     recovery::discard();
@@ -549,7 +549,7 @@ void test_main_window::about_opens_the_about_box_a_click_closes() {
 // Building a window starts no session: only start_up::start_session does.
 void test_main_window::a_second_window_keeps_the_session() {
     window_->editor()->set_text_bytes("kept");
-    store_page();
+    pages().store_page();
     pages().page(1).page_name = QStringLiteral("Index");
     splash::start_up_shown = true;
     { main_window second; }

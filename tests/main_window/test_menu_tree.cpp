@@ -10,7 +10,6 @@
 #include <QTest>
 #include <csignal>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
@@ -18,6 +17,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 

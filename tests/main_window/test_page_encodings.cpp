@@ -19,7 +19,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
@@ -31,6 +30,7 @@
 #include "main_window/splash.h"
 #include "support/test_support.h"
 #include "text/fixed_record.h"
+#include "text/project.h"
 
 using namespace main_module;
 using page_format::encoding;
@@ -299,13 +299,13 @@ void test_page_encodings::switching_changes_no_byte_and_takes_no_undo_level() {
 void test_page_encodings::choosing_a_line_end_converts_the_page() {
     const QByteArray file("<p>one</p>\r\n<p>two</p>\n<p>three</p>\r<p>\xe9</p>");
     load(file);
-    QVERIFY(!main_module::page_unsaved(1));
+    QVERIFY(!main_module::pages().page_unsaved(1));
     editor()->set_selection_start(16);  // "<p>t|wo" after a CR LF
     trigger("lfends");
     const QByteArray converted("<p>one</p>\n<p>two</p>\n<p>three</p>\n<p>\xe9</p>");
     QCOMPARE(editor()->text_bytes(), converted);
     QCOMPARE(editor()->selection_start(), qsizetype(15));
-    QVERIFY(main_module::page_unsaved(1));
+    QVERIFY(main_module::pages().page_unsaved(1));
     trigger("undo");
     QCOMPARE(editor()->text_bytes(), file);
     trigger("redo");

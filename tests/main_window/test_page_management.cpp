@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "kit/commands.h"
@@ -17,6 +16,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -323,7 +323,7 @@ void test_page_management::new_clears_text_and_history_but_keeps_name_and_path()
     QCOMPARE(window_->editor()->text_bytes(), QByteArray());
     QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
     // The cleared caret: showing the page again puts the caret at the start.
-    show_page();
+    pages().show_page();
     QCOMPARE(window_->editor()->selection_start(), qsizetype(0));
 }
 
@@ -419,7 +419,7 @@ void test_page_management::caption_forms() {
 // The page button shows what the session's writers send it through the main window's hook.
 void test_page_management::activation_names_an_unnamed_page() {
     pages().page(1).page_name.clear();
-    show_page();
+    pages().show_page();
     QCOMPARE(window_->page_button()->text(), QStringLiteral("Web Page 1 - "));
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

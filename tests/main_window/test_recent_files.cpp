@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/file_io.h"
 #include "files/project_file.h"
@@ -19,6 +18,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -124,7 +124,7 @@ void test_recent_files::choosing_an_entry_opens_the_page() {
     QCOMPARE(pages().page(1).page_temp_path,
              QDir(directory_).filePath(QStringLiteral("zk~htmtemp.htm")));
     QCOMPARE(pages().page(1).page_file_path, first);  // as after Open Web Page: the page's own file
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
     QCOMPARE(recent_files::entries(recent_files::kind::web_pages), (QStringList{first, second}));
 }
 

@@ -17,7 +17,6 @@
 #include <cstdio>
 
 #include "browsers/browser_files.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/chooser_driver.h"
 #include "files/file_io.h"
@@ -28,6 +27,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace browser_files;
@@ -179,7 +179,7 @@ void test_robustness::failed_writes_keep_the_old_file() {
     if (what == QLatin1String("page")) {
         QCOMPARE(pages().page(1).page_file_path,
                  target);  // still its own file, and still not saved
-        QVERIFY(page_unsaved(1));
+        QVERIFY(pages().page_unsaved(1));
     }
     // Nothing half-written is left beside it.
     QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);

@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/chooser_lists.h"
@@ -27,6 +26,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -132,16 +132,16 @@ void test_saved_state::save_after_open_writes_the_own_file() {
     write_file(path, "old\r\n");
     QVERIFY(page_files::open_into_current_page(path));
     QCOMPARE(pages().page(1).page_file_path, path);
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
 
     test_support::type_text(editor, QStringLiteral("new "));
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
     auto watch = std::make_unique<modal_watch>();
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(read_file(path), QByteArray("new old\r\n"));
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
     test_support::press_key(editor, Qt::Key_Control);  // Ctrl released on its own
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
 
     test_support::type_text(editor, QStringLiteral("!"));
     QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
@@ -173,7 +173,7 @@ void test_saved_state::save_after_open_writes_the_own_file() {
     QApplication::sendEvent(editor, &release);
     QCOMPARE(pages().page(1).page_name, QStringLiteral("Home"));
     QCOMPARE(editor->text_bytes(), QByteArray("new !old\r\n"));
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
     QCOMPARE(QDir(QDir::currentPath()).entryList({QStringLiteral("*.htm*")}, QDir::Files),
              QStringList());
 }
@@ -200,7 +200,7 @@ void test_saved_state::changes_count() {
     page_editor* editor = window_->editor();
     // One level to undo, back to "abc".
     editor->set_text_bytes("abc");
-    undo_history::push_undo(1);
+    undo_history::push_undo(*editor);
     editor->set_text_bytes("abc def");
     pages().page(1).page_text = editor->text();
     mark_saved(1, dir_ + QStringLiteral("/site/page.htm"), editor->text());
@@ -240,9 +240,9 @@ void test_saved_state::changes_count() {
     QCOMPARE(editor->text_bytes(), text);
     QCOMPARE(QByteArray(pages().page(1).page_text),
              text);  // the slot, before any queued key has run
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
     test_support::run_queued_events();
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
     QCOMPARE(pages().page(1).page_file_path, dir_ + QStringLiteral("/site/page.htm"));
 }
 
@@ -251,12 +251,12 @@ void test_saved_state::changes_count() {
 // that nothing changed is not asked about.
 void test_saved_state::paste_from_the_menu_reaches_the_project() {
     QVERIFY(project_file::load_project(two_page_project(dir_)));
-    QVERIFY(!page_unsaved(1) && !page_unsaved(2));
+    QVERIFY(!pages().page_unsaved(1) && !pages().page_unsaved(2));
     window_->editor()->set_selection_start(5);
     QApplication::clipboard()->setText(QStringLiteral(" pasted"));
     trigger("paste");
     test_support::run_queued_events();
-    QVERIFY(page_unsaved(1));
+    QVERIFY(pages().page_unsaved(1));
 
     test_support::message_recorder messages;
     QStringList choosers;
@@ -278,7 +278,7 @@ void test_saved_state::paste_from_the_menu_reaches_the_project() {
     QCOMPARE(offered_directory, dir_ + QStringLiteral("/site"));
     QCOMPARE(offered_name, QStringLiteral("one.htm"));
     QCOMPARE(read_file(dir_ + QStringLiteral("/site/one.htm")), QByteArray("first pasted"));
-    QVERIFY(!page_unsaved(1));
+    QVERIFY(!pages().page_unsaved(1));
 }
 
 // Save Web Page As... for a page with its own file opens in that file's directory with its
@@ -318,7 +318,7 @@ void test_saved_state::load_keeps_the_replaced_text_one_undo_away() {
     trigger("undo");
     QCOMPARE(editor->text_bytes(), QByteArray("IMPORTANT"));
     QCOMPARE(pages().page(1).history.undo_depth(), depth - 1);
-    QVERIFY(page_unsaved(1));  // the file holds "other"
+    QVERIFY(pages().page_unsaved(1));  // the file holds "other"
 
     // A page whose text is its top level already takes no snapshot: an empty new page.
     test_support::when_shown(QStringLiteral("new_page_name"), [](QWidget* dialog) {
@@ -355,14 +355,14 @@ void test_saved_state::undo_waits_while_tags_are_hidden() {
     test_support::type_text(editor, QStringLiteral("<B>x</B>"));
     const int depth = pages().page(1).history.undo_depth();
     trigger("hidetags");
-    QVERIFY(tags_hidden);
+    QVERIFY(pages().tags_hidden());
     QVERIFY(commands::action(QStringLiteral("restoretags"))->isVisible());
     const QByteArray blanked = editor->text_bytes();
     trigger("undo");
     QCOMPARE(editor->text_bytes(), blanked);
     QCOMPARE(pages().page(1).history.undo_depth(), depth);
     trigger("restoretags");
-    QVERIFY(!tags_hidden);
+    QVERIFY(!pages().tags_hidden());
     QVERIFY(!commands::action(QStringLiteral("restoretags"))->isVisible());
     QCOMPARE(editor->text_bytes(), QByteArray("<B>x</B>"));
     trigger("undo");

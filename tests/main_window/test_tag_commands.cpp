@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 using tag_structure::range;

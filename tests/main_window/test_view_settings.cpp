@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "editor/view_settings.h"
 #include "files/file_io.h"
@@ -29,6 +28,7 @@
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
+#include "text/project.h"
 
 using namespace main_module;
 
@@ -220,7 +220,7 @@ void test_view_settings::go_to_line_moves_the_caret_into_view() {
     QFETCH(qsizetype, caret);
     page_editor* editor = window_->editor();
     editor->set_text_bytes(text);
-    store_page();
+    pages().store_page();
     QString offered;
     test_support::when_shown(QStringLiteral("go_to_line"), [&offered, typed](QWidget* dialog) {
         auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
@@ -523,14 +523,14 @@ void test_view_settings::dropped_project_opens_as_a_project() {
                      record_field("p2.htm", 50)));
     // Tags hidden when the drop comes: they come back first, as for Open Project.
     window_->editor()->set_text_bytes("<B>kept</B>");
-    store_page();
+    pages().store_page();
     trigger("hidetags");
-    QVERIFY(tags_hidden);
+    QVERIFY(pages().tags_hidden());
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(project)});
     QVERIFY(drop_on_window(data, Qt::CopyAction));
     delete data;
-    QVERIFY(!tags_hidden);
+    QVERIFY(!pages().tags_hidden());
     QCOMPARE(pages().page_count(), 2);
     QCOMPARE(pages().page(1).page_name, QStringLiteral("Home"));
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("page one"));
@@ -605,7 +605,7 @@ void test_view_settings::drops_of_text_or_moves_are_refused() {
     const QString file = folder_ + QStringLiteral("/moved.htm");
     QVERIFY(file_io::write_from_scratch(file, "not opened"));
     window_->editor()->set_text_bytes("kept");
-    store_page();
+    pages().store_page();
     auto* data = new QMimeData;
     if (text) {
         data->setText(QStringLiteral("dropped text"));

@@ -16,9 +16,10 @@
 #include <memory>
 #include <vector>
 
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
+#include "kit/dialog_support.h"
+#include "text/project.h"
 
 namespace {
 
@@ -166,10 +167,15 @@ void when_shown(const QString& name, std::function<void(QWidget*)> action, int t
     timer->start();
 }
 
+void start_fresh() {
+    discard_kept_dialogs();
+    main_module::pages().reset();
+}
+
 std::unique_ptr<page_editor> make_editor() {
-    main_module::initialise();
+    start_fresh();
     auto editor = std::make_unique<page_editor>();
-    main_module::editor = editor.get();
+    main_module::pages().set_view(editor.get());
     return editor;
 }
 

@@ -63,7 +63,12 @@ class load_cancel {
     QString title_;
 };
 
-// A page editor as the main window would hold it, with main_module freshly initialised.
+// A new session's project (one empty page named "Untitled") and no kept dialogs: what a test
+// of the pages starts from.
+void start_fresh();
+
+// A page editor as the main window would hold it, showing the pages of a fresh project
+// (start_fresh).
 std::unique_ptr<page_editor> make_editor();
 
 // Sends a typed character (press and release) to widget, as a user would.

@@ -43,7 +43,7 @@ class fixture {
     void set_up() {
         editor_ = test_support::make_editor();
         owner_ = std::make_unique<QWidget>();
-        tag_dialog_commands::register_commands(owner_.get());
+        tag_dialog_commands::register_commands(owner_.get(), editor_.get());
     }
     // The owner goes first, and the dialogs it kept with it; then no window may be left.
     void tear_down() {

@@ -9,12 +9,12 @@
 #include <QTimer>
 
 #include "dialog_driver.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "kit/commands.h"
 #include "support/test_support.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/tag_dialog_commands.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace dialog_driver;

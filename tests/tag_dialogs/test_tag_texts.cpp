@@ -3,12 +3,12 @@
 
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/document_tags.h"
 #include "tag_dialogs/link_image_tags.h"
 #include "tag_dialogs/scrolling_text.h"
 #include "tag_dialogs/single_value_tags.h"
+#include "text/project.h"
 
 using color_tags::rgb;
 using document_tags::body_fields;

@@ -10,12 +10,12 @@
 #include <QTest>
 
 #include "dialog_driver.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "files/chooser_lists.h"
 #include "files/file_io.h"
 #include "support/test_support.h"
 #include "tag_dialogs/url_tag.h"
+#include "text/project.h"
 
 using namespace main_module;
 using namespace dialog_driver;
@@ -254,10 +254,10 @@ void test_url_tag::file_option_through_the_local_file_chooser() {
     const QString previous = QDir::currentPath();
     const auto back = qScopeGuard([previous] {
         QDir::setCurrent(previous);
-        main_module::initialise();
+        test_support::start_fresh();
     });
     QVERIFY(QDir::setCurrent(folder));
-    main_module::initialise();
+    test_support::start_fresh();
     QCOMPARE(working_directory(), folder);
     QString picked;
     when_shown(QStringLiteral("url_tag"), [&picked, folder](QWidget* builder) {

@@ -3,9 +3,9 @@
 
 #include <QTest>
 
-#include "editor/main_module.h"
 #include "editor/tag_engine.h"
 #include "text/page_format.h"
+#include "text/project.h"
 #include "text/text_codec.h"
 
 using page_format::encoding;
@@ -232,17 +232,11 @@ void test_page_format::typed_text_per_encoding() {
     QFETCH(QString, typed);
     QFETCH(QByteArray, eight_bit);
     QFETCH(QByteArray, utf8);
-    main_module::initialise();
-    QCOMPARE(text_codec::from_qstring(typed), eight_bit);
-    QCOMPARE(text_codec::to_qstring(eight_bit), QString::fromLatin1(eight_bit));
-    // The one-argument forms follow the current page.
-    main_module::pages().page(1).page_encoding = encoding::utf8;
-    QCOMPARE(text_codec::from_qstring(typed), utf8);
-    QCOMPARE(text_codec::to_qstring(utf8), typed);
-    main_module::pages().resize(2);
-    main_module::pages().switch_to_page(2, main_module::shown_text::drop);
-    QCOMPARE(text_codec::from_qstring(typed), eight_bit);
-    main_module::initialise();
+    QCOMPARE(text_codec::from_qstring(typed, encoding::eight_bit), eight_bit);
+    QCOMPARE(text_codec::to_qstring(eight_bit, encoding::eight_bit),
+             QString::fromLatin1(eight_bit));
+    QCOMPARE(text_codec::from_qstring(typed, encoding::utf8), utf8);
+    QCOMPARE(text_codec::to_qstring(utf8, encoding::utf8), typed);
 }
 
 // Text leaves an 8-bit page read as browsers read it, with bytes 80..9F as Windows-1252; what
