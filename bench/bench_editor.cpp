@@ -53,6 +53,7 @@ int main(int argc, char* argv[]) {
         bench::run_editing(window);
         bench::run_files(window);
         bench::run_tags(window);
+        bench::run_reader();
     }
     if (bench::wanted("memory")) bench::run_memory(QCoreApplication::applicationFilePath());
     if (bench::wanted("journal")) bench::run_journal(QCoreApplication::applicationFilePath());

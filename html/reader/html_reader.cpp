@@ -62,10 +62,11 @@ bool html_reader::read_until(std::int64_t position) {
 
 void html_reader::set_fragment_context(std::string_view context, name_space context_space) {
     fragment_ = true;
-    context_.name = context;
-    for (char& c : context_.name)
+    std::string lower(context);
+    for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    context_.element = tag_for(context_.name);
+    context_.element = tag_for(lower);
+    context_.unknown_name = unknown_name_index(lower);
     context_.space = context_space;
     context_.id = -1;
     context_.html_integration_point =
@@ -264,6 +265,7 @@ bool scope_boundary(name_space space, tag t) {
 }  // namespace
 
 bool html_reader::in_scope(tag t, scope s) const {
+    if (open_count_[std::size_t(t)] == 0) return false;
     for (auto e = open_.rbegin(); e != open_.rend(); ++e) {
         const bool html = e->space == name_space::html;
         if (html && e->element == t) return true;
@@ -318,9 +320,7 @@ bool html_reader::any_in_table_scope(std::initializer_list<tag> tags) const {
 }
 
 bool html_reader::has_open(tag t) const {
-    for (const open_element& e : open_)
-        if (e.space == name_space::html && e.element == t) return true;
-    return false;
+    return open_count_[std::size_t(t)] != 0;
 }
 
 int html_reader::index_of(node_id id) const {
@@ -331,7 +331,51 @@ int html_reader::index_of(node_id id) const {
 
 void html_reader::push(node_id id, tag t, name_space space, std::string_view name,
                        bool integration) {
-    open_.push_back(open_element{id, t, space, integration, std::string(name)});
+    stack_push(
+        open_element{id, t, space, integration, t == tag::unknown ? unknown_name_index(name) : 0});
+}
+
+std::uint32_t html_reader::unknown_name_index(std::string_view name) {
+    const auto [at, added] =
+        unknown_index_.try_emplace(std::string(name), std::uint32_t(unknown_names_.size()));
+    if (added) unknown_names_.emplace_back(name);
+    return at->second;
+}
+
+void html_reader::stack_push(open_element e) {
+    if (e.space == name_space::html) ++open_count_[std::size_t(e.element)];
+    open_.push_back(std::move(e));
+}
+
+html_reader::open_element html_reader::stack_take(int index) {
+    open_element e = std::move(open_[std::size_t(index)]);
+    open_.erase(open_.begin() + index);
+    if (e.space == name_space::html) {
+        --open_count_[std::size_t(e.element)];
+        if (has_flag(e.element, formatting)) {
+            for (auto f = formatting_.rbegin(); f != formatting_.rend(); ++f) {
+                if (!f->marker && f->id == e.id) {
+                    f->on_stack = false;
+                    break;
+                }
+            }
+        }
+    }
+    return e;
+}
+
+void html_reader::stack_insert(int index, open_element e) {
+    if (e.space == name_space::html) ++open_count_[std::size_t(e.element)];
+    open_.insert(open_.begin() + index, std::move(e));
+}
+
+int html_reader::stack_index(formatting_entry& entry) {
+    if (!entry.on_stack) return -1;
+    const int hint = entry.stack_hint;
+    if (hint >= 0 && hint < int(open_.size()) && open_[std::size_t(hint)].id == entry.id)
+        return hint;
+    entry.stack_hint = index_of(entry.id);
+    return entry.stack_hint;
 }
 
 void html_reader::end_element(const open_element& e, end_kind how) {
@@ -351,8 +395,7 @@ void html_reader::end_element(const open_element& e, end_kind how) {
 }
 
 void html_reader::pop(end_kind how) {
-    const open_element e = std::move(open_.back());
-    open_.pop_back();
+    const open_element e = stack_take(int(open_.size()) - 1);
     end_element(e, how);
 }
 
@@ -599,22 +642,33 @@ int html_reader::formatting_index(node_id id) const {
 
 void html_reader::push_formatting(node_id id, const html_token& t) {
     const tag element = tag_for(t.name);
-    int same = 0, earliest = -1;
-    for (int i = int(formatting_.size()) - 1; i >= 0 && !formatting_[i].marker; --i) {
+    // At most three equal elements stay in the list (no more than three come back after a
+    // block): the third found is the earliest.
+    int same = 0, i = int(formatting_.size()) - 1;
+    for (; i >= 0 && !formatting_[i].marker; --i) {
         const formatting_entry& f = formatting_[i];
-        if (f.element == element && f.start.name == t.name &&
-            same_attributes(f.start.attributes, t.attributes.data(), t.attribute_count)) {
-            ++same;
-            earliest = i;
+        if (f.element == element &&
+            same_attributes(f.start.attributes, t.attributes.data(), t.attribute_count) &&
+            ++same == 3) {
+            formatting_.erase(formatting_.begin() + i);
+            i = -2;
+            break;
         }
     }
-    if (same >= 3) formatting_.erase(formatting_.begin() + earliest);
+    // A page has never this many formatting elements active at once; one of unclosed <b>s or
+    // <font>s may, and then the oldest are let go (they stay open, but no block reopens them),
+    // so that every search of the list stays short and the page is read in linear time.
+    constexpr int most_active = 100;
+    if (i != -2 && int(formatting_.size()) - 1 - i >= 2 * most_active)
+        formatting_.erase(formatting_.begin() + (i + 1), formatting_.end() - (most_active - 1));
     formatting_entry entry;
     entry.id = id;
     entry.element = element;
     entry.start.name = t.name;
     entry.start.attributes.assign(t.attributes.begin(), t.attributes.begin() + t.attribute_count);
     entry.start.range = t.range;
+    entry.stack_hint = int(open_.size()) - 1;  // just made: the current node
+    entry.on_stack = true;
     formatting_.push_back(std::move(entry));
 }
 
@@ -636,15 +690,17 @@ node_id html_reader::make_copy(const formatting_entry& entry, element_origin ori
 
 void html_reader::reconstruct_formatting() {
     if (formatting_.empty()) return;
-    const formatting_entry& last = formatting_.back();
-    if (last.marker || index_of(last.id) >= 0) return;
+    formatting_entry& last = formatting_.back();
+    if (last.marker || stack_index(last) >= 0) return;
     std::size_t i = formatting_.size() - 1;
-    while (i > 0 && !formatting_[i - 1].marker && index_of(formatting_[i - 1].id) < 0) --i;
+    while (i > 0 && !formatting_[i - 1].marker && stack_index(formatting_[i - 1]) < 0) --i;
     for (; i < formatting_.size(); ++i) {
         formatting_entry& f = formatting_[i];
         const node_id copy = make_copy(f, element_origin::reopened, appropriate_place());
         push(copy, f.element, name_space::html, f.start.name, false);
         f.id = copy;
+        f.stack_hint = int(open_.size()) - 1;
+        f.on_stack = true;
     }
 }
 
@@ -676,7 +732,7 @@ bool html_reader::adoption_agency(const html_token& t) {
         }
         if (fi < 0) return false;
         const node_id formatting_id = formatting_[fi].id;
-        const int si = index_of(formatting_id);
+        const int si = stack_index(formatting_[fi]);
         if (si < 0) {
             error(tree_error::end_tag_without_element, formatting_id);
             formatting_.erase(formatting_.begin() + fi);
@@ -716,8 +772,7 @@ bool html_reader::adoption_agency(const html_token& t) {
                 ni = -1;
             }
             if (ni < 0) {
-                const open_element removed = open_[node_i];
-                open_.erase(open_.begin() + node_i);
+                const open_element removed = stack_take(node_i);
                 end_element(removed, end_kind::adoption);
                 continue;
             }
@@ -737,17 +792,17 @@ bool html_reader::adoption_agency(const html_token& t) {
         const node_id copy =
             make_copy(entry, element_origin::adoption_copy, {place_kind::adopt_children, furthest});
         entry.id = copy;
+        entry.on_stack = true;
         formatting_.erase(formatting_.begin() + fi);
         if (std::size_t(fi) < bookmark) --bookmark;
         formatting_.insert(formatting_.begin() + std::min(bookmark, formatting_.size()),
                            std::move(entry));
-        const int fs = index_of(formatting_id);
-        const open_element old = open_[fs];
-        open_.erase(open_.begin() + fs);
+        // Elements above it may have left the stack; none below it did.
+        const open_element old = stack_take(si);
         end_element(old, end_kind::adoption);
         const int fbs = index_of(furthest);
-        open_.insert(open_.begin() + fbs + 1,
-                     open_element{copy, old.element, name_space::html, false, old.name});
+        stack_insert(fbs + 1,
+                     open_element{copy, old.element, name_space::html, false, old.unknown_name});
     }
     return true;
 }

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "html/reader/html_tables.h"
@@ -215,7 +216,7 @@ class html_reader : private token_consumer {
         tag element = tag::unknown;
         name_space space = name_space::html;
         bool html_integration_point = false;
-        std::string name;  // lower case, as written (for comparing end tags)
+        std::uint32_t unknown_name = 0;  // tag::unknown: its name in unknown_names_
     };
     // A formatting element's start tag, kept to make copies of the element.
     struct kept_tag {
@@ -228,6 +229,8 @@ class html_reader : private token_consumer {
         node_id id = 0;
         tag element = tag::unknown;
         kept_tag start;
+        int stack_hint = -1;    // where the element was on the stack when last seen there
+        bool on_stack = false;  // whether the element is open
     };
 
     // token_consumer
@@ -265,6 +268,12 @@ class html_reader : private token_consumer {
 
     // Stack and scope
     const open_element& current() const { return open_.back(); }
+    // The element's name in lower case, as written (for comparing end tags).
+    std::string_view name_of(const open_element& e) const {
+        return e.element == tag::unknown ? std::string_view(unknown_names_[e.unknown_name])
+                                         : tag_name(e.element);
+    }
+    std::uint32_t unknown_name_index(std::string_view name);
     bool current_is(tag t) const {
         return !open_.empty() && open_.back().space == name_space::html &&
                open_.back().element == t;
@@ -277,6 +286,12 @@ class html_reader : private token_consumer {
     bool any_in_table_scope(std::initializer_list<tag> tags) const;
     bool has_open(tag t) const;
     int index_of(node_id id) const;
+    // The stack's index of a formatting entry's element, or -1.
+    int stack_index(formatting_entry& entry);
+    // Every change of the stack goes through these, which keep open_count_.
+    void stack_push(open_element e);
+    open_element stack_take(int index);
+    void stack_insert(int index, open_element e);
 
     // Making and ending elements
     node_id insert_element(const html_token& t, name_space space = name_space::html,
@@ -323,6 +338,12 @@ class html_reader : private token_consumer {
     insertion_mode original_mode_ = insertion_mode::initial;
     std::vector<insertion_mode> template_modes_;
     std::vector<open_element> open_;
+    // Names of the unknown elements opened so far, each once (an open element stays small).
+    std::vector<std::string> unknown_names_;
+    std::unordered_map<std::string, std::uint32_t> unknown_index_;
+    // How many HTML elements of each tag are open: most scope questions are about elements
+    // that are not open at all, and get their answer without a walk down the stack.
+    std::vector<std::uint32_t> open_count_ = std::vector<std::uint32_t>(std::size_t(tag::count));
     std::vector<formatting_entry> formatting_;
     open_element head_;  // the head element, once made (id 0 before)
     node_id form_ = 0;

@@ -201,13 +201,12 @@ void html_reader::in_body_start(html_token& t) {
                 const node_id open_a = formatting_[i].id;
                 error(tree_error::formatting_reopened_in_itself, open_a);
                 adoption_agency(t);
+                // Where the adoption agency left it in place (not in scope), it goes now.
                 const int fi = formatting_index(open_a);
-                if (fi >= 0) formatting_.erase(formatting_.begin() + fi);
-                const int si = index_of(open_a);
-                if (si >= 0) {
-                    const open_element removed = open_[si];
-                    open_.erase(open_.begin() + si);
-                    end_element(removed, end_kind::adoption);
+                if (fi >= 0) {
+                    const int si = stack_index(formatting_[fi]);
+                    formatting_.erase(formatting_.begin() + fi);
+                    if (si >= 0) end_element(stack_take(si), end_kind::adoption);
                 }
                 break;
             }
@@ -454,10 +453,7 @@ void html_reader::in_body_end(html_token& t) {
                 generate_implied_end_tags();
                 if (current().id != form)
                     error(tree_error::end_tag_closes_open_elements, current().id);
-                const int at = index_of(form);
-                const open_element closed = open_[at];
-                open_.erase(open_.begin() + at);
-                end_element(closed, end_kind::end_tag);
+                end_element(stack_take(index_of(form)), end_kind::end_tag);
                 return;
             }
             if (!in_scope(tag::form)) return error(tree_error::end_tag_without_element);
@@ -542,7 +538,7 @@ void html_reader::in_body_end(html_token& t) {
 void html_reader::any_other_end_tag(const html_token& t) {
     for (int i = int(open_.size()) - 1; i >= 0; --i) {
         const open_element& node = open_[i];
-        if (node.space == name_space::html && node.name == t.name) {
+        if (node.space == name_space::html && name_of(node) == t.name) {
             const node_id target = node.id;
             generate_implied_end_tags(node.element == tag::unknown ? tag::count : node.element);
             if (current().id != target)

@@ -209,10 +209,10 @@ void html_reader::after_head(html_token& t) {
             case tag::template_:
             case tag::title: {
                 error(tree_error::start_tag_misplaced);
-                open_.push_back(head_);
+                stack_push(head_);
                 in_head(t);
                 const int at = index_of(head_.id);
-                if (at >= 0) open_.erase(open_.begin() + at);
+                if (at >= 0) stack_take(at);
                 return;
             }
             case tag::head:
@@ -723,10 +723,10 @@ void html_reader::foreign_content(html_token& t) {
     }
     // An end tag: the innermost foreign element of its name, if no HTML element comes first.
     int i = int(open_.size()) - 1;
-    if (open_[i].name != t.name) error(tree_error::foreign_end_tag_mismatch, open_[i].id);
+    if (name_of(open_[i]) != t.name) error(tree_error::foreign_end_tag_mismatch, open_[i].id);
     for (;;) {
         if (i == 0) return;
-        if (open_[i].name == t.name) {
+        if (name_of(open_[i]) == t.name) {
             while (int(open_.size()) > i + 1) pop(end_kind::implied);
             pop(end_kind::end_tag);
             return;

@@ -332,13 +332,14 @@ const named_reference* longest_reference(std::string_view text, std::size_t* len
     for (std::size_t n = 1; n <= text.size() && begin != end; ++n) {
         const char c = text[n - 1];
         begin = std::lower_bound(begin, end, c, [n](const named_reference& r, char v) {
-            return std::strlen(r.name) < n ||
+            return r.name.size() < n ||
                    static_cast<unsigned char>(r.name[n - 1]) < static_cast<unsigned char>(v);
         });
         end = std::upper_bound(begin, end, c, [n](char v, const named_reference& r) {
-            return static_cast<unsigned char>(v) < static_cast<unsigned char>(r.name[n - 1]);
+            return r.name.size() >= n &&
+                   static_cast<unsigned char>(v) < static_cast<unsigned char>(r.name[n - 1]);
         });
-        if (begin != end && std::strlen(begin->name) == n) {
+        if (begin != end && begin->name.size() == n) {
             best = begin;
             *length = n;
         }

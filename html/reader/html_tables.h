@@ -227,7 +227,7 @@ quirks_mode doctype_quirks(bool force_quirks, std::string_view name, bool has_pu
 
 // The named character references, sorted by name; the name has its ";" where it takes one.
 struct named_reference {
-    const char* name;
+    std::string_view name;
     const char* characters;  // UTF-8
 };
 extern const named_reference named_references[];

@@ -137,6 +137,15 @@ void html_tokenizer::append_page_char(std::string& to, int c) {
         append_utf8(to, windows_1252(static_cast<unsigned char>(c)));
 }
 
+void html_tokenizer::append_page_bytes(std::string& out, std::int64_t from, std::int64_t to) {
+    if (encoding_ == page_encoding::utf8) {
+        out.append(page_.data() + from, std::size_t(to - from));
+        return;
+    }
+    for (std::int64_t i = from; i < to; ++i)
+        append_page_char(out, static_cast<unsigned char>(page_[i]));
+}
+
 // Text ------------------------------------------------------------------------------------
 
 void html_tokenizer::text_view(std::int64_t from, std::int64_t to) {

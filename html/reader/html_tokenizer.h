@@ -256,6 +256,8 @@ class html_tokenizer {
     void finish_attribute_name();
     void append_utf8(std::string& to, char32_t c);
     void append_page_char(std::string& to, int c);
+    // The page's bytes [from, to) appended to a name or value, as UTF-8.
+    void append_page_bytes(std::string& out, std::int64_t from, std::int64_t to);
     bool appropriate_end_tag() const;
 
     void character_reference(bool in_attribute);

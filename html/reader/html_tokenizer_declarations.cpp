@@ -112,8 +112,7 @@ void html_tokenizer::run_declarations() {
         case s::comment: {
             const std::int64_t from = pos_;
             pos_ = run_of(6, pos_);
-            for (std::int64_t i = from; i < pos_; ++i)
-                append_page_char(comment_, static_cast<unsigned char>(page_[i]));
+            append_page_bytes(comment_, from, pos_);
             const int c = consume();
             if (c == '<') {
                 comment_.push_back('<');

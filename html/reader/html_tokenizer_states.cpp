@@ -517,8 +517,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                 const bool dq = state_ == s::attribute_value_double;
                 const std::int64_t from = pos_;
                 pos_ = run_of(dq ? double_quoted_run : single_quoted_run, pos_);
-                for (std::int64_t i = from; i < pos_; ++i)
-                    append_page_char(attribute_->value, static_cast<unsigned char>(page_[i]));
+                append_page_bytes(attribute_->value, from, pos_);
                 const int c = consume();
                 if (c == (dq ? '"' : '\'')) {
                     attribute_->value_range.end = char_start_;
