@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "editor/eight_bit_characters.h"
@@ -25,6 +26,58 @@ const char* const c1_names[32] = {"PAD", "HOP",  "BPH", "NBH", "IND", "NEL", "SS
 
 bool is_control(unsigned char c) {
     return c < 0x20;
+}
+
+// Whether the widget's layout of c depends on the characters around it: right-to-left letters
+// and digits, the marks that combine with the letter before them, the embedding and isolate
+// controls, and the scripts whose letters join or reorder (Devanagari to Myanmar, Khmer, the
+// joiners).
+bool needs_shaping(char32_t c) {
+    if (c < 0x300) return false;
+    if (c < 0x370) return true;
+    if ((c >= 0x900 && c < 0x10a0) || (c >= 0x1780 && c < 0x1800) || c == 0x200c || c == 0x200d) {
+        return true;
+    }
+    switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirNSM:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// How many bytes from text start the widget's next piece of a long run: up to length_wanted,
+// ending after a blank, else before a byte below 'A', else at a character start.
+qsizetype safe_piece(const unsigned char* text, qsizetype length, qsizetype length_wanted) {
+    if (length <= length_wanted) return length;
+    qsizetype after_blank = -1;
+    qsizetype before_punctuation = -1;
+    qsizetype last_start = 0;
+    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t'; };
+    for (qsizetype j = 0; j < length_wanted;) {
+        const unsigned char c = text[j];
+        if (j > 0) {
+            if (blank(text[j - 1]) && !blank(c)) after_blank = j;
+            if (c < 'A') before_punctuation = j;
+        }
+        last_start = j;
+        j += c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 1;
+    }
+    if (after_blank >= 0) return after_blank;
+    if (before_punctuation >= 0) return before_punctuation;
+    return std::max<qsizetype>(last_start, 1);
 }
 
 // The character a valid UTF-8 sequence of length bytes stands for.
@@ -75,14 +128,15 @@ void long_line_layout::set_font(const QFont& font) {
     separator_widths_[1] = blob_width(QStringLiteral("PS"));
     set_plain_bytes();
     advances_.clear();
-    indexed_.clear();
+    shaped_words_.clear();
+    forget();
 }
 
 void long_line_layout::set_utf8(bool utf8) {
     if (utf8 == utf8_) return;
     utf8_ = utf8;
     set_plain_bytes();
-    indexed_.clear();
+    forget();
 }
 
 void long_line_layout::set_plain_bytes() {
@@ -149,6 +203,7 @@ long_line_layout::glyph long_line_layout::glyph_in(const char* data, qsizetype a
                     separator_widths_[g.code - 0x2028], step);
     }
     g.width = advance(g.code);
+    g.shaped = needs_shaping(g.code);
     return g;
 }
 
@@ -218,7 +273,7 @@ void long_line_layout::build_chunks(qsizetype from, qsizetype to, std::vector<ch
             end = back + page_format::utf8_character_start(p, end - back + 4, end - back);
             if (end <= from) end = std::min(from + chunk_bytes, to);
         }
-        out.push_back({end - from, width_between(from, end)});
+        out.push_back({end - from, x_within(from, end, end)});
         from = end;
     }
 }
@@ -244,6 +299,10 @@ const long_line_layout::line_index* long_line_layout::index_of(qsizetype line) c
 
 void long_line_layout::text_changed(qsizetype position, qsizetype removed, qsizetype inserted) {
     const qsizetype moved = inserted - removed;
+    // The shaped runs of the pieces the change touches, and of those after it, are found anew.
+    for (auto it = shaped_.begin(); it != shaped_.end();) {
+        it = it.value().end >= position ? shaped_.erase(it) : std::next(it);
+    }
     for (auto it = indexed_.begin(); it != indexed_.end();) {
         line_index& index = *it;
         const qsizetype end = index.start + index.length;
@@ -310,16 +369,19 @@ std::pair<qsizetype, qreal> long_line_layout::walk_start(qsizetype line, qreal x
 qreal long_line_layout::x_of(qsizetype position) const {
     const qsizetype line = line_of(position);
     const line_index* index = index_of(line);
+    const qsizetype end = line_end(line);
     qsizetype at = line_start(line);
+    qsizetype piece_end = end;
     qreal x = 0;
     if (index) {
         for (const chunk& c : index->chunks) {
-            if (at + c.bytes > position) break;
-            at += c.bytes;
+            piece_end = at + c.bytes;
+            if (piece_end > position) break;
+            at = piece_end;
             x += c.width;
         }
     }
-    return x + width_between(at, std::min(position, line_end(line)));
+    return x + x_within(at, std::min(piece_end, end), std::min(position, end));
 }
 
 qsizetype long_line_layout::position_at_x(qsizetype line, qreal x) const {
@@ -327,15 +389,33 @@ qsizetype long_line_layout::position_at_x(qsizetype line, qreal x) const {
     const qsizetype end = line_end(line);
     qsizetype found = from;
     qreal at_x = left;
-    for_each_glyph(from, end, [&](qsizetype position, const glyph& g) {
-        if (at_x + g.width / 2 > x) {
-            found = position;
-            return false;
-        }
-        at_x += g.width;
-        found = position + g.length;
-        return true;
-    });
+    for_each_unit(from, end,
+                  [&](qsizetype position, qreal width, const glyph& g, const shaped_run* run) {
+                      if (run && at_x + width > x) {
+                          // The character boundary of the run nearest to x, as the shaped text
+                          // places its boundaries.
+                          shaped(*run);
+                          const char* bytes = read(run->start, run->length);
+                          qreal nearest = std::abs(at_x - x);
+                          found = position;
+                          for (qsizetype i = 0; i < run->length;) {
+                              i += glyph_in(bytes + i, run->length - i).length;
+                              const qreal distance = std::abs(at_x + run->x[size_t(i)] - x);
+                              if (distance < nearest) {
+                                  nearest = distance;
+                                  found = position + i;
+                              }
+                          }
+                          return false;
+                      }
+                      if (!run && at_x + width / 2 > x) {
+                          found = position;
+                          return false;
+                      }
+                      at_x += width;
+                      found = position + (run ? run->length : g.length);
+                      return true;
+                  });
     return found;
 }
 
@@ -345,5 +425,185 @@ qreal long_line_layout::line_width(qsizetype line) const {
         for (const chunk& c : index->chunks) width += c.width;
         return width;
     }
-    return width_between(line_start(line), line_end(line));
+    return x_within(line_start(line), line_end(line), line_end(line));
+}
+
+// Shaped runs.
+
+long_line_layout::piece long_line_layout::piece_at(qsizetype position) const {
+    const qsizetype line = line_of(position);
+    const qsizetype end = line_end(line);
+    piece found{line_start(line), end, nullptr};
+    if (const line_index* index = index_of(line)) {
+        for (const chunk& c : index->chunks) {
+            found.end = std::min(end, found.start + c.bytes);
+            if (found.end > position) break;
+            found.start = found.end;
+        }
+    }
+    found.runs = shaped_runs(found.start, found.end);
+    return found;
+}
+
+qreal long_line_layout::x_within(qsizetype from, qsizetype end, qsizetype to) const {
+    const std::vector<shaped_run>* runs = shaped_runs(from, end);
+    if (!runs) return width_between(from, to);
+    qreal x = 0;
+    qsizetype at = from;
+    for (const shaped_run& run : *runs) {
+        if (run.start >= to) break;
+        x += width_between(at, run.start);
+        if (to < run.start + run.length) return x + shaped(run).x[size_t(to - run.start)];
+        x += run.width;
+        at = run.start + run.length;
+    }
+    return x + width_between(at, to);
+}
+
+const std::vector<long_line_layout::shaped_run>* long_line_layout::shaped_runs(qsizetype from,
+                                                                               qsizetype to) const {
+    if (!utf8_ || to <= from) return nullptr;
+    const auto kept = shaped_.constFind(from);
+    if (kept != shaped_.constEnd() && kept->end == to) {
+        return kept->runs.empty() ? nullptr : &kept->runs;
+    }
+    // The first bytes of the characters that may need shaping (see needs_shaping): marks
+    // from U+0300, U+0590 to U+2FFF, the presentation forms from U+FB1D, and those past U+FFFF.
+    // Greek, Cyrillic and the Chinese, Japanese and Korean scripts have none of them.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(read(from, to - from));
+    const auto may_shape = [](unsigned char c) {
+        return c == 0xcc || c == 0xcd || (c >= 0xd6 && c <= 0xe2) || c == 0xef || c >= 0xf0;
+    };
+    if (std::none_of(bytes, bytes + (to - from), may_shape)) return nullptr;
+    if (shaped_.size() >= 1024) shaped_.clear();
+    piece_runs& found = shaped_[from];
+    found = {to, {}};
+    add_runs(from, to, found.runs);
+    return found.runs.empty() ? nullptr : &found.runs;
+}
+
+void long_line_layout::add_runs(qsizetype from, qsizetype to, std::vector<shaped_run>& runs) const {
+    const qsizetype margin = std::min<qsizetype>(3, length() - to);
+    const QByteArray bytes(read(from, to - from + margin), to - from + margin);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    bool any = false;  // characters of other scripts may need no shaping at all
+    for (qsizetype at = from; at < to && !any;) {
+        const glyph g = glyph_in(bytes.constData() + (at - from), to + margin - at);
+        any = g.shaped;
+        at += g.length;
+    }
+    if (!any) return;
+    std::vector<uint8_t> styles;
+    if (read_styles_) read_styles_(from, to, styles);
+    styles.resize(size_t(to - from), 0);
+    // A run of one colour from start to end, cut as the widget cuts its runs; the pieces with a
+    // character to shape are shaped.
+    const auto add = [&](qsizetype start, qsizetype end) {
+        const auto add_piece = [&](qsizetype a, qsizetype b) {
+            for (qsizetype at = a; at < b;) {
+                const glyph g = glyph_in(bytes.constData() + (at - from), to + margin - at);
+                if (g.shaped) {
+                    shaped_run run;
+                    run.start = a;
+                    run.length = b - a;
+                    run.width = word_widths(bytes.constData() + (a - from), b - a);
+                    runs.push_back(std::move(run));
+                    return;
+                }
+                at += g.length;
+            }
+        };
+        if (end - start < 300) {
+            add_piece(start, end);
+            return;
+        }
+        qsizetype at = start;
+        while (end - at > 100) {
+            const qsizetype next = at + safe_piece(data + (at - from), end - at, 100);
+            if (next >= end) break;
+            add_piece(at, next);
+            at = next;
+        }
+        add_piece(at, end);
+    };
+    qsizetype start = from;
+    for (qsizetype at = from; at < to;) {
+        const glyph g = glyph_in(bytes.constData() + (at - from), to + margin - at);
+        const bool alone = g.kind != glyph::character;  // a blob or a tab stands on its own
+        if (at > start && (alone || styles[size_t(at - from)] != styles[size_t(at - from - 1)])) {
+            add(start, at);
+            start = at;
+        }
+        at += g.length;
+        if (alone) start = at;
+    }
+    if (start < to) add(start, to);
+}
+
+QString long_line_layout::text_of(const char* bytes, qsizetype length,
+                                  std::vector<std::pair<qsizetype, int>>* ends) const {
+    QString text;
+    for (qsizetype at = 0; at < length;) {
+        const glyph g = glyph_in(bytes + at, length - at);
+        if (QChar::requiresSurrogates(g.code)) {
+            text += QChar(QChar::highSurrogate(g.code));
+            text += QChar(QChar::lowSurrogate(g.code));
+        } else {
+            text += QChar(char16_t(g.code));
+        }
+        at += g.length;
+        if (ends) ends->emplace_back(at, int(text.size()));
+    }
+    return text;
+}
+
+qreal long_line_layout::word_widths(const char* bytes, qsizetype length) const {
+    qreal sum = 0;
+    qsizetype word = 0;  // where the word began
+    const auto end_word = [&](qsizetype at) {
+        if (at > word) {
+            const QByteArray key = QByteArray::fromRawData(bytes + word, at - word);
+            auto found = shaped_words_.constFind(key);
+            if (found == shaped_words_.constEnd()) {
+                QTextLayout layout(text_of(bytes + word, at - word), shaped_font_);
+                layout.beginLayout();
+                const QTextLine line = layout.createLine();
+                layout.endLayout();
+                if (shaped_words_.size() >= 100000) shaped_words_.clear();
+                found = shaped_words_.insert(QByteArray(bytes + word, at - word),
+                                             line.naturalTextWidth());
+            }
+            sum += *found;
+        }
+    };
+    // A word with the blanks after it: a blank is drawn in the font of the word before it.
+    for (qsizetype at = 1; at < length; ++at) {
+        if (bytes[at - 1] != ' ' || bytes[at] == ' ') continue;
+        end_word(at);
+        word = at;
+    }
+    end_word(length);
+    return sum;
+}
+
+const long_line_layout::shaped_run& long_line_layout::shaped(const shaped_run& run) const {
+    if (!run.x.empty()) return run;
+    run.x.assign(size_t(run.length) + 1, 0);
+    const char* bytes = read(run.start, run.length);
+    std::vector<std::pair<qsizetype, int>> ends;  // each character's end: byte, UTF-16 unit
+    run.text = text_of(bytes, run.length, &ends);
+    // Laid out left to right as the page is, the font kerned and shaped as the widget's.
+    QTextLayout layout(run.text, shaped_font_);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    qsizetype at = 0;
+    for (const auto& [end, unit] : ends) {
+        const qreal x = end == run.length ? run.width : line.cursorToX(unit);
+        for (; at < end; ++at) run.x[size_t(at) + 1] = x;
+    }
+    return run;
 }

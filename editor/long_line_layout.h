@@ -8,12 +8,20 @@
 // measured in a font without shaping or kerning, so a run of characters is as wide as the sum
 // of its characters. A tab is as wide as tab_width blanks wherever it stands.
 //
+// Right-to-left scripts, marks and the scripts whose letters join or reorder cannot be laid out
+// a character at a time: a run of one colour that holds such a character (cut at blobs and
+// tabs, a run of 300 bytes or more into pieces of about 100 at a blank, as the widget cuts its
+// runs) is shaped as a whole, in visual order, and its caret positions are where the shaped text
+// puts them, as in the widget's view. Only a UTF-8 page has such characters, and a run is never
+// longer than a chunk, so shaping costs the runs in view.
+//
 // The bytes and the lines are read from the page's widget document (its line index and its
 // range pointer), never copied.
 
 #include <QFont>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QsciScintillaBase;
@@ -34,10 +42,11 @@ class long_line_layout {
     struct glyph {
         enum kind_t { character, tab, blob };
         kind_t kind = character;
-        int length = 1;     // bytes
-        qreal width = 0;    // pixels
-        char32_t code = 0;  // the character, for a character
-        QString shown;      // the blob's name, for a blob
+        int length = 1;       // bytes
+        qreal width = 0;      // pixels
+        char32_t code = 0;    // the character, for a character
+        bool shaped = false;  // a character laid out with the run it stands in
+        QString shown;        // the blob's name, for a blob
         // A byte 80..9F of an 8-bit page: code is its Windows-1252 character, drawn over the
         // box the widget's view has for the byte (eight_bit_characters).
         bool over_box = false;
@@ -71,14 +80,46 @@ class long_line_layout {
     qsizetype position_at_x(qsizetype line, qreal x) const;
     qreal line_width(qsizetype line) const;
 
-    // Calls visit(position, glyph) for each glyph from position from (a character start) until
-    // to or until visit returns false.
+    // A run shaped as a whole: its bytes and its width. The width is the sum of its words' (each
+    // with the blanks after it, measured shaped once for every page: blanks part the letters that
+    // join), so that a long line's chunk widths cost a look-up a word; the run itself is shaped
+    // when it is drawn or a position in it is asked for.
+    struct shaped_run {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qreal width = 0;
+        // Once shaped: the x of each byte boundary from the run's start (length + 1 of them;
+        // those inside a character are the character's end), and the text.
+        mutable std::vector<qreal> x;
+        mutable QString text;
+    };
+    // The run shaped (its x and text filled in).
+    const shaped_run& shaped(const shaped_run& run) const;
+    // The stretch of a line that runs are found in: the line, or the chunk of a long line, that
+    // holds a position, with its shaped runs in order (nullptr: none).
+    struct piece {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        const std::vector<shaped_run>* runs = nullptr;
+    };
+    piece piece_at(qsizetype position) const;
+    // The colour of each byte of [from, to) as a number: a run has one colour.
+    using style_reader =
+        std::function<void(qsizetype from, qsizetype to, std::vector<uint8_t>& styles)>;
+    void set_style_reader(style_reader read) { read_styles_ = std::move(read); }
+
+    // Calls visit(position, width, glyph, run) for each glyph or shaped run (run then not
+    // nullptr) from from (a line's start, or what walk_start gives) until to or until visit
+    // returns false.
     template <typename Visit>
-    void for_each_glyph(qsizetype from, qsizetype to, Visit visit) const;
+    void for_each_unit(qsizetype from, qsizetype to, Visit visit) const;
 
     // The text changed (see editor_view::text_changed); forget() drops every kept width.
     void text_changed(qsizetype position, qsizetype removed, qsizetype inserted);
-    void forget() { indexed_.clear(); }
+    void forget() {
+        indexed_.clear();
+        shaped_.clear();
+    }
 
   private:
     // Lines longer than this keep chunk widths.
@@ -101,7 +142,20 @@ class long_line_layout {
     const line_index* index_of(qsizetype line) const;
     // Chunks for the bytes [from, to), each ending at a character start.
     void build_chunks(qsizetype from, qsizetype to, std::vector<chunk>& out) const;
+    // The sum of the widths of [from, to), which holds no shaped run.
     qreal width_between(qsizetype from, qsizetype to) const;
+    // The x of to within the piece [from, end), from its start.
+    qreal x_within(qsizetype from, qsizetype end, qsizetype to) const;
+    // The shaped runs of the piece [from, to), found and kept when first asked for; nullptr
+    // when it has none.
+    const std::vector<shaped_run>* shaped_runs(qsizetype from, qsizetype to) const;
+    void add_runs(qsizetype from, qsizetype to, std::vector<shaped_run>& runs) const;
+    // The characters of bytes (of a shaped run), and with ends each character's end: its byte
+    // and its UTF-16 unit.
+    QString text_of(const char* bytes, qsizetype length,
+                    std::vector<std::pair<qsizetype, int>>* ends = nullptr) const;
+    // The sum of the widths of the words of bytes.
+    qreal word_widths(const char* bytes, qsizetype length) const;
     qreal advance(char32_t c) const;
     static glyph blob(const QString& name, qreal width, int length);
     static QString hex_name(unsigned char byte);  // "xFF": a byte that starts no UTF-8 character
@@ -125,13 +179,35 @@ class long_line_layout {
     qreal separator_widths_[2] = {};  // LS and PS
     mutable QHash<char32_t, qreal> advances_;
     mutable std::vector<line_index> indexed_;  // those seen of the long lines, the oldest first
+    struct piece_runs {
+        qsizetype end;
+        std::vector<shaped_run> runs;
+    };
+    mutable QHash<qsizetype, piece_runs> shaped_;    // by the piece's start
+    mutable QHash<QByteArray, qreal> shaped_words_;  // their UTF-8 bytes
+    style_reader read_styles_;
 };
 
 template <typename Visit>
-void long_line_layout::for_each_glyph(qsizetype from, qsizetype to, Visit visit) const {
+void long_line_layout::for_each_unit(qsizetype from, qsizetype to, Visit visit) const {
+    piece in = piece_at(from);
+    size_t next = 0;
     for (qsizetype at = from; at < to;) {
+        if (at >= in.end) {
+            in = piece_at(at);
+            next = 0;
+        }
+        if (in.runs) {
+            while (next < in.runs->size() && (*in.runs)[next].start < at) ++next;
+            if (next < in.runs->size() && (*in.runs)[next].start == at) {
+                const shaped_run& run = (*in.runs)[next];
+                if (!visit(at, run.width, glyph{}, &run)) return;
+                at += run.length;
+                continue;
+            }
+        }
         const glyph g = glyph_at(at);
-        if (!visit(at, g)) return;
+        if (!visit(at, g.width, g, static_cast<const shaped_run*>(nullptr))) return;
         at += g.length;
     }
 }

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <limits>
@@ -27,6 +28,21 @@ long_line_view::long_line_view(page_editor* editor)
       layout_(editor),
       colouring_(
           [this](qsizetype position, qsizetype length) { return layout_.read(position, length); }) {
+    // The layout shapes runs of one colour as the widget does.
+    layout_.set_style_reader([this](qsizetype from, qsizetype to, std::vector<uint8_t>& styles) {
+        styles.assign(size_t(to - from), 0);
+        if (!coloured_) return;
+        const qsizetype length = layout_.length();
+        html_colouring::state state = colouring_.state_at(from, length);
+        const qsizetype lead = std::min<qsizetype>(from, 2);
+        const qsizetype margin = std::min<qsizetype>(html_colouring::look_ahead, length - to);
+        const qsizetype size = lead + to - from + margin;
+        const QByteArray bytes(layout_.read(from - lead, size), size);
+        for (qsizetype i = 0; i < to - from; ++i) {
+            styles[size_t(i)] =
+                uint8_t(html_colouring::step(state, bytes.constData(), lead + i, bytes.size()));
+        }
+    });
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -57,6 +73,7 @@ long_line_view::long_line_view(page_editor* editor)
 void long_line_view::set_display(const QFont& font, bool utf8, bool coloured) {
     if (font != layout_.font()) layout_.set_font(font);
     layout_.set_utf8(utf8);
+    if (coloured != coloured_) layout_.forget();  // runs of one colour change
     coloured_ = coloured;
     if (coloured_) colour_ahead_.start();
     viewport()->update();
@@ -167,8 +184,9 @@ void long_line_view::set_scroll(scroll_position position) {
 }
 
 void long_line_view::text_changed(qsizetype position, qsizetype removed, qsizetype inserted) {
-    layout_.text_changed(position, removed, inserted);
+    // The colours first: the layout measures its runs of one colour anew.
     colouring_.changed(position, removed, inserted);
+    layout_.text_changed(position, removed, inserted);
     coloured_until_ = std::min(coloured_until_, position);
     colour_ahead_.start();
     const auto follow = [&](qsizetype p) {
@@ -198,7 +216,12 @@ QRect long_line_view::character_rect(qsizetype position) const {
     const qsizetype line = layout_.line_of(position);
     const qreal x = layout_.x_of(position) - x_offset() + left_margin;
     const qreal y = qreal(line - first_line()) * layout_.line_height();
-    const qreal width = position < layout_.line_end(line) ? layout_.glyph_at(position).width : 1;
+    // As wide as to the next character's x, as in the widget's view: in a right-to-left run
+    // that lies to the left, and the box is a pixel wide.
+    const qreal width = position < layout_.line_end(line)
+                            ? layout_.x_of(position + layout_.glyph_at(position).length) -
+                                  x_offset() + left_margin - x
+                            : 1;
     return QRectF(x, y, std::max<qreal>(width, 1), layout_.line_height()).toAlignedRect();
 }
 
@@ -279,6 +302,21 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
         painter.drawText(QPointF(run_x + shift, baseline), run);
         run.clear();
     };
+    // The shaped runs of the pieces of the line the walk goes through.
+    long_line_layout::piece in = layout_.piece_at(position);
+    size_t next_run = 0;
+    const auto shaped_run_at = [&](qsizetype at) -> const long_line_layout::shaped_run* {
+        if (at >= in.end) {
+            in = layout_.piece_at(at);
+            next_run = 0;
+        }
+        if (!in.runs) return nullptr;
+        while (next_run < in.runs->size() && (*in.runs)[next_run].start < at) ++next_run;
+        if (next_run < in.runs->size() && (*in.runs)[next_run].start == at) {
+            return &(*in.runs)[next_run];
+        }
+        return nullptr;
+    };
     constexpr qsizetype piece = 8192;
     while (position < end && x < right) {
         // A copy of the bytes in view: reading the document again may move its bytes.
@@ -291,6 +329,24 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
         const char* data = bytes.constData() + lead;
         qsizetype i = 0;
         while (i < count && x < right) {
+            if (const auto* shaped = shaped_run_at(position + i)) {
+                if (i + shaped->length > count) break;  // whole, in the next copy
+                html_colouring::style style = html_colouring::style::text;
+                for (qsizetype b = 0; b < shaped->length; ++b) {
+                    const auto s = coloured_ ? html_colouring::step(state, bytes.constData(),
+                                                                    lead + i + b, bytes.size())
+                                             : html_colouring::style::text;
+                    if (b == 0) style = s;
+                }
+                if (x + shaped->width >= left) {
+                    flush();
+                    paint_run(painter, *shaped, data + i, x + shift, y,
+                              html_colouring::colour(style));
+                }
+                i += shaped->length;
+                x += shaped->width;
+                continue;
+            }
             const long_line_layout::glyph g = layout_.glyph_in(data + i, count + margin - i);
             html_colouring::style style = html_colouring::style::text;
             for (int b = 0; b < g.length; ++b) {
@@ -361,6 +417,40 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
         painter.fillRect(QRectF(x + shift, y, layout_.glyph_in(" ", 1).width, height),
                          selection_back);
     }
+}
+
+void long_line_view::paint_run(QPainter& painter, const long_line_layout::shaped_run& unshaped,
+                               const char* bytes, qreal left, qreal y, const QColor& colour) {
+    const long_line_layout::shaped_run& run = layout_.shaped(unshaped);
+    // The selected characters' boxes, where the shaped text puts them.
+    const qsizetype selected_from = std::min(caret_, anchor_);
+    const qsizetype selected_to = std::max(caret_, anchor_);
+    QPainterPath selected;
+    if (selected_from < run.start + run.length && selected_to > run.start) {
+        for (qsizetype i = 0; i < run.length;) {
+            const qsizetype next = i + layout_.glyph_in(bytes + i, run.length - i).length;
+            if (run.start + i >= selected_from && run.start + i < selected_to) {
+                const qreal a = run.x[size_t(i)];
+                const qreal b = run.x[size_t(next)];
+                const QRectF box(left + std::min(a, b), y, std::abs(b - a), layout_.line_height());
+                painter.fillRect(box, selection_back);
+                selected.addRect(box);
+            }
+            i = next;
+        }
+    }
+    const QPointF at(left, y + layout_.ascent());
+    painter.setFont(layout_.shaped_font());
+    painter.setPen(colour);
+    painter.drawText(at, run.text);
+    if (!selected.isEmpty()) {
+        painter.save();
+        painter.setClipPath(selected, Qt::IntersectClip);
+        painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+        painter.drawText(at, run.text);
+        painter.restore();
+    }
+    painter.setFont(layout_.font());
 }
 
 bool long_line_view::viewportEvent(QEvent* event) {

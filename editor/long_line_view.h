@@ -58,6 +58,9 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
   private:
     void paint(class QPaintEvent* event);
     void paint_line(class QPainter& painter, qsizetype line, qreal y, const QRect& clip);
+    // A shaped run at left (bytes: its bytes), in colour, its selected characters selected.
+    void paint_run(class QPainter& painter, const long_line_layout::shaped_run& run,
+                   const char* bytes, qreal left, qreal y, const QColor& colour);
     // The tag-pair marks on line, under its text.
     void paint_marks(class QPainter& painter, qsizetype line, qreal y,
                      const std::vector<tag_structure::range>& marks);

@@ -12,6 +12,50 @@
 
 namespace {
 
+// Right-to-left words, marks, and text whose runs begin and end left to right (the widget lays
+// out a run that begins right to left as one that runs from right to left, though it draws it
+// left to right: a_right_to_left_run_keeps_its_room).
+const QByteArray arabic = "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7";  // five letters
+const QByteArray arabic_word = "\xd8\xa8\xd8\xa7\xd9\x84";             // three
+const QByteArray hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+struct shaped_text {
+    const char* name;
+    QByteArray text;
+};
+const shaped_text shaped_texts[] = {
+    {"arabic in latin text", "<p>ab " + arabic + " " + arabic_word + " cd</p>x"},
+    {"hebrew in latin text", "<p>a " + hebrew + " b</p>"},
+    {"arabic digits", "<p>a \xd9\xa1\xd9\xa2\xd9\xa3 b</p>"},
+    {"combining marks", "<p>e\xcc\x81te\xcc\x81 cafe\xcc\x81s</p>"},
+    // 300 bytes and more of one colour: the widget cuts the run after a blank every 100 bytes
+    // or so, and shapes each piece on its own.
+    {"a long run in pieces", "<p>" + ("ab" + arabic + "cd ").repeated(40) + "</p>"},
+};
+
+// An editor of the given view showing text, with its display as the tests want it.
+std::unique_ptr<page_editor> editor_showing(const QByteArray& text, bool utf8, bool long_lines,
+                                            QSize size) {
+    page_editor::set_long_line_threshold(long_lines ? 4 : page_editor::default_long_line_threshold);
+    auto editor = test_support::make_editor();
+    editor->resize(size);
+    editor->show();
+    if (!QTest::qWaitForWindowExposed(editor.get())) return nullptr;
+    editor->set_page_format(utf8 ? page_format::encoding::utf8 : page_format::encoding::eight_bit,
+                            "\r\n", page_editor::format_for::next_text);
+    editor->set_text_bytes(text);
+    return editor;
+}
+
+// The x of the caret at each position of the text.
+QList<int> caret_xs(page_editor* editor) {
+    QList<int> xs;
+    for (qsizetype position = 0; position <= editor->text_length(); ++position) {
+        const QRect box = editor->character_rect(position);
+        xs << editor->shown_surface()->mapFromGlobal(box.topLeft()).x();
+    }
+    return xs;
+}
+
 // Keys as "Left", "S+Left" (Shift), "C+Right" (Ctrl), "A+Home" (Alt), "CS+End"; "type:text" types
 // text, "click:N" clicks on position N, "dclick:N" and "tclick:N" double- and triple-click there,
 // "sclick:N" clicks there with Shift held, "drag:N-M" drags the mouse from N to M, "caret:N"
@@ -126,6 +170,9 @@ class test_editor_views : public QObject {
     void behaviour();
     void characters_stand_where_the_widget_puts_them_data();
     void characters_stand_where_the_widget_puts_them();
+    void text_is_drawn_as_the_widget_draws_it_data();
+    void text_is_drawn_as_the_widget_draws_it();
+    void a_right_to_left_run_keeps_its_room();
     void a_page_changes_view_when_a_line_crosses_the_threshold();
     void the_hidden_widget_does_not_wrap_long_lines();
 };
@@ -309,6 +356,8 @@ void test_editor_views::characters_stand_where_the_widget_puts_them_data() {
                                                           "b\xe2\x80\xa9"
                                                           "c")
                                                    << true;
+    for (const shaped_text& shaped : shaped_texts)
+        QTest::newRow(shaped.name) << shaped.text << true;
 }
 
 void test_editor_views::characters_stand_where_the_widget_puts_them() {
@@ -316,21 +365,10 @@ void test_editor_views::characters_stand_where_the_widget_puts_them() {
     QFETCH(bool, utf8);
     QList<int> xs[2];
     for (const bool long_lines : {false, true}) {
-        page_editor::set_long_line_threshold(long_lines ? 4
-                                                        : page_editor::default_long_line_threshold);
-        auto editor = test_support::make_editor();
-        editor->resize(1500, 100);
-        editor->show();
-        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-        editor->set_page_format(
-            utf8 ? page_format::encoding::utf8 : page_format::encoding::eight_bit, "\r\n",
-            page_editor::format_for::next_text);
-        editor->set_text_bytes(text);
+        const auto editor = editor_showing(text, utf8, long_lines, QSize(8000, 100));
+        QVERIFY(editor);
         QCOMPARE(editor->long_lines_shown(), long_lines);
-        for (qsizetype position = 0; position <= text.size(); ++position) {
-            const QRect box = editor->character_rect(position);
-            xs[long_lines] << editor->shown_surface()->mapFromGlobal(box.topLeft()).x();
-        }
+        xs[long_lines] = caret_xs(editor.get());
     }
     for (qsizetype position = 0; position <= text.size(); ++position) {
         QVERIFY2(std::abs(xs[0][position] - xs[1][position]) <= 1,
@@ -340,6 +378,59 @@ void test_editor_views::characters_stand_where_the_widget_puts_them() {
                                 .arg(xs[0][position])
                                 .arg(xs[1][position])));
     }
+}
+
+// Right-to-left letters joined and in their order, marks on their letters, the runs that hold them
+// drawn where the widget draws them: the two views' pictures of a line are the same.
+void test_editor_views::text_is_drawn_as_the_widget_draws_it_data() {
+    QTest::addColumn<QByteArray>("text");
+    for (const shaped_text& shaped : shaped_texts) QTest::newRow(shaped.name) << shaped.text;
+}
+
+void test_editor_views::text_is_drawn_as_the_widget_draws_it() {
+    QFETCH(QByteArray, text);
+    QImage pictures[2];
+    for (const bool long_lines : {false, true}) {
+        // Without the focus: no caret blinks in the pictures.
+        const auto editor = editor_showing(text, true, long_lines, QSize(8000, 60));
+        QVERIFY(editor);
+        QCOMPARE(editor->long_lines_shown(), long_lines);
+        pictures[long_lines] = editor->shown_surface()->grab().toImage();
+    }
+    QCOMPARE(pictures[1].size(), pictures[0].size());
+    int differing = 0;
+    for (int y = 0; y < pictures[0].height(); ++y) {
+        for (int x = 0; x < pictures[0].width(); ++x) {
+            if (pictures[0].pixel(x, y) != pictures[1].pixel(x, y)) ++differing;
+        }
+    }
+    QCOMPARE(differing, 0);
+}
+
+// A run that begins with a right-to-left letter: the widget puts the caret inside it where it
+// draws the letters, but the end of the run at its start, and draws the text after it over it.
+// The long-line view keeps the positions inside, and the run's room.
+void test_editor_views::a_right_to_left_run_keeps_its_room() {
+    const QByteArray text = "<p>" + arabic + " " + arabic_word + "</p>x";
+    const qsizetype run_start = 3;
+    const qsizetype run_end = text.indexOf("</p>");
+    QList<int> xs[2];
+    for (const bool long_lines : {false, true}) {
+        const auto editor = editor_showing(text, true, long_lines, QSize(600, 60));
+        QVERIFY(editor);
+        xs[long_lines] = caret_xs(editor.get());
+    }
+    int widest = xs[1][run_start];
+    for (qsizetype position = run_start; position < run_end; ++position) {
+        QVERIFY2(std::abs(xs[0][position] - xs[1][position]) <= 1,
+                 qPrintable(QStringLiteral("position %1: x %2 in the widget's view, %3 here")
+                                .arg(position)
+                                .arg(xs[0][position])
+                                .arg(xs[1][position])));
+        widest = std::max(widest, xs[1][position]);
+    }
+    QVERIFY(xs[1][run_end] >= widest);
+    QVERIFY(xs[1][run_end] < xs[1][run_end + 1]);
 }
 
 void test_editor_views::a_page_changes_view_when_a_line_crosses_the_threshold() {
