@@ -66,13 +66,16 @@ bench: bench-deps build
 
 # The editor beside Geany and Kate (installed with apt when missing) under one Xvfb: start-up,
 # idle time and peak memory, empty, with a 10 MB page, a 100 MB page, pages in one line (10 MB
-# and 1 MB) and a page with one 2 MB line. A benchmark, never a test.
+# and 1 MB) and a page with one 2 MB line; then the first Ctrl+End and PgDn on the 10 MB page,
+# through X. A benchmark, never a test.
 bench-peers: bench-deps build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	bench/peers.sh $(BUILD_DIR)
 
-# Keys sent through the X server to the editor on long-line pages, each timed until the editor
-# has done its work (beside a 1 KB page, the floor of the X round trip).
+# Keys and commands sent through the X server to the editor, each timed until its screen is
+# still, against its goal (beside a 1 KB page, the floor of the X round trip): long-line pages,
+# the first Ctrl+End and paging on 10 and 100 MB, Word Wrap and Line Numbers on, Replace All and
+# Hide Tags. ELVARIN_OUTSIDE=lines,wrap,... runs some parts only.
 bench-outside: bench-deps build
 	cmake --build $(BUILD_DIR) --target benchmarks -j $(JOBS)
 	bench/outside_keys.sh $(BUILD_DIR)

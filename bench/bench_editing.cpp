@@ -75,6 +75,19 @@ QByteArray scan_blanking_tags(const QByteArray& page) {
     return out;
 }
 
+// The plain replace the floor stands for: one pass, every match copied over into a new buffer.
+QByteArray plain_replace(const QByteArray& text, const QByteArray& find, const QByteArray& with) {
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(find, from)) >= 0; from = at + find.size()) {
+        out.append(text.constData() + from, at - from);
+        out.append(with);
+    }
+    out.append(text.constData() + from, text.size() - from);
+    return out;
+}
+
 namespace {
 
 void trigger(const char* name) {
@@ -314,19 +327,6 @@ void hide_and_restore(page_editor* editor) {
     });
     report("Hide Tags + Restore Tags, 10 MB, 1,000,000 tags", micros,
            "byte scan blanking tags into a copy", floor, 3.0);
-}
-
-// The plain replace the floor stands for: one pass, every match copied over into a new buffer.
-QByteArray plain_replace(const QByteArray& text, const QByteArray& find, const QByteArray& with) {
-    QByteArray out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    for (qsizetype at; (at = text.indexOf(find, from)) >= 0; from = at + find.size()) {
-        out.append(text.constData() + from, at - from);
-        out.append(with);
-    }
-    out.append(text.constData() + from, text.size() - from);
-    return out;
 }
 
 void replace_all(main_window& window, page_editor* editor) {

@@ -5,10 +5,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <cstdio>
 
 #include "bench/bench_support.h"
 #include "kit/message_box.h"
+#include "main_window/find_replace.h"
+#include "main_window/hide_tags.h"
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
@@ -16,15 +19,54 @@
 
 int main(int argc, char* argv[]) {
     // bench/peers.sh has its pages written here, so that every editor opens the same bytes:
-    //   elvarin_bench --write-page minified|data_uri|tagged SIZE PATH
-    // (data_uri: short lines with one line of half the size, an image as a data: URI)
+    //   elvarin_bench --write-page minified|data_uri|tagged|lines|paragraphs SIZE PATH
+    // (data_uri: short lines with one line of half the size, an image as a data: URI; lines:
+    // the same short line again and again; paragraphs: lines that Word Wrap breaks)
     if (argc == 5 && qstrcmp(argv[1], "--write-page") == 0) {
         const qsizetype size = QByteArray(argv[3]).toLongLong();
-        const QByteArray page = qstrcmp(argv[2], "minified") == 0 ? bench::make_minified_page(size)
-                                : qstrcmp(argv[2], "data_uri") == 0
+        const QByteArray kind = argv[2];
+        const QByteArray page = kind == "minified" ? bench::make_minified_page(size)
+                                : kind == "data_uri"
                                     ? bench::make_page_with_data_uri(size, size / 2)
-                                    : bench::make_tagged_page(size, size / 10);
+                                : kind == "lines"      ? bench::make_page(size)
+                                : kind == "paragraphs" ? bench::make_paragraph_page(size)
+                                                       : bench::make_tagged_page(size, size / 10);
         return bench::write_file(QString::fromLocal8Bit(argv[4]), page) ? 0 : 1;
+    }
+    // bench/outside_keys.sh weighs the editor's commands against the work they cannot avoid,
+    // in milliseconds (the median of five):
+    //   elvarin_bench --floor read PATH               reading the file into memory
+    //   elvarin_bench --floor scan PATH               one pass blanking every tag into a copy
+    //   elvarin_bench --floor replace PATH FIND WITH  one pass replacing every FIND
+    // and the editor's own passes beside them, without the editor around them:
+    //   elvarin_bench --floor blank PATH              Hide Tags's blanking
+    //   elvarin_bench --floor replace_all PATH FIND WITH  Replace All's run, ignoring case
+    if (argc >= 4 && qstrcmp(argv[1], "--floor") == 0) {
+        const QByteArray kind = argv[2];
+        const QString path = QString::fromLocal8Bit(argv[3]);
+        const auto read = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray page = read();
+        const QByteArray find = argc >= 6 ? QByteArray(argv[4]) : QByteArray();
+        const QByteArray with = argc >= 6 ? QByteArray(argv[5]) : QByteArray();
+        qsizetype kept = 0;  // so that no pass is optimised away
+        const double micros = bench::median_us(5, [&] {
+            if (kind == "read") {
+                kept += read().size();
+            } else if (kind == "replace_all") {
+                kept += find_replace::replace_all(page, find, with, 1, false).text.size();
+            } else if (kind == "blank") {
+                kept += hide_tags::blank_tags(page).size();
+            } else if (kind == "scan") {
+                kept += bench::scan_blanking_tags(page).size();
+            } else {
+                kept += bench::plain_replace(page, find, with).size();
+            }
+        });
+        std::printf("%.1f\n", kept > 0 ? micros / 1000.0 : -1.0);
+        return 0;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool memory_child = argc == 3 && qstrcmp(argv[1], "--memory") == 0;

@@ -107,6 +107,46 @@ QByteArray make_page(qsizetype size) {
     return page;
 }
 
+QByteArray make_paragraph_page(qsizetype size) {
+    static const char* const words[] = {"the",  "editor", "page",   "text",  "with",  "every",
+                                        "kind", "of",     "lorem",  "ipsum", "dolor", "sit",
+                                        "amet", "magna",  "tempor", "and",   "links", "a"};
+    QByteArray page;
+    page.reserve(size + 512);
+    quint32 state = 12345;  // a fixed sequence: every run writes the same page
+    const auto next = [&state](quint32 below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    while (page.size() < size) {
+        page += "<P>";
+        const qsizetype line_end = page.size() + 40 + next(360);
+        while (page.size() < line_end) {
+            const char* word = words[next(std::size(words))];
+            switch (next(12)) {
+                case 0:
+                    page += "<B>";
+                    page += word;
+                    page += "</B> ";
+                    break;
+                case 1:
+                    page += "<A HREF=\"page";
+                    page += QByteArray::number(next(1000));
+                    page += ".htm\">";
+                    page += word;
+                    page += "</A> ";
+                    break;
+                default:
+                    page += word;
+                    page += ' ';
+            }
+        }
+        page += "</P>\r\n";
+    }
+    page.truncate(size);
+    return page;
+}
+
 QByteArray make_tagged_page(qsizetype size, qsizetype tag_count) {
     // Twenty bytes with two tags; the rest of the page is plain text in lines.
     static const QByteArray unit = "<B>bold</B> words.\r\n";

@@ -46,6 +46,9 @@ QByteArray make_tagged_page(qsizetype size, qsizetype tag_count);
 // size bytes holding word exactly count times, spread evenly.
 QByteArray make_page_with_word(qsizetype size, const QByteArray& word, qsizetype count);
 
+// Paragraphs of markup in lines of 40 to 400 bytes (most of them wider than the editor, so
+// that Word Wrap breaks them), words, bold text and links in varied order, CR LF ended.
+QByteArray make_paragraph_page(qsizetype size);
 // Minified markup of size bytes in one line: varied tags, attributes and words, as a page
 // squeezed by a minifier looks (not one repeated pattern).
 QByteArray make_minified_page(qsizetype size);
@@ -88,6 +91,9 @@ void run_reader();
 // Typing + repaint on a 1 KB page, as measured by run_editing (its floor for the later rows).
 double typing_floor_us();
 QByteArray scan_blanking_tags(const QByteArray& page);
+// The plain replace Replace All stands against: one pass, every match copied over into a new
+// buffer.
+QByteArray plain_replace(const QByteArray& text, const QByteArray& find, const QByteArray& with);
 // The page as if just opened, the caret at caret, in view and painted once.
 void load(page_editor* editor, const QByteArray& page, qsizetype caret);
 void run_memory_child(const QString& page_path);  // the child process of run_memory

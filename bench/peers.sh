@@ -10,6 +10,10 @@
 # it; the editor's start-up splash is up by then), and its peak resident memory. Prints the
 # medians and the editor's ratios to each peer.
 #
+# Then keys through the X server on the 10 MB page, timed as bench/outside_keys.sh times them
+# (until each editor's main thread, which paints, has come to rest): the first Ctrl+End right
+# after the window shows, and PgDn once the editor is idle.
+#
 #   bench/peers.sh BUILD_DIR [RUNS] [LARGE_RUNS]
 #
 # RUNS launches each for the empty, 10 MB, 1 MB one-line and data: URI cases (default 5),
@@ -17,6 +21,11 @@
 # for seconds).
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+source "$here/../tests/e2e/x_session.sh"
+# shellcheck source-path=SCRIPTDIR
+source "$here/key_timing.sh"
 build_dir=${1:-build}
 runs=${2:-5}
 large_runs=${3:-1}
@@ -46,6 +55,7 @@ command -v Xvfb > /dev/null || { echo "bench-peers: Xvfb is missing (make deps)"
 work=$(mktemp -d /tmp/elvarin-peers-XXXXXX)
 xvfb_pid=""
 cleanup() {
+    [ -n "$editor" ] && kill "$editor" 2> /dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
     rm -rf "$work"
 }
@@ -151,4 +161,68 @@ for case in empty page big line small_line uri; do
             printf "%-36s %10s %10s %10s %9s %9s  %s\n", name, e, g, k, rg, rk, verdict
         }'
     done
+done
+
+# The keys: each editor started on the 10 MB page in a folder of its own; its largest window
+# clicked in the middle (the editor's splash first), Ctrl+End at once; once idle, Ctrl+Home,
+# then PgDn nine times.
+largest_window() {  # of process $editor: waits up to a minute
+    local id best="" area best_area=0
+    for _ in $(seq 600); do
+        for id in $(xdotool search --onlyvisible --pid "$editor" 2> /dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$id")"
+            area=$((WIDTH * HEIGHT))
+            if [ "$area" -gt "$best_area" ]; then best=$id; best_area=$area; fi
+        done
+        [ "$best_area" -gt 40000 ] && break
+        sleep 0.1
+    done
+    echo "$best"
+}
+keys_of() {  # name: prints "first_ctrl_end pgdn_median pgdn_worst"
+    local directory window first figures=""
+    directory=$(mktemp -d "$work/keys-XXXXXX")
+    case $1 in
+        elvarin) (cd "$directory" && exec "${elvarin_cmd[@]}" "$page") > /dev/null 2>&1 & ;;
+        geany) (cd "$directory" && exec "${geany_cmd[@]}" "$page") > /dev/null 2>&1 & ;;
+        kate) (cd "$directory" && exec "${kate_cmd[@]}" "$page") > /dev/null 2>&1 & ;;
+    esac
+    editor=$!
+    if [ "$1" = elvarin ]; then
+        wait_main_window
+        click_splash_away
+    fi
+    window=$(largest_window)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+    first=$(timed_key ctrl+End)
+    wait_idle
+    timed_key ctrl+Home > /dev/null
+    for _ in $(seq 9); do figures+="$(timed_key Next)"$'\n'; done
+    kill "$editor" 2> /dev/null
+    wait "$editor" 2> /dev/null || true
+    editor=""
+    echo "$first $(printf '%s' "$figures" | median) $(printf '%s' "$figures" | largest)"
+}
+
+printf '\n== Keys through X on the 10 MB page, until the screen is still (ms)\n'
+printf '%-36s %10s %10s %10s %9s %9s\n' "" "Elvarin" "Geany" "Kate" "/Geany" "/Kate"
+for name in "${names[@]}"; do keys_of "$name" > "$work/$name.keys"; done
+for field in 1 2 3; do
+    case $field in
+        1) title="  first Ctrl+End after opening" ;;
+        2) title="  PgDn, median of nine" ;;
+        3) title="  PgDn, worst of nine" ;;
+    esac
+    e=$(cut -d' ' -f"$field" "$work/elvarin.keys")
+    g=$(cut -d' ' -f"$field" "$work/geany.keys")
+    k=$(cut -d' ' -f"$field" "$work/kate.keys")
+    awk -v name="$title" -v e="$e" -v g="$g" -v k="$k" 'BEGIN {
+        rg = (g > 0 && e > 0) ? sprintf("%.2f", e / g) : "-"
+        rk = (k > 0 && e > 0) ? sprintf("%.2f", e / k) : "-"
+        # As fast as the faster peer, or within a 16 ms frame of it.
+        best = (g > 0 && (k <= 0 || g < k)) ? g : k
+        ok = (e > 0 && (best <= 0 || e <= best + 16))
+        printf "%-36s %10s %10s %10s %9s %9s  goal <= the faster peer + 16 ms  %s\n", name, e, g, k, rg, rk, ok ? "holds" : "MISSED"
+    }'
 done

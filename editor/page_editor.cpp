@@ -97,6 +97,10 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     SendScintilla(sci::SCI_SETADDITIONALSELECTIONTYPING, 0L);
     SendScintilla(sci::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 0L);
     setWrapMode(QsciScintilla::WrapNone);
+    // No annotations: shown ones make the widget lay out every line of a page it wraps as
+    // soon as the page is put in.
+    SendScintilla(sci::SCI_ANNOTATIONSETVISIBLE,
+                  static_cast<unsigned long>(sci::ANNOTATION_HIDDEN));
     setMarginWidth(0, 0);
     setMarginWidth(1, 0);
     setAutoIndent(false);

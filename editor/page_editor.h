@@ -224,6 +224,12 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     // The line-number margin as wide as the page's line count needs (a count of lines costs
     // nothing: the widget keeps it); force measures again after a change of font or zoom.
     void fit_line_number_margin(bool force = false);
+    // Wraps lines at the editor's width, or not.
+    void set_wrapped(bool wrapped);
+    // Whether the shown view wraps lines (the widget's view with Word Wrap on).
+    bool wraps_lines() const;
+    // Ctrl+End (with extend, Ctrl+Shift+End) on a wrapped page.
+    void go_to_end(bool extend);
     void follow_zoom();
 
     // Tags, attributes, comments, entities and scripts in colour, or everything in the text

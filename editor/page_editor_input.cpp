@@ -113,6 +113,12 @@ bool page_editor::is_widget_command(const QKeyEvent* event) const {
 
 bool page_editor::handle_key_press(QKeyEvent* event) {
     const int key = event->key();
+    if (key == Qt::Key_End && wraps_lines() &&
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+            Qt::ControlModifier) {
+        go_to_end(event->modifiers() & Qt::ShiftModifier);
+        return true;
+    }
     if (key == Qt::Key_Delete) {
         if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
             return true;

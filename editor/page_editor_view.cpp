@@ -86,8 +86,7 @@ void page_editor::apply_view_settings(const view_settings& settings) {
     }
     // The hidden widget never wraps a page the long-line view shows: wrapping lays out every
     // line, a long one for seconds.
-    setWrapMode(settings.word_wrap && !long_lines_shown() ? QsciScintilla::WrapWord
-                                                          : QsciScintilla::WrapNone);
+    set_wrapped(settings.word_wrap && !long_lines_shown());
     // Wrapped lines never run past the right edge: nothing to scroll sideways to.
     SendScintilla(sci::SCI_SETHSCROLLBAR, settings.word_wrap ? 0L : 1L);
     view_.zoom =
@@ -97,6 +96,31 @@ void page_editor::apply_view_settings(const view_settings& settings) {
     }
     fit_line_number_margin(true);
     if (long_lines_shown()) give_long_view_display();
+}
+
+void page_editor::set_wrapped(bool wrapped) {
+    // QsciScintilla::setWrapMode keeps the layout of every line of the page while wrapping
+    // (one per line, each walked through at every change of the view), which made a 10 MB
+    // page of short lines take seconds to settle: the layouts of the lines on screen are
+    // enough.
+    SendScintilla(sci::SCI_SETWRAPMODE,
+                  static_cast<unsigned long>(wrapped ? sci::SC_WRAP_WORD : sci::SC_WRAP_NONE));
+    SendScintilla(sci::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(sci::SC_CACHE_PAGE));
+}
+
+bool page_editor::wraps_lines() const {
+    return view_.word_wrap && !long_lines_shown();
+}
+
+void page_editor::go_to_end(bool extend) {
+    // The widget's own Ctrl+End wraps every line of the page before it moves the caret (a
+    // caret key's target at or past the lines it has wrapped so far makes it wrap all the
+    // rest first): seconds on a page of 10 MB. Put there as a selection, the caret scrolls
+    // into view with only the lines on screen wrapped.
+    const long end = SendScintilla(sci::SCI_GETLENGTH);
+    const long anchor = extend ? SendScintilla(sci::SCI_GETANCHOR) : end;
+    SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(anchor), end);
+    SendScintilla(sci::SCI_CHOOSECARETX);
 }
 
 void page_editor::give_long_view_display() {
@@ -170,7 +194,7 @@ void page_editor::show_view(bool long_lines) {
         long_view_->text_replaced();
         long_view_->setGeometry(rect());
         shown_view_ = long_view_;
-        setWrapMode(QsciScintilla::WrapNone);
+        set_wrapped(false);
         // The widget's view is hidden, so that it paints (and lays out) nothing.
         viewport()->hide();
         long_view_->show();
@@ -178,7 +202,7 @@ void page_editor::show_view(bool long_lines) {
     } else {
         shown_view_ = widget_view_.get();
         long_view_->hide();
-        if (view_.word_wrap) setWrapMode(QsciScintilla::WrapWord);
+        if (view_.word_wrap) set_wrapped(true);
         viewport()->show();
     }
     shown_view_->set_selection(anchor, caret, editor_view::scrolling::to_caret);

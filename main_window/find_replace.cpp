@@ -69,44 +69,70 @@ unsigned char lowered_at(const unsigned char* text, qsizetype at, page_format::e
     return c;
 }
 
-// The first place at or after from where needle occurs in text with letters compared
-// lower-cased, or -1. Reads the text in place: nothing is copied or lower-cased but the
-// needle, and each byte is looked at a bounded number of times for every letter of needle.
-qsizetype find_ignoring_case(QByteArrayView text, QByteArrayView needle, qsizetype from,
-                             page_format::encoding encoding) {
-    const QByteArray lowered = lower_case(needle.toByteArray(), encoding);
-    const auto first = static_cast<unsigned char>(lowered.front());
-    // The bytes a match can start with: the first letter and each capital that lower-cases to
-    // it. A UTF-8 letter beyond ASCII starts with the same byte in both cases.
-    unsigned char starts[3];
-    int start_count = 0;
-    for (int c = 0; c < 256; ++c) {
-        const unsigned char byte = uchar(c);
-        if (lowered_at(&byte, 0, encoding) == first) starts[start_count++] = byte;
-    }
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    const qsizetype last_start = text.size() - lowered.size();
-    // The next place of each starting byte, moved on only once it is passed.
-    qsizetype next[3];
-    const auto find_from = [&](int which, qsizetype at) {
-        const void* hit =
-            at <= last_start ? std::memchr(data + at, starts[which], last_start - at + 1) : nullptr;
-        next[which] = hit ? static_cast<const unsigned char*>(hit) - data : -1;
-    };
-    for (int which = 0; which < start_count; ++which) find_from(which, from);
-    for (;;) {
-        int nearest = -1;
-        for (int which = 0; which < start_count; ++which) {
-            if (next[which] >= 0 && (nearest < 0 || next[which] < next[nearest])) nearest = which;
+// Finds needle in a text with letters compared lower-cased, reading the text in place: nothing
+// is copied or lower-cased but the needle. Searches from places that only grow (as Replace All
+// makes them) look at each byte a bounded number of times for every letter of the needle.
+class caseless_search {
+  public:
+    caseless_search(QByteArrayView text, const QByteArray& needle, page_format::encoding encoding)
+        : data_(reinterpret_cast<const unsigned char*>(text.data())),
+          encoding_(encoding),
+          lowered_(lower_case(needle, encoding)),
+          last_start_(text.size() - lowered_.size()) {
+        // The bytes a match can start with: those that lower-case to the needle's first byte
+        // where they stand (a UTF-8 Latin-1 capital's second byte does so only after C3).
+        const auto first = static_cast<unsigned char>(lowered_.front());
+        for (int c = 0; c < 256; ++c) {
+            const unsigned char pair[2] = {0xC3, uchar(c)};
+            if (lowered_at(pair, 1, encoding) == first ||
+                lowered_at(pair + 1, 0, encoding) == first) {
+                starts_[start_count_++] = uchar(c);
+            }
         }
-        if (nearest < 0) return -1;
-        const qsizetype at = next[nearest];
-        qsizetype i = 1;
-        while (i < lowered.size() && lowered_at(data, at + i, encoding) == uchar(lowered[i])) ++i;
-        if (i == lowered.size()) return at;
-        find_from(nearest, at + 1);
     }
-}
+
+    // The first place at or after from, or -1.
+    qsizetype find(qsizetype from) {
+        for (int which = 0; which < start_count_; ++which) {
+            if (next_[which] != -1 && next_[which] < from) find_from(which, from);
+        }
+        for (;;) {
+            int nearest = -1;
+            for (int which = 0; which < start_count_; ++which) {
+                if (next_[which] >= 0 && (nearest < 0 || next_[which] < next_[nearest])) {
+                    nearest = which;
+                }
+            }
+            if (nearest < 0) return -1;
+            const qsizetype at = next_[nearest];
+            qsizetype i = 0;
+            while (i < lowered_.size() &&
+                   lowered_at(data_, at + i, encoding_) == uchar(lowered_[i])) {
+                ++i;
+            }
+            if (i == lowered_.size()) return at;
+            find_from(nearest, at + 1);
+        }
+    }
+
+  private:
+    void find_from(int which, qsizetype at) {
+        const void* hit = at <= last_start_ ? std::memchr(data_ + at, starts_[which],
+                                                          size_t(last_start_ - at + 1))
+                                            : nullptr;
+        next_[which] = hit ? static_cast<const unsigned char*>(hit) - data_ : -1;
+    }
+
+    const unsigned char* data_;
+    page_format::encoding encoding_;
+    QByteArray lowered_;
+    qsizetype last_start_;
+    unsigned char starts_[4] = {};
+    int start_count_ = 0;
+    // The next place of each starting byte (-1: none; -2: not looked for yet), moved on only
+    // once it is passed.
+    qsizetype next_[4] = {-2, -2, -2, -2};
+};
 
 }  // namespace
 
@@ -117,7 +143,7 @@ qsizetype search_step(const QByteArray& text, const QByteArray& find, qsizetype 
     if (find.isEmpty()) return start < text.size() ? start + 1 : 0;
     if (start + find.size() > text.size()) return 0;
     const qsizetype at =
-        match_case ? text.indexOf(find, start) : find_ignoring_case(text, find, start, encoding);
+        match_case ? text.indexOf(find, start) : caseless_search(text, find, encoding).find(start);
     return at < 0 ? 0 : at + 1;
 }
 
@@ -162,7 +188,12 @@ replace_all_result replace_all(const QByteArray& text, const QByteArray& find,
         return run;
     }
 
-    const QByteArray haystack = as_searched(text, match_case);
+    // The text is searched in place, never lower-cased as a whole: a copy of the page less.
+    caseless_search caseless(text, find, encoding);
+    const auto find_from = [&](qsizetype at) {
+        return match_case ? text.indexOf(find, at) : caseless.find(at);
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.constData());
     QByteArray& result = run.text;
     result.reserve(length);
     result.append(text.constData(), start);
@@ -174,7 +205,10 @@ replace_all_result replace_all(const QByteArray& text, const QByteArray& find,
             // An occurrence that begins inside the last replacement reaches into the text
             // behind it, since the replacement's tail cannot hold a whole one.
             QByteArray window = seen_tail;
-            window.append(haystack.constData() + pos, std::min(find_length - 1, length - pos));
+            const qsizetype reach = std::min(find_length - 1, length - pos);
+            for (qsizetype at = pos; at < pos + reach; ++at) {
+                window.append(char(match_case ? bytes[at] : lowered_at(bytes, at, encoding)));
+            }
             in_tail = window.indexOf(needle);
         }
         if (in_tail >= 0) {
@@ -183,7 +217,7 @@ replace_all_result replace_all(const QByteArray& text, const QByteArray& find,
             result.append(replacement);
             pos += find_length - replaced_tail;
         } else {
-            const qsizetype at = haystack.indexOf(needle, pos);
+            const qsizetype at = find_from(pos);
             if (at < 0) break;
             result.append(text.constData() + pos, at - pos);
             result.append(replacement);

@@ -35,23 +35,24 @@ void show_text_at(page_editor& editor, const text_rope& text, qsizetype caret) {
 }  // namespace
 
 QByteArray blank_tags(const QByteArray& text) {
-    QByteArray blanked = text;
-    const char* const data = text.constData();
+    const char* const in = text.constData();
     const qsizetype length = text.size();
-    char* out = nullptr;  // detached only once a tag is found
-    qsizetype from = 0;
-    while (from < length) {
-        const auto* open = static_cast<const char*>(std::memchr(data + from, '<', length - from));
-        if (!open) break;
-        const qsizetype start = open - data;
-        const auto* close =
-            static_cast<const char*>(std::memchr(open + 1, '>', length - start - 1));
-        if (!close) break;
-        const qsizetype end = close - data;
-        if (!out) out = blanked.data();
-        std::memset(out + start, ' ', end - start + 1);
-        from = end + 1;
+    // Every "<" before the last ">" opens a tag that a ">" closes; after the last ">" no tag
+    // closes, and the bytes stay as they are.
+    const char* const last_close = static_cast<const char*>(memrchr(in, '>', size_t(length)));
+    const qsizetype closed = last_close ? last_close - in + 1 : 0;
+    if (!std::memchr(in, '<', size_t(closed))) return text;
+    QByteArray blanked(length, Qt::Uninitialized);
+    char* const out = blanked.data();
+    // One pass without a branch or a call per tag: tags come every few bytes in a page.
+    bool inside = false;
+    for (qsizetype at = 0; at < closed; ++at) {
+        const char c = in[at];
+        const bool in_tag = inside || c == '<';
+        out[at] = in_tag ? ' ' : c;
+        inside = in_tag && c != '>';
     }
+    std::memcpy(out + closed, in + closed, size_t(length - closed));
     return blanked;
 }
 

@@ -13,9 +13,9 @@ using namespace tag_structure;
 namespace tag_commands {
 namespace {
 
-// The marks follow the caret: a caret move or a change only starts a short timer, and the
-// pair is found when it runs, after the key and with the keys that came together, within a
-// budget of bytes. When the budget gives out, the marks go and the search goes on a little
+// The marks follow the caret: a caret move or a change only starts a timer, and the pair is
+// found when it runs, once the key and the keys that came together have been handled, within
+// a budget of bytes. When the budget gives out, the marks go and the search goes on a little
 // later from where it stopped, for as long as it gets farther.
 class tag_pairs : public QObject {
   public:
@@ -23,7 +23,6 @@ class tag_pairs : public QObject {
         // Named, so that a test can see when the search has come to rest.
         timer_->setObjectName(QStringLiteral("tag_marks_timer"));
         timer_->setSingleShot(true);
-        timer_->setInterval(20);
         connect(timer_, &QTimer::timeout, this, [this] { update_marks(); });
         connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { schedule(); });
         connect(editor, &QsciScintilla::selectionChanged, this, [this] { schedule(); });
@@ -58,7 +57,9 @@ class tag_pairs : public QObject {
 
   private:
     void schedule() {
-        if (!timer_->isActive()) timer_->start();
+        // Marked as soon as the key and the keys queued with it are handled: a delay here
+        // delays the last repaint of every caret key.
+        if (!timer_->isActive()) timer_->start(0);
     }
 
     void update_marks() {
@@ -74,7 +75,8 @@ class tag_pairs : public QObject {
             return;
         }
         clear();
-        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start();
+        // A few milliseconds of search in every 20, so that the rest of the editor goes on.
+        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start(20);
     }
 
     void clear() {

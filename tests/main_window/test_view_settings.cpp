@@ -71,6 +71,7 @@ class test_view_settings : public QObject {
     void go_to_line_moves_the_caret_into_view();
     void go_to_line_asks_again_without_a_number();
     void word_wrap_wraps_at_the_editor_width();
+    void a_wrapped_page_is_wrapped_as_it_comes_into_view();
     void zoom_keys_data();
     void zoom_keys();
     void zoom_by_the_wheel_is_kept_too();
@@ -290,6 +291,45 @@ void test_view_settings::word_wrap_wraps_at_the_editor_width() {
     QCOMPARE(window_->editor()->wrapMode(), QsciScintilla::WrapNone);
     new_window();
     QCOMPARE(window_->editor()->wrapMode(), QsciScintilla::WrapNone);
+}
+
+// Wrapping lays out the lines on screen when they are shown and the rest in idle time: opening
+// a wrapped page and going to its end wrap neither the whole page before the page is shown,
+// nor before the caret gets there (each took seconds on a page of 10 MB).
+void test_view_settings::a_wrapped_page_is_wrapped_as_it_comes_into_view() {
+    trigger("wordwrap");
+    trigger("linenumbers");
+    page_editor* editor = window_->editor();
+    QByteArray page;
+    const QByteArray paragraph =
+        "<P>" + QByteArray("some <B>bold</B> words ").repeated(20) + "</P>\r\n";
+    const int lines = 20000;
+    page.reserve(lines * paragraph.size());
+    for (int line = 0; line < lines; ++line) page += paragraph;
+    // The rows the lines above take on screen: one each until they are wrapped.
+    const auto rows_above = [editor](int line) {
+        return editor->SendScintilla(sci::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+    };
+    editor->set_text_bytes(page);
+    QCOMPARE(rows_above(lines - 1), long(lines - 1));
+    editor->repaint();
+    const long first_row_wraps = editor->SendScintilla(sci::SCI_WRAPCOUNT, 0UL);
+    QVERIFY(first_row_wraps > 1);
+    QCOMPARE(rows_above(1), first_row_wraps);
+
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(editor->caret(), page.size());
+    QCOMPARE(editor->anchor(), page.size());
+    QVERIFY2(rows_above(lines - 1) < 2L * lines, "every line was wrapped first");
+    const long last_row = rows_above(lines);  // the empty line after the last line end
+    const long first = editor->SendScintilla(sci::SCI_GETFIRSTVISIBLELINE);
+    QVERIFY(last_row >= first && last_row < first + editor->SendScintilla(sci::SCI_LINESONSCREEN));
+
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(editor->anchor(), 0);
+    QCOMPARE(editor->caret(), page.size());
+    QCOMPARE(editor->text_bytes(), page);
 }
 
 void test_view_settings::zoom_keys_data() {
