@@ -72,6 +72,10 @@ class char_tag : public modal_dialog, public tag_target {
                                        margin + (i / per_row) * pitch, button_size, button_size));
             button->setFont(caption_font);
             const QByteArray entity(entry.entity);
+            // A screen reader says the character and the entity it inserts: a sign alone
+            // ("<", the not sign) would often be read as nothing.
+            button->setAccessibleName(QChar(entry.character) + QLatin1Char(' ') +
+                                      QString::fromLatin1(entity));
             connect(button, &QPushButton::clicked, this, [this, entity] {
                 wrap_tag_pair(editor(), entity, {});
                 finish();

@@ -32,6 +32,8 @@ class form_tag : public modal_dialog, public tag_target {
         address_ = controls::text_box(this, QStringLiteral("Text1"), QRect(2760, 150, 3600, 315));
         QPushButton* fetch = controls::button(this, QStringLiteral("Command1"),
                                               QStringLiteral("<<"), QRect(6420, 150, 495, 315));
+        controls::name_fetch_button(fetch, QStringLiteral("Choose URL"),
+                                    QStringLiteral("Send Form Information To"));
         controls::label(this, QStringLiteral("Label2"), QStringLiteral("Method Of Transmission"),
                         QRect(120, 690, 2580, 255));
         method_ = controls::combo(

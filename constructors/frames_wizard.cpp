@@ -220,6 +220,8 @@ class frame_source_dialog : public wizard_dialog {
         source_ = controls::text_box(frame_, QStringLiteral("Text1"), QRect(1680, 840, 3000, 315));
         QPushButton* fetch = controls::button(frame_, QStringLiteral("Command3"),
                                               QStringLiteral("<<"), QRect(4740, 840, 540, 315));
+        controls::name_fetch_button(fetch, QStringLiteral("Choose URL"),
+                                    QStringLiteral("Source File"));
         controls::label(frame_, QStringLiteral("Label4"), QStringLiteral("Scrolling"),
                         QRect(240, 1350, 1335, 255));
         scrolling_ = controls::combo(frame_, QStringLiteral("Combo1"), {"Auto", "Yes", "No"},

@@ -55,6 +55,7 @@ class list_tag : public modal_dialog, public tag_target {
         item_text_ = controls::text_box(this, QStringLiteral("Text1"), QRect(4320, 120, 3960, 315));
         // No label stands beside these two; a screen reader still says what they hold.
         items_->setAccessibleName(QStringLiteral("List Items"));
+        enter->setAccessibleName(QStringLiteral("Add To List"));  // its caption is an arrow
         item_text_->setAccessibleName(QStringLiteral("List Item"));
         controls::label(this, QStringLiteral("Label1"), QStringLiteral("List Type:"),
                         QRect(3480, 600, 975, 255));

@@ -60,6 +60,11 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return control;
 }
 
+void name_fetch_button(QAbstractButton* button, const QString& opens, const QString& field) {
+    button->setAccessibleName(opens);
+    button->setAccessibleDescription(QStringLiteral("For ") + field);
+}
+
 QCheckBox* check_box(QWidget* parent, const QString& name, const QString& caption, QRect place) {
     return placed(new QCheckBox(caption), parent, name, place);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -37,6 +38,11 @@ QCheckBox* check_box(QWidget* parent, const QString& name, const QString& captio
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, QRect place);
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, QRect place);
 QListWidget* list_box(QWidget* parent, const QString& name, QRect place);
+
+// A "<<" button opens the URL builder or the colour picker for the field beside it. Its caption
+// says nothing to a screen reader, so it is named after what it opens ("Choose URL") and
+// described by the field it fills.
+void name_fetch_button(QAbstractButton* button, const QString& opens, const QString& field);
 
 // "OK", the dialog's default button (Enter in a text box presses it), and "Cancel".
 struct ok_cancel_pair {

@@ -1,6 +1,7 @@
 #include "kit/dialog_support.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +18,8 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <vector>
+
+#include "kit/combo_accessibility.h"
 
 namespace twips {
 
@@ -145,7 +148,8 @@ bool is_field(QWidget* widget) {
         return !qobject_cast<QComboBox*>(parent) && !qobject_cast<QAbstractSpinBox*>(parent);
     }
     return qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
-           qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget);
+           qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
+           qobject_cast<QAbstractSlider*>(widget);
 }
 
 QString spoken_text(const QLabel* label) {
@@ -193,9 +197,14 @@ QLabel* label_for(QWidget* window, QWidget* field, const QList<QLabel*>& labels)
 }  // namespace
 
 void name_fields_by_their_labels(QWidget* window) {
+    combo_accessibility::install();
+    // A label that is only a separator between boxes (":" "/" "#") names none of them.
+    const auto says_something = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
     QList<QLabel*> labels;
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->isVisibleTo(window) && !spoken_text(label).isEmpty()) labels.append(label);
+        if (label->isVisibleTo(window) && says_something(spoken_text(label))) labels.append(label);
     }
     for (QWidget* field : window->findChildren<QWidget*>()) {
         if (!is_field(field) || !field->accessibleName().isEmpty()) continue;
@@ -212,6 +221,13 @@ void name_fields_by_their_labels(QWidget* window) {
             }
         }
         field->setAccessibleName(name);
+    }
+    // The edit field of a combo box is reached by the keyboard on its own: it takes its box's
+    // name.
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        QLineEdit* line = box->lineEdit();
+        if (line && line->accessibleName().isEmpty())
+            line->setAccessibleName(box->accessibleName());
     }
 }
 
@@ -287,8 +303,15 @@ QWidget* outermost_window(QWidget* owner) {
     return window;
 }
 
+void take_back_activation(QWidget* window) {
+    // Not every window system gives the focus back to the window under a closed dialog (a
+    // session without a window manager leaves it nowhere): the keys typed next would be lost.
+    if (window && window->isVisible() && !window->isMinimized()) window->activateWindow();
+}
+
 int exec_child(QDialog* child, QWidget* owner) {
     const int result = child->exec();
+    if (owner) take_back_activation(owner->window());
     run_activation_step(owner);
     return result;
 }

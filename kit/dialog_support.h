@@ -32,9 +32,10 @@ void run_activation_step(QWidget* window);
 // hint to that height, about its own centre. Dialogs do it when they are shown.
 void fit_single_line_boxes(QWidget* window);
 
-// Gives every text box, combo box, list and multi-line box of window that has no accessible
-// name the text of the label that stands for it (the nearest label on its left in its row,
-// else the nearest one above it), and makes that label its buddy; one without such a label
+// Gives every text box, combo box (and its edit field), list, multi-line box and slider of
+// window that has no accessible name the text of the label that stands for it (the nearest
+// label on its left in its row, else the nearest one above it; a label of punctuation only is
+// a separator and names nothing), and makes that label its buddy; one without such a label
 // takes the title of the frame it is in, or else the window's title. Dialogs do it when they
 // are shown.
 void name_fields_by_their_labels(QWidget* window);
@@ -96,7 +97,11 @@ class modal_dialog : public QDialog {
 // callers, which must outlive the discarded dialogs that open it.
 QWidget* outermost_window(QWidget* owner);
 
-// Shows child modally over owner, then runs owner's activation step. Returns exec()'s result.
+// Makes window the active window again after a dialog or message box over it has closed.
+void take_back_activation(QWidget* window);
+
+// Shows child modally over owner, then makes owner's window active again and runs owner's
+// activation step. Returns exec()'s result.
 int exec_child(QDialog* child, QWidget* owner);
 
 // Every kept dialog of the process, so that a new session (start_up::start_session) discards

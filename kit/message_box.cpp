@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "kit/dialog_support.h"
+
 namespace message_box {
 namespace {
 
@@ -53,14 +55,17 @@ QMessageBox::StandardButton show_message(const QString& text, const QString& tit
     const QString shown_title = title.isEmpty() ? QStringLiteral("Elvarin") : title;
     const request box{text, shown_title, buttons, icon, detail, default_button};
     if (current_responder()) return current_responder()(box);
-    QMessageBox message(box.icon, box.title, box.text, box.buttons, QApplication::activeWindow());
+    QWidget* over = QApplication::activeWindow();
+    QMessageBox message(box.icon, box.title, box.text, box.buttons, over);
     message.setObjectName(QStringLiteral("message_box"));
     // In the box's visible text, not behind a button: which file failed and why is what the
     // user needs to act on.
     if (!box.detail.isEmpty()) message.setInformativeText(box.detail);
     if (box.default_button != QMessageBox::NoButton) message.setDefaultButton(box.default_button);
     fit_on_screen(message);
-    return static_cast<QMessageBox::StandardButton>(message.exec());
+    const auto pressed = static_cast<QMessageBox::StandardButton>(message.exec());
+    take_back_activation(over);
+    return pressed;
 }
 
 QMessageBox::StandardButton warn(const QString& text, const QString& title, const QString& detail) {

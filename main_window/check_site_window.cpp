@@ -153,6 +153,7 @@ check_site_window::check_site_window(QWidget* parent, page_editor* editor)
     sorted_->setSortRole(sort_role);
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("List1"));
+    list_->setAccessibleName(QStringLiteral("Problems"));  // the window shows no label
     list_->setModel(sorted_);
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/page_editor.h"
 #include "html/tag_check.h"
@@ -29,9 +30,18 @@ namespace {
 
 constexpr int position_role = Qt::UserRole;
 
+// A tag's name as far as its first 40 bytes (not cutting a character in two), and "..." when it
+// goes on: a page may be one tag whose name runs for megabytes, and the list would lay all of
+// it out, column widths first, and hold up the window for seconds.
 QString tag_text(const std::string& name, bool end) {
-    return QStringLiteral("<%1%2>").arg(end ? QStringLiteral("/") : QString(),
-                                        QString::fromStdString(name).toUpper());
+    constexpr size_t shown = 40;
+    size_t length = std::min(name.size(), shown);
+    while (length < name.size() && length > 0 &&
+           (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
+        --length;
+    QString text = QString::fromUtf8(name.data(), qsizetype(length)).toUpper();
+    if (length < name.size()) text += QStringLiteral("...");
+    return QStringLiteral("<%1%2>").arg(end ? QStringLiteral("/") : QString(), text);
 }
 
 QString problem_text(const finding& f) {
@@ -57,6 +67,7 @@ check_tags_window::check_tags_window(QWidget* parent, page_editor* editor)
     setWindowTitle(QStringLiteral("Check Tags"));
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("List1"));
+    list_->setAccessibleName(QStringLiteral("Problems"));  // the window shows no label
     list_->setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Column"),
                             QStringLiteral("Problem"), QStringLiteral("Text")});
     list_->setRootIsDecorated(false);

@@ -295,6 +295,7 @@ find_in_project_window::find_in_project_window(QWidget* parent, page_editor* edi
     list_->setItemDelegate(new match_delegate(list_));
     list_->header()->setStretchLastSection(true);
     list_->installEventFilter(this);
+    list_->setAccessibleName(QStringLiteral("Matches"));  // no label stands beside it
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label("Label1", QStringLiteral("Find:")), 0, 0);

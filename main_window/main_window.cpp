@@ -295,6 +295,10 @@ void main_window::update_page_entries() {
 void main_window::activate() {
     using namespace main_module;
     pages().show_caption(page_caption(pages().current_page(), caption_form::activation));
+    // However a dialog was opened (a menu, a title of the menu bar by keyboard, a shortcut),
+    // the keys typed after it has closed go to the editor, after the caret keystrokes it
+    // queued.
+    editor_->setFocus();
     if (!splash::start_up_shown) {
         // Shown once the window is up, not from inside its show event.
         QMetaObject::invokeMethod(

@@ -130,6 +130,7 @@ class page_list_window : public QDialog {
         setFixedSize(twips::to_pixels(3990), twips::to_pixels(2055));
         list_ = new QListWidget(this);
         list_->setObjectName(QStringLiteral("List1"));
+        list_->setAccessibleName(QStringLiteral("Pages"));  // the window shows no label
         list_->setGeometry(twips::rect(120, 120, 3735, 1815));
         for (int page = 1; page <= pages().page_count(); ++page) list_->addItem(page_caption(page));
         list_->setCurrentRow(-1);

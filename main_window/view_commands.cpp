@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <algorithm>
 
 #include "editor/page_editor.h"
@@ -44,6 +45,11 @@ void choose_font(main_window* window) {
     dialog.setObjectName(QStringLiteral("editor_font"));
     dialog.setWindowTitle(QStringLiteral("Editor Font"));
     dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // Its lists and boxes are named by the labels over them, as in the editor's own dialogs;
+    // the sample stands in a frame of its own, far from them.
+    if (auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit")))
+        sample->setAccessibleName(QStringLiteral("Sample"));
+    set_activation_step(&dialog, [&dialog] { name_fields_by_their_labels(&dialog); });
     if (exec_child(&dialog, window) != QDialog::Accepted) return;
     const QFont chosen = dialog.selectedFont();
     change_settings(editor, [&chosen](view_settings& settings) { settings.font = chosen; });

@@ -92,8 +92,9 @@ class press_filter : public QObject {
     std::function<void()> on_press_;
 };
 
-// The preview across the top and the RED, GREEN and BLUE rows (sliders 0..255 that start at
-// 255, and value boxes that show "0" until their slider first moves).
+// The preview across the top and the RED, GREEN and BLUE rows: sliders 0..255 that start at
+// 255, each with a value box that shows its slider's value from the start, so that the numbers
+// shown are the colour OK gives.
 class color_dialog : public tag_dialog {
   public:
     color_dialog(QWidget* parent, const QString& name, const QString& caption, int height,
@@ -117,7 +118,7 @@ class color_dialog : public tag_dialog {
             sliders_[i] = slider;
             values_[i] =
                 add_text_box(qPrintable(QStringLiteral("Text%1").arg(i + 1)), 4500, top, 780);
-            values_[i]->setText(QStringLiteral("0"));
+            values_[i]->setText(QString::number(slider->value()));
             // While dragged as well as when settled.
             connect(slider, &QScrollBar::valueChanged, this,
                     [this, i](int value) { slider_moved(i, value); });

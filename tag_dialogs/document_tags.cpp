@@ -5,6 +5,7 @@
 #include <array>
 
 #include "editor/tag_engine.h"
+#include "kit/dialog_controls.h"
 #include "tag_dialogs/color_tags.h"
 #include "tag_dialogs/url_tag.h"
 #include "text/project.h"
@@ -71,19 +72,26 @@ class body_tag : public tag_dialog {
                 add_text_row(qPrintable(QStringLiteral("Label") + n), QLatin1String(labels[row]),
                              qPrintable(QStringLiteral("Text") + n), top, field_left, 3000);
             const QByteArray button = "Command" + QByteArray::number(row + 3);
+            const QString label = QLatin1String(labels[row]);
             if (row == 0) {
-                add_button(
-                    button.constData(), QStringLiteral("<<"), 5760, top, 600,
-                    [this] { url_tag::fetch_into(fields_[0], this, url_tag::caller::copy_always); },
-                    285);
+                controls::name_fetch_button(
+                    add_button(
+                        button.constData(), QStringLiteral("<<"), 5760, top, 600,
+                        [this] {
+                            url_tag::fetch_into(fields_[0], this, url_tag::caller::copy_always);
+                        },
+                        285),
+                    QStringLiteral("Choose URL"), label);
                 continue;
             }
             QFrame* swatch =
                 add_swatch(qPrintable(QStringLiteral("Picture") + QString::number(row)), 5370, top);
             QLineEdit* field = fields_[row];
-            add_button(
-                button.constData(), QStringLiteral("<<"), 5760, top, 600,
-                [this, field, swatch] { color_tags::pick_into(field, swatch, this); }, 285);
+            controls::name_fetch_button(
+                add_button(
+                    button.constData(), QStringLiteral("<<"), 5760, top, 600,
+                    [this, field, swatch] { color_tags::pick_into(field, swatch, this); }, 285),
+                QStringLiteral("Choose Color"), label);
         }
         set_escape_button(add_ok_cancel("Command1", "Command2", 2070, 2970, [this] { ok(); }));
     }
@@ -143,9 +151,11 @@ class address_dialog : public tag_dialog {
         : tag_dialog(parent, QString::fromLatin1(form.name), QString::fromLatin1(form.caption),
                      5400, 1380) {
         url_ = add_text_row("Label1", QString::fromLatin1(form.label), "Text1", 180, 1260, 3300);
-        add_button(
-            form.fetch_button, QStringLiteral("<<"), 4680, 180, 600,
-            [this, caller = form.caller] { url_tag::fetch_into(url_, this, caller); }, 285);
+        controls::name_fetch_button(
+            add_button(
+                form.fetch_button, QStringLiteral("<<"), 4680, 180, 600,
+                [this, caller = form.caller] { url_tag::fetch_into(url_, this, caller); }, 285),
+            QStringLiteral("Choose URL"), QString::fromLatin1(form.label));
         QPushButton* cancel =
             add_ok_cancel(form.ok_button, form.cancel_button, 1590, 810, [this, text = form.text] {
                 put_into_editor(text(url_->text(), main_module::current_text_format()));
@@ -166,9 +176,11 @@ class meta_tag : public tag_dialog {
     explicit meta_tag(QWidget* parent)
         : tag_dialog(parent, QStringLiteral("meta_tag"), QStringLiteral("Meta"), 5400, 2280) {
         url_ = add_text_row("Label1", QStringLiteral("URL"), "Text1", 180, 1380, 3180);
-        add_button(
-            "Command3", QStringLiteral("<<"), 4680, 180, 600,
-            [this] { url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware); }, 285);
+        controls::name_fetch_button(
+            add_button(
+                "Command3", QStringLiteral("<<"), 4680, 180, 600,
+                [this] { url_tag::fetch_into(url_, this, url_tag::caller::cancel_aware); }, 285),
+            QStringLiteral("Choose URL"), QStringLiteral("URL"));
         content_ = add_text_row("Label2", QStringLiteral("Content"), "Text2", 630, 1380, 3900);
         http_equiv_ =
             add_text_row("Label3", QStringLiteral("HTTP-EQUIV"), "Text3", 1080, 1380, 3900);

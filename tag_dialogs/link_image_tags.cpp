@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "kit/dialog_controls.h"
 #include "tag_dialogs/url_tag.h"
 #include "text/project.h"
 #include "text/text_codec.h"
@@ -54,9 +55,12 @@ class hyperlink_tag : public tag_dialog {
                              qPrintable(QStringLiteral("Text") + n), 180 + row * 450, 1680,
                              row == 1 ? 3480 : 4200);
         }
-        add_button(
-            "Command1", QStringLiteral("<<"), 5280, 630, 600,
-            [this] { url_tag::fetch_into(fields_[1], this, url_tag::caller::cancel_aware); }, 285);
+        controls::name_fetch_button(
+            add_button(
+                "Command1", QStringLiteral("<<"), 5280, 630, 600,
+                [this] { url_tag::fetch_into(fields_[1], this, url_tag::caller::cancel_aware); },
+                285),
+            QStringLiteral("Choose URL"), QStringLiteral("URL"));
         add_ok_cancel("Command2", "Command3", 1890, 2400, [this] {
             put_into_editor(
                 hyperlink_text({fields_[0]->text(), fields_[1]->text(), fields_[2]->text(),
@@ -106,15 +110,22 @@ class image_tag : public tag_dialog {
         linked_ = add_check("Check1", QStringLiteral("Linked To A Target"), 120, 2880, 3000);
         target_ = add_text_row("Label10", QStringLiteral("Target URL"), "Text9", 3330, left_box,
                                whole_box);
-        add_button(
-            "Command3", QStringLiteral("<<"), 6480, 180, 600,
-            [this] { url_tag::fetch_into(source_, this, url_tag::caller::cancel_aware); }, 285);
-        add_button(
-            "Command4", QStringLiteral("<<"), 6480, 630, 600,
-            [this] { url_tag::fetch_into(low_source_, this, url_tag::caller::cancel_aware); }, 285);
+        controls::name_fetch_button(
+            add_button(
+                "Command3", QStringLiteral("<<"), 6480, 180, 600,
+                [this] { url_tag::fetch_into(source_, this, url_tag::caller::cancel_aware); }, 285),
+            QStringLiteral("Choose URL"), QStringLiteral("Source"));
+        controls::name_fetch_button(
+            add_button(
+                "Command4", QStringLiteral("<<"), 6480, 630, 600,
+                [this] { url_tag::fetch_into(low_source_, this, url_tag::caller::cancel_aware); },
+                285),
+            QStringLiteral("Choose URL"), QStringLiteral("Low Source"));
         QPushButton* target_button = add_button(
             "Command5", QStringLiteral("<<"), 6480, 3330, 600,
             [this] { url_tag::fetch_into(target_, this, url_tag::caller::cancel_aware); }, 285);
+        controls::name_fetch_button(target_button, QStringLiteral("Choose URL"),
+                                    QStringLiteral("Target URL"));
         target_controls_ = {findChild<QLabel*>(QStringLiteral("Label10")), target_, target_button};
         for (QWidget* control : target_controls_) control->setEnabled(false);
         connect(linked_, &QCheckBox::toggled, this, [this](bool on) {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "kit/dialog_controls.h"
 #include "tag_dialogs/color_tags.h"
 #include "text/project.h"
 #include "text/text_codec.h"
@@ -39,9 +40,11 @@ class scrolling_text_dialog : public tag_dialog {
         color_ =
             add_text_row("Label4", QStringLiteral("Background Color"), "Text2", 1080, 2880, 3120);
         QFrame* swatch = add_swatch("Picture1", 6090, 1080);
-        add_button(
-            "Command1", QStringLiteral("<<"), 6480, 1080, 600,
-            [this, swatch] { color_tags::pick_into(color_, swatch, this); }, 285);
+        controls::name_fetch_button(
+            add_button(
+                "Command1", QStringLiteral("<<"), 6480, 1080, 600,
+                [this, swatch] { color_tags::pick_into(color_, swatch, this); }, 285),
+            QStringLiteral("Choose Color"), QStringLiteral("Background Color"));
         hspace_ = add_text_row("Label5", QStringLiteral("Horizontal Space From Surrounding Text"),
                                "Text3", 1530, 2880, 4200);
         vspace_ = add_text_row("Label6", QStringLiteral("Vertical Space From Surrounding Text"),

@@ -185,6 +185,8 @@ class test_real_input : public QObject {
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
     void tag_keys();
+    void dialogs_from_the_menu_bar_give_the_keys_back_data();
+    void dialogs_from_the_menu_bar_give_the_keys_back();
     void a_keeping_warning_takes_no_key();
     void a_page_comes_back_scrolled_as_it_was_left_data();
     void up_after_typing_goes_from_the_new_column_data();
@@ -572,6 +574,73 @@ void test_real_input::tag_keys() {
     QCOMPARE(editor->text_bytes(), page);
     QCOMPARE(editor->find_fault(), QString());
     check->close();
+}
+
+// A dialog opened from the menu bar with the keyboard (Alt, Right to its title, Enter) gives
+// the keys back to the editor when it closes: the next key typed lands where the caret
+// keystrokes put it (it went to the menu bar and was lost).
+void test_real_input::dialogs_from_the_menu_bar_give_the_keys_back_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QList<key_combination>>("keys");  // typed in the dialog; the last closes it
+    QTest::addColumn<QByteArray>("page");              // after "@" is typed in the editor
+    QTest::newRow("hyperlink, OK")
+        << QStringLiteral("hyperlink") << QStringLiteral("hyperlink_tag")
+        << QList<key_combination>{{XK_h, 1}, {XK_o, 0}, {XK_m, 0}, {XK_e, 0}, {XK_Return, 0}}
+        << QByteArray("<A>Home@</A>");
+    QTest::newRow("color, Cancel") << QStringLiteral("color") << QStringLiteral("color_tag")
+                                   << QList<key_combination>{{XK_Escape, 0}} << QByteArray("@");
+    QTest::newRow("image, Cancel") << QStringLiteral("image") << QStringLiteral("image_tag")
+                                   << QList<key_combination>{{XK_Escape, 0}} << QByteArray("@");
+    QTest::newRow("special characters, Cancel")
+        << QStringLiteral("specialchar") << QStringLiteral("char_tag")
+        << QList<key_combination>{{XK_Escape, 0}} << QByteArray("@");
+    QTest::newRow("frames, Cancel")
+        << QStringLiteral("frames") << QStringLiteral("frame_constructor")
+        << QList<key_combination>{{XK_Escape, 0}} << QByteArray("@");
+}
+
+void test_real_input::dialogs_from_the_menu_bar_give_the_keys_back() {
+    QFETCH(QString, entry);
+    QFETCH(QString, dialog);
+    QFETCH(QList<key_combination>, keys);
+    QFETCH(QByteArray, page);
+    // Right steps from the first title to the entry's, on into the second row as the keys go.
+    int steps = -1;
+    int seen = 0;
+    for (QMenuBar* bar : window_->menu_bars()) {
+        if (!bar->isVisible()) continue;
+        for (QAction* title : bar->actions()) {
+            if (!title->isVisible() || title->isSeparator()) continue;
+            if (title->objectName() == entry) steps = seen;
+            ++seen;
+        }
+    }
+    QVERIFY2(steps >= 0, qPrintable(entry));
+
+    watchdog_->stop();  // the dialog is wanted here
+    bool typed = false;
+    test_support::when_shown(dialog, [&](QWidget* shown) {
+        QTRY_VERIFY(shown->isActiveWindow() && QApplication::focusWidget() &&
+                    shown->isAncestorOf(QApplication::focusWidget()));
+        for (const key_combination& key : keys) press_combination(key);
+        XFlush(display_);
+        typed = true;
+        QTRY_VERIFY(!shown->isVisible());
+    });
+    press_combination({XK_Alt_L, 0});
+    for (int i = 0; i < steps; ++i) press_combination({XK_Right, 0});
+    press_combination({XK_Return, 0});
+    finish_step();
+    QTRY_VERIFY(typed);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    // The window under the dialog is active again, with the editor's focus, before "@" is typed.
+    QTRY_VERIFY(window_->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window_->editor()));
+    press_combination({XK_2, 1});  // "@"
+    finish_step();
+    QCOMPARE(window_->editor()->text_bytes(), page);
+    QCOMPARE(window_->editor()->find_fault(), QString());
 }
 
 // The journal finds out that the state folder cannot be written while the user types: what it

@@ -14,13 +14,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -29,6 +33,7 @@
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "main_window/main_window.h"
+#include "main_window/menu_tree.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
 #include "support/test_support.h"
@@ -43,7 +48,7 @@ struct step {
 };
 
 struct route {
-    const char* command;  // the menu entry that starts it
+    const char* command;  // the menu entry that starts it, or nullptr for the page button
     std::vector<step> steps;
     std::function<void()> prepare = {};
 };
@@ -110,6 +115,13 @@ const std::vector<route>& routes() {
              browser_files::browser_path[1] = "/usr/bin/some-browser";
          }},
         {"about", {{"about_elvarin"}}},
+        {"gotoline", {{"go_to_line"}}},
+        {"editorfont", {{"editor_font"}}},
+        {"checktags", {{"check_tags"}}},
+        {"findinproject", {{"find_in_project"}}},
+        {"checksite", {{"check_site"}}},
+        {"helptopics", {{"help_window"}}},
+        {nullptr, {{"view_pages_window"}}},
     };
     return all;
 }
@@ -230,6 +242,7 @@ class test_dialog_layout : public QObject {
     void every_text_fits();
     void every_field_has_an_accessible_name_data();
     void every_field_has_an_accessible_name();
+    void every_window_of_the_menu_tree_is_walked();
     void splash_fits();
     void value_labels_centred_on_their_boxes();
 
@@ -243,6 +256,13 @@ void test_dialog_layout::every_text_fits_data() {
         const route& way = routes()[i];
         QTest::newRow(way.steps.back().window) << i;
     }
+}
+
+main_window* main_window_of_test() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<main_window*>(window)) return found;
+    }
+    return nullptr;
 }
 
 // Opens every window of the route as the user would, runs inspect on each, and gives the
@@ -268,18 +288,29 @@ void walk(const route& way, const std::function<void(QWidget*)>& inspect) {
                     return;
                 }
             }
-            if (guard && guard->isVisible()) guard->close();
+            if (guard && guard->isVisible()) {
+                // The page list has no way out but a choice.
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
+                    dialog->done(QDialog::Rejected);
+                } else {
+                    guard->close();
+                }
+            }
         });
     };
     if (way.prepare) way.prepare();
     arm(0);
-    commands::run(QLatin1String(way.command));
+    if (way.command) {
+        commands::run(QLatin1String(way.command));
+    } else {
+        main_window_of_test()->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    }
     QStringList expected;
     for (const step& each : way.steps) {
         if (expected.isEmpty() || expected.constLast() != QLatin1String(each.window))
             expected << QLatin1String(each.window);
     }
-    QCOMPARE(seen, expected);
+    QTRY_COMPARE(seen, expected);  // a window that is not modal shows after the command
 }
 
 void test_dialog_layout::every_text_fits() {
@@ -294,7 +325,13 @@ void test_dialog_layout::every_field_has_an_accessible_name_data() {
     every_text_fits_data();
 }
 
-// A screen reader names each text box, combo box, list and multi-line box by its label.
+// A name that says something: not empty, and not only punctuation ("<<").
+bool says_something(const QString& name) {
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// A screen reader names every control the keyboard reaches: text boxes, the edit fields inside
+// combo boxes, lists, sliders, buttons, options and check boxes.
 void test_dialog_layout::every_field_has_an_accessible_name() {
     QFETCH(int, index);
     test_support::message_recorder messages;
@@ -302,26 +339,75 @@ void test_dialog_layout::every_field_has_an_accessible_name() {
     QStringList named;
     walk(routes()[index], [&](QWidget* window) {
         for (QWidget* field : window->findChildren<QWidget*>()) {
-            const bool line =
-                qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field->parentWidget());
-            if (!line && !qobject_cast<QComboBox*>(field) && !qobject_cast<QListWidget*>(field) &&
-                !qobject_cast<QTextEdit*>(field)) {
-                continue;
-            }
-            // A combo box tells its text as its name on this platform, and its label through
-            // the accessible relations: it must have a name of its own too.
+            if (!(field->focusPolicy() & Qt::TabFocus) || !field->isVisibleTo(window)) continue;
             const QString name =
                 QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
-            const QString which = window->objectName() + QLatin1Char('/') + field->objectName();
-            if (name.isEmpty() || field->accessibleName().isEmpty()) {
-                unnamed << which;
+            const QString which = window->objectName() + QLatin1Char('/') +
+                                  (field->objectName().isEmpty()
+                                       ? field->parentWidget()->objectName() + QStringLiteral("/") +
+                                             QLatin1String(field->metaObject()->className())
+                                       : field->objectName());
+            // Qt's own combo box (and so its edit field) tells its text as its name on this
+            // platform: a combo box must tell a name of its own, not the entry chosen.
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(field);
+            const bool could_tell_its_value =
+                qobject_cast<QComboBox*>(field) || qobject_cast<QComboBox*>(field->parentWidget());
+            const bool tells_its_value = could_tell_its_value &&
+                                         name == spoken->text(QAccessible::Value) &&
+                                         name != field->accessibleName();
+            if (!says_something(name) || tells_its_value) {
+                unnamed << which + QStringLiteral(" \"") + name + QLatin1Char('"');
             } else {
-                named << which + QStringLiteral(": ") + field->accessibleName();
+                named << which + QStringLiteral(": ") + name;
             }
         }
     });
     qInfo("%s", qPrintable(named.join(QStringLiteral("; "))));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
+}
+
+// The routes above reach every window that a menu command opens (a command whose window is
+// missing from them would go unchecked).
+void test_dialog_layout::every_window_of_the_menu_tree_is_walked() {
+    QSet<QString> walked;
+    for (const route& way : routes()) {
+        for (const step& each : way.steps) walked.insert(QLatin1String(each.window));
+    }
+    test_support::message_recorder messages;
+    QStringList opened;
+    const auto close_new_windows = [&opened] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || qobject_cast<main_window*>(window)) continue;
+            if (qobject_cast<QMenu*>(window)) continue;
+            const QString name = window->objectName().isEmpty()
+                                     ? QLatin1String(window->metaObject()->className())
+                                     : window->objectName();
+            opened << name;
+            if (auto* dialog = qobject_cast<QDialog*>(window)) {
+                dialog->done(QDialog::Rejected);
+            } else {
+                window->close();
+            }
+        }
+    };
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, close_new_windows);
+    watch.start();
+    for (const menu_tree::entry& item : menu_tree::entries()) {
+        // Exit's question ends the run when answered Yes.
+        if (item.kind != menu_tree::entry_kind::command || qstrcmp(item.name, "exit") == 0) {
+            continue;
+        }
+        commands::run(QLatin1String(item.name));
+        close_new_windows();
+    }
+    QStringList unwalked;
+    for (const QString& name : std::as_const(opened)) {
+        if (!walked.contains(name)) unwalked << name;
+    }
+    qInfo("opened: %s", qPrintable(opened.join(QLatin1Char(' '))));
+    QVERIFY2(unwalked.isEmpty(), qPrintable(unwalked.join(QLatin1Char(' '))));
 }
 
 void test_dialog_layout::splash_fits() {

@@ -184,6 +184,17 @@ void test_tag_commands::check_tags_lists_and_goes_to_rows_data() {
         << QStringList{"2|3|<SPAN> is never closed|<span>a"};
     QTest::newRow("CR page") << QByteArray("a\rb\r <td>x</tr>") << false
                              << QStringList{"3|7|End tag </TR> without a start tag|</tr>"};
+    // Names are shown cut: the list lays out what it shows, and a page that is one tag of
+    // megabytes held the window up for seconds.
+    const QString forty = QString(40, QLatin1Char('X'));
+    QTest::newRow("a tag whose name runs on for a megabyte")
+        << "<" + QByteArray(1 << 20, 'x') << false
+        << QStringList{"1|1|<" + forty + "...> has no closing \">\"|<" +
+                       QString(39, QLatin1Char('x'))};
+    QTest::newRow("end tag of a long name, cut between characters")
+        << "</" + QByteArray(39, 'y') + "\xc3\xa9z>" << true
+        << QStringList{"1|1|End tag </" + QString(39, QLatin1Char('Y')) +
+                       "...> without a start tag|</" + QString(38, QLatin1Char('y'))};
 }
 
 void test_tag_commands::check_tags_lists_and_goes_to_rows() {

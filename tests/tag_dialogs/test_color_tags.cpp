@@ -64,6 +64,8 @@ class test_color_tags : public QObject, dialog_driver::fixture {
     void modes_and_sliders();
     void slider_keys_data();
     void slider_keys();
+    void boxes_show_the_colour_ok_gives_data();
+    void boxes_show_the_colour_ok_gives();
 };
 
 void test_color_tags::selection_is_taken_up_data() {
@@ -75,7 +77,7 @@ void test_color_tags::selection_is_taken_up_data() {
     QTest::addColumn<int>("caret");
 
     QTest::newRow("nothing selected, first opening")
-        << QByteArray() << 1 << QList<int>{255, 255, 255} << QStringList{"0", "0", "0"}
+        << QByteArray() << 1 << QList<int>{255, 255, 255} << QStringList{"255", "255", "255"}
         << QByteArray("[<BODY BGCOLOR=#FFFFFF></BODY>]") << 23;
     QTest::newRow("lower-case code loads in None mode")
         << QByteArray("#ff8000") << 3 << QList<int>{255, 128, 0} << QStringList{"255", "128", "0"}
@@ -234,6 +236,40 @@ void test_color_tags::slider_keys() {
         color_tags::show_color_picker(owner_.get());
     }
     QCOMPARE(after, QList<int>({100 + change, 100 + change, 100 + change}));
+}
+
+// From the first showing each value box reads its slider, so the numbers shown are the colour
+// OK gives: only the green slider moved, to 254, gives #FFFEFF and boxes 255, 254, 255.
+void test_color_tags::boxes_show_the_colour_ok_gives_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("generator") << QStringLiteral("color_tag");
+    QTest::newRow("picker") << QStringLiteral("color_picker");
+}
+
+void test_color_tags::boxes_show_the_colour_ok_gives() {
+    QFETCH(QString, dialog);
+    QStringList at_first;
+    QStringList after_move;
+    when_shown(dialog, [&](QWidget* shown) {
+        at_first = value_boxes(shown);
+        shown->findChild<QScrollBar*>(QStringLiteral("HScroll2"))->setValue(254);
+        after_move = value_boxes(shown);
+        click(shown, "Command1");
+    });
+    QString inserted;
+    if (dialog == QLatin1String("color_tag")) {
+        open_generator();
+        test_support::run_queued_events();
+        inserted = QString::fromLatin1(editor_->text_bytes());
+    } else {
+        const std::optional<color_tags::picked_color> picked =
+            color_tags::show_color_picker(owner_.get());
+        QVERIFY(picked);
+        inserted = picked->code;
+    }
+    QCOMPARE(at_first, QStringList({"255", "255", "255"}));
+    QCOMPARE(after_move, QStringList({"255", "254", "255"}));
+    QVERIFY2(inserted.contains(QLatin1String("#FFFEFF")), qPrintable(inserted));
 }
 
 QTEST_MAIN(test_color_tags)

@@ -272,7 +272,7 @@ void test_tag_dialogs::picker_fills_body_field_and_keeps_its_sliders() {
         when_shown(QStringLiteral("color_picker"), [](QWidget* picker) {
             QCOMPARE(picker->windowTitle(), QStringLiteral("Choose Your A Color"));
             QCOMPARE(slider(picker, 1)->value(), 255);
-            QCOMPARE(box(picker, "Text1")->text(), QStringLiteral("0"));
+            QCOMPARE(box(picker, "Text1")->text(), QStringLiteral("255"));
             slider(picker, 1)->setValue(171);
             slider(picker, 2)->setValue(5);
             slider(picker, 3)->setValue(16);
