@@ -4,6 +4,8 @@
 // double and triple clicks, drags and the drag of the selection out as a copy, as the widget's
 // view makes them.
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QApplication>
 #include <QDrag>
 #include <QKeyEvent>
@@ -11,7 +13,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-#include "editor/page_editor.h"
 #include "text/page_format.h"
 #include "text/text_codec.h"
 
@@ -380,7 +381,7 @@ void long_line_view::mouse_move(QMouseEvent* event) {
         // The selection leaves as a copy; it stays selected here.
         drag_ready_ = false;
         auto* data = new QMimeData;
-        data->setText(text_codec::to_qstring(editor_->selected_bytes(), editor_->encoding()));
+        data->setText(text_codec::to_qstring(host_.selected_bytes(), host_.encoding()));
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
         drag->exec(Qt::CopyAction, Qt::CopyAction);

@@ -1,5 +1,7 @@
 #include "editor/long_line_view.h"
 
+#include <Qsci/qsciscintillabase.h>
+
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +11,6 @@
 #include <limits>
 
 #include "editor/eight_bit_characters.h"
-#include "editor/page_editor.h"
 
 namespace {
 
@@ -22,9 +23,10 @@ const QColor selection_back(0, 0, 128);
 
 }  // namespace
 
-long_line_view::long_line_view(page_editor* editor)
+long_line_view::long_line_view(QsciScintillaBase* editor, long_line_host& host)
     : QAbstractScrollArea(editor),
       editor_(editor),
+      host_(host),
       layout_(editor),
       colouring_(
           [this](qsizetype position, qsizetype length) { return layout_.read(position, length); }) {
@@ -134,9 +136,7 @@ void long_line_view::set_selection(qsizetype anchor, qsizetype caret, scrolling 
     viewport()->update();
     // What listens to the widget's caret (the tag-pair marks) hears this view's.
     const qsizetype line = layout_.line_of(caret_);
-    emit editor_->cursorPositionChanged(int(line), int(caret_ - layout_.line_start(line)));
-    emit editor_->selectionChanged();
-    emit editor_->selection_moved();
+    emit caret_moved(int(line), int(caret_ - layout_.line_start(line)));
 }
 
 void long_line_view::show_caret(bool centred) {
@@ -244,7 +244,7 @@ void long_line_view::paint(QPaintEvent* event) {
     const qsizetype last =
         std::min(layout_.line_count() - 1, first_line() + qsizetype(clip.bottom() / height));
     const qreal widest = scroll_width_;
-    const std::vector<tag_structure::range> marks = editor_->tag_marks();
+    const std::vector<tag_structure::range> marks = host_.tag_marks();
     for (qsizetype line = first; line <= last; ++line) {
         paint_marks(painter, line, qreal(line - first_line()) * height, marks);
         paint_line(painter, line, qreal(line - first_line()) * height, clip);
@@ -471,7 +471,7 @@ bool long_line_view::viewportEvent(QEvent* event) {
             } else {
                 mouse_press(mouse, event->type() == QEvent::MouseButtonDblClick);
             }
-            editor_->check_after_event(event);
+            host_.check_after_event(event);
             return true;
         }
         case QEvent::Wheel: {
@@ -484,7 +484,7 @@ bool long_line_view::viewportEvent(QEvent* event) {
             return true;
         }
         case QEvent::ContextMenu:
-            editor_->show_context_menu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            host_.show_context_menu(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         default:
             return QAbstractScrollArea::viewportEvent(event);

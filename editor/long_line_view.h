@@ -11,23 +11,28 @@
 // view has them): word wrap and the line-number margin.
 
 #include <QAbstractScrollArea>
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <vector>
 
 #include "editor/editor_view.h"
+#include "editor/long_line_host.h"
 #include "editor/long_line_layout.h"
 #include "html/html_colouring.h"
 #include "html/tag_structure.h"
+#include "text/page_format.h"
 
-class page_editor;
 class QKeyEvent;
 class QMouseEvent;
+class QsciScintillaBase;
 
 class long_line_view : public QAbstractScrollArea, public editor_view {
     Q_OBJECT
 
   public:
-    explicit long_line_view(page_editor* editor);
+    // Shown over editor (the widget whose document it lays out), asking host.
+    long_line_view(QsciScintillaBase* editor, long_line_host& host);
 
     // The page's display: its font and encoding, and whether HTML colours are shown.
     void set_display(const QFont& font, bool utf8, bool coloured);
@@ -54,6 +59,11 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+
+  Q_SIGNALS:
+    // The caret moved to index of line (or the selection changed): the editor tells its
+    // listeners, as it does for the widget's view.
+    void caret_moved(int line, int index);
 
   private:
     void paint(class QPaintEvent* event);
@@ -96,7 +106,8 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
     // The word, or the run of punctuation or blanks, around position.
     std::pair<qsizetype, qsizetype> word_around(qsizetype position) const;
 
-    page_editor* editor_;
+    QsciScintillaBase* editor_;
+    long_line_host& host_;
     long_line_layout layout_;
     html_colouring colouring_;
     bool coloured_ = true;

@@ -18,12 +18,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/editor_accessibility.h"
 #include "editor/long_line_view.h"
 #include "editor/page_editor.h"
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
-#include "editor/undo_history.h"
 #include "editor/widget_colouring.h"
 #include "html/html_colouring.h"
 #include "text/text_codec.h"

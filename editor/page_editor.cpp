@@ -17,11 +17,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/editor_accessibility.h"
 #include "editor/long_line_view.h"
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
-#include "editor/undo_history.h"
 #include "editor/widget_colouring.h"
 #include "html/html_colouring.h"
 #include "text/text_codec.h"
@@ -29,6 +27,9 @@
 namespace {
 
 using namespace page_editor_parts;
+
+// Indicators below 8 belong to the lexers.
+constexpr unsigned long tag_pair_indicator = 9;
 
 // Editing commands that would change the text behind the undo history's back, or that take
 // the menu's shortcuts away. Only cursor movement, selection and deletion keys stay bound.
@@ -129,6 +130,12 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this,
             [this](int position) { colouring_->style_needed(position); });
     show_html_colours(true);
+    // The look of the tag-pair marks, set once: setting an indicator's look makes the widget
+    // lay out every line again, all of a wrapped page's lines wrapped anew.
+    SendScintilla(sci::SCI_INDICSETSTYLE, tag_pair_indicator, long(sci::INDIC_ROUNDBOX));
+    SendScintilla(sci::SCI_INDICSETFORE, tag_pair_indicator, QColor(0, 96, 255));
+    SendScintilla(sci::SCI_INDICSETALPHA, tag_pair_indicator, 60L);
+    SendScintilla(sci::SCI_INDICSETUNDER, tag_pair_indicator, 1L);
     SendScintilla(sci::SCI_SETIDLESTYLING, static_cast<unsigned long>(sci::SC_IDLESTYLING_NONE));
     // Text is moved only by commands that take an undo snapshot: nothing is dropped into the
     // editor, and a drag out is offered as a copy (a deletion after a move would be refused).
@@ -139,12 +146,17 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     viewport()->installEventFilter(this);
     widget_view_ = std::make_unique<scintilla_view>(this);
     shown_view_ = widget_view_.get();
-    long_view_ = new long_line_view(this);
+    long_view_ = new long_line_view(this, *this);
     long_view_->hide();
+    // What listens to the widget's caret (the tag-pair marks) hears the long-line view's.
+    connect(long_view_, &long_line_view::caret_moved, this, [this](int line, int index) {
+        emit cursorPositionChanged(line, index);
+        emit selectionChanged();
+        emit selection_moved();
+    });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) {
         if (shown_view_ == widget_view_.get()) emit selection_moved();
     });
-    editor_accessibility::attach(this);
     // The widget's own first document stays aside, empty, for the widget to release at the
     // end; every page's text lives in a document made here.
     original_document_ = reinterpret_cast<void*>(SendScintilla(sci::SCI_GETDOCPOINTER));
@@ -325,17 +337,8 @@ void page_editor::show_html_colours(bool on) {
     }
 }
 
-namespace {
-// Indicators below 8 belong to the lexers.
-constexpr unsigned long tag_pair_indicator = 9;
-}  // namespace
-
 void page_editor::mark_tag_pair(tag_structure::range a, tag_structure::range b) {
     clear_tag_marks();
-    SendScintilla(sci::SCI_INDICSETSTYLE, tag_pair_indicator, long(sci::INDIC_ROUNDBOX));
-    SendScintilla(sci::SCI_INDICSETFORE, tag_pair_indicator, QColor(0, 96, 255));
-    SendScintilla(sci::SCI_INDICSETALPHA, tag_pair_indicator, 60L);
-    SendScintilla(sci::SCI_INDICSETUNDER, tag_pair_indicator, 1L);
     SendScintilla(sci::SCI_SETINDICATORCURRENT, tag_pair_indicator);
     for (const tag_structure::range& r : {a, b}) {
         const qsizetype start = std::clamp<qsizetype>(r.start, 0, text_length());

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "editor/editor_view.h"
+#include "editor/long_line_host.h"
 #include "editor/view_settings.h"
 #include "html/tag_structure.h"
 #include "text/page_format.h"
@@ -33,7 +34,7 @@ class long_line_view;
 class scintilla_view;
 class widget_colouring;
 
-class page_editor : public QsciScintilla, public main_module::page_view {
+class page_editor : public QsciScintilla, public main_module::page_view, private long_line_host {
     Q_OBJECT
 
   public:
@@ -58,7 +59,7 @@ class page_editor : public QsciScintilla, public main_module::page_view {
 
     qsizetype selection_start() const;
     qsizetype selection_length() const;
-    QByteArray selected_bytes() const;
+    QByteArray selected_bytes() const override;
     // Puts the caret at position (clamped to the text), nothing selected.
     void set_selection_start(qsizetype position);
     void select_range(qsizetype start, qsizetype length);
@@ -85,7 +86,7 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     QRect character_rect(qsizetype position) const;
     qsizetype position_at_point(QPoint global) const;
     // The editor's context menu, at a point on the screen.
-    void show_context_menu(QPoint global);
+    void show_context_menu(QPoint global) override;
 
     // While locked, typed characters, Backspace and Delete are swallowed; commands still
     // change the text. A locked editor shows its text plain, without the HTML colours.
@@ -108,7 +109,7 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     enum class format_for { shown_text, next_text };
     void set_page_format(page_format::encoding encoding, const QByteArray& line_end,
                          format_for text = format_for::shown_text);
-    page_format::encoding encoding() const { return encoding_; }
+    page_format::encoding encoding() const override { return encoding_; }
     const QByteArray& line_end() const { return line_end_; }
 
     // Scrolls so that the caret can be seen: as little as it takes, or, when the caret is out
@@ -137,7 +138,7 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     void mark_tag_pair(tag_structure::range a, tag_structure::range b);
     void clear_tag_marks();
     // The ranges marked now, in order.
-    std::vector<tag_structure::range> tag_marks() const;
+    std::vector<tag_structure::range> tag_marks() const override;
 
     // The actions offered by the editor's context menu (the Edit menu's commands).
     void set_context_actions(const QList<QAction*>& actions) { context_actions_ = actions; }
@@ -179,6 +180,12 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     void zoom_changed(int zoom);
     // The caret or the selection may have moved (or the text under them changed).
     void selection_moved();
+    // Typing is about to change the text (a character, Tab, Enter, Backspace, Delete, an input
+    // method's text, or a key that counts as typed though it changes nothing): the undo
+    // history takes its snapshot now (undo_history::follow).
+    void input_about_to_change();
+    // A key was released or an input method's text went in: the page takes the text.
+    void input_done();
 
   protected:
     bool event(QEvent* event) override;
@@ -189,15 +196,14 @@ class page_editor : public QsciScintilla, public main_module::page_view {
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   private:
-    friend class long_line_view;  // runs the self-check after its input events
-    class own_edit;               // the scope of one of the editor's own changes
-    class widget_input;           // the scope of the widget's own handling of an input event
+    class own_edit;      // the scope of one of the editor's own changes
+    class widget_input;  // the scope of the widget's own handling of an input event
     void remove_clashing_key_bindings();
     // The widget's notice of an insertion or deletion it is about to make.
     void follow_change(int position, int type, int length);
     // Reads the bytes of the last insertion into the rope (the notice comes before the bytes).
     void take_pending_insertion() const;
-    void check_after_event(const QEvent* event) const;
+    void check_after_event(const QEvent* event) const override;
     // A rectangular or multiple selection becomes the plain selection of its main range.
     void keep_plain_selection();
     bool mouse_event(class QMouseEvent* mouse);

@@ -19,13 +19,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/editor_accessibility.h"
 #include "editor/eight_bit_characters.h"
 #include "editor/long_line_view.h"
 #include "editor/page_editor.h"
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
-#include "editor/undo_history.h"
 #include "editor/widget_colouring.h"
 #include "html/html_colouring.h"
 #include "kit/commands.h"
@@ -124,7 +122,7 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
             return true;
         }
         if (locked_) return true;
-        undo_history::push_undo(*this);
+        emit input_about_to_change();
         delete_forward();
         return true;
     }
@@ -132,14 +130,14 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         if (locked_) return true;
-        undo_history::push_undo(*this);
+        emit input_about_to_change();
         type_text(QByteArray("\t"));
         return true;
     }
     if (is_backspace_or_enter(key)) {
         if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
         if (locked_) return true;
-        undo_history::push_undo(*this);
+        emit input_about_to_change();
         if (key == Qt::Key_Backspace) {
             delete_back();
         } else {
@@ -149,7 +147,7 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
     }
     if (!printable.isEmpty()) {
         if (locked_) return true;
-        undo_history::push_undo(*this);
+        emit input_about_to_change();
         type_text(text_codec::from_qstring(printable, encoding_));
         return true;
     }
@@ -168,7 +166,7 @@ bool page_editor::handle_key_press(QKeyEvent* event) {
         // end what Redo can bring back.
         if (locked_) return true;
         if (commands::is_entry_key(QKeySequence(event->keyCombination()))) return true;
-        undo_history::push_undo(*this);
+        emit input_about_to_change();
         return !is_widget_command(event);
     }
     return false;
@@ -330,7 +328,7 @@ bool page_editor::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::KeyRelease:
-            if (watched == this) undo_history::store_change(*this);
+            if (watched == this) emit input_done();
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -352,9 +350,9 @@ void page_editor::inputMethodEvent(QInputMethodEvent* event) {
     // string is not shown inside the page.
     const QString committed = event->commitString();
     if (!committed.isEmpty() && !locked_) {
-        undo_history::push_undo(*this);
+        emit input_about_to_change();
         type_text(text_codec::from_qstring(committed, encoding_));
-        undo_history::store_change(*this);  // no key release follows a commit
+        emit input_done();  // no key release follows a commit
     }
     event->accept();
 }

@@ -7,6 +7,15 @@ namespace undo_history {
 
 using namespace main_module;
 
+void follow(page_editor& editor) {
+    QObject::connect(&editor, &page_editor::input_about_to_change, &editor,
+                     [&editor] { push_undo(editor); });
+    // A key that changed nothing leaves the page as it was: whether it is saved follows from
+    // its text alone.
+    QObject::connect(&editor, &page_editor::input_done, &editor,
+                     [&editor] { store_change(editor); });
+}
+
 void push_undo(page_editor& editor) {
     if (pages().tags_hidden()) return;
     web_page& changed = pages().current();
@@ -14,14 +23,6 @@ void push_undo(page_editor& editor) {
     const text_rope text = editor.text();
     changed.history.push_level(text, editor.selection_start());
     changed.page_text = text;
-}
-
-void snapshot_before_replacing(int page) {
-    if (pages().tags_hidden()) return;
-    web_page& replaced = pages().page(page);
-    const text_rope text = pages().page_text_now(page);
-    if (text == replaced.history.undo_text(replaced.history.undo_depth())) return;
-    replaced.history.push_level(text, pages().page_caret_now(page));
 }
 
 void store_change(page_editor& editor) {
@@ -59,10 +60,6 @@ void redo(page_editor& editor) {
     web_page& page = pages().current();
     if (pages().tags_hidden() || !page.history.can_redo()) return;
     show_state(editor, page, page.history.step_forward());
-}
-
-void forget_redo(int page) {
-    pages().page(page).history.forget_redo();
 }
 
 }  // namespace undo_history

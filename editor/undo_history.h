@@ -8,13 +8,12 @@ class page_editor;
 
 namespace undo_history {
 
+// Takes a snapshot before every change typed into editor and stores the page after it, for as
+// long as editor lives (its input_about_to_change and input_done).
+void follow(page_editor& editor);
+
 // Snapshot of editor for the current page, before a change.
 void push_undo(page_editor& editor);
-
-// Before a load replaces the text of page: one snapshot of the text it holds now (the
-// editor's, for the current page), unless that is already the page's top level, so that one
-// Undo brings all of it back.
-void snapshot_before_replacing(int page);
 
 // A command has changed editor's text: the current page takes it.
 void store_change(page_editor& editor);
@@ -25,7 +24,5 @@ void undo(page_editor& editor);
 // The Redo command on the current page: steps forward again through what Undo stepped back,
 // until the page's next change. Each Redo gives back one level to Undo.
 void redo(page_editor& editor);
-// Drops the page's Redo states: for changes that take no snapshot (Cut, New, a load).
-void forget_redo(int page);
 
 }  // namespace undo_history

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "editor/undo_history.h"
+#include "files/file_identity.h"
 #include "files/file_io.h"
-#include "files/page_files.h"
+#include "files/load_error.h"
 #include "files/recovery.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
@@ -31,11 +31,11 @@ bool reload(int page) {
         content = file_io::read_whole(path, &reason);
     }
     if (!content) {
-        page_files::show_load_error(path, reason);
+        load_error::show(path, reason);
         return false;
     }
-    undo_history::snapshot_before_replacing(page);
-    undo_history::forget_redo(page);
+    main_module::pages().snapshot_before_replacing(page);
+    main_module::pages().page(page).history.forget_redo();
     detect_page_format(page, *content);
     web_page& reloaded = pages().page(page);
     if (page == pages().current_page()) {
@@ -45,7 +45,7 @@ bool reload(int page) {
         reloaded.page_text = text_rope(*content);
         reloaded.page_caret = 0;
     }
-    mark_saved(page, path, reloaded.page_text);
+    file_identity::mark_saved(page, path, reloaded.page_text);
     // The page holds its file again: its recovery file goes.
     recovery::page_saved();
     return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/file_io.h"
+#include "text/project.h"
 
 namespace file_identity {
 namespace {
@@ -76,11 +77,6 @@ bool hash_file(const QString& path, file_state* state) {
 
 }  // namespace
 
-bool file_state::same_status(const file_state& other) const {
-    return exists == other.exists && device == other.device && inode == other.inode &&
-           size == other.size && modified_ns == other.modified_ns && changed_ns == other.changed_ns;
-}
-
 quint64 hash_of(const QByteArray& bytes) {
     size_t seed = first_seed;
     for (qsizetype at = 0; at < bytes.size(); at += chunk)
@@ -145,6 +141,13 @@ on_disk compare(file_state& known, const QString& path, file_state* now) {
         return on_disk::as_loaded;
     }
     return on_disk::changed;
+}
+
+void mark_saved(int page, const QString& file, const text_rope& text) {
+    main_module::web_page& saved = main_module::pages().page(page);
+    saved.page_file_path = file;
+    saved.page_saved_text = text;
+    saved.page_file_identity = {state_of(file, text), {}};
 }
 
 }  // namespace file_identity

@@ -7,30 +7,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include "text/file_state.h"
 #include "text/text_rope.h"
 
 namespace file_identity {
-
-// One look at a file: where it lives, how big it is, when it last changed, and a hash of its
-// bytes (a 64-bit hash: it tells versions apart, it guards against no one).
-struct file_state {
-    bool exists = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-    qint64 modified_ns = 0;
-    qint64 changed_ns = 0;  // the inode's change time: a rename over the file or a touch
-    quint64 hash = 0;
-
-    // Same place, size and times: the bytes are taken to be the same without reading them.
-    bool same_status(const file_state& other) const;
-};
-
-// A page's file: as the page loaded or saved it, and the change of it last offered for reload.
-struct page_file {
-    file_state as_loaded;
-    file_state last_offered;
-};
 
 quint64 hash_of(const QByteArray& bytes);
 // The same value for the same bytes held in a rope's pieces.
@@ -40,6 +20,10 @@ quint64 hash_of(const text_rope& text);
 file_state state_of(const QString& path, const text_rope& text);
 // The file at path as stat sees it, without its hash.
 file_state status_of(const QString& path);
+
+// The page now has file as its own file, holding text (as just loaded from it or written to
+// it: the file's identity is taken now).
+void mark_saved(int page, const QString& file, const text_rope& text);
 
 enum class on_disk { as_loaded, changed, missing };
 // Whether the file at path still is what known says. Reads and hashes the file only when its

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "editor/undo_history.h"
 #include "files/disk_changes.h"
+#include "files/file_identity.h"
+#include "files/load_error.h"
 #include "files/load_progress.h"
 #include "files/load_question.h"
 #include "files/moved_page_links.h"
@@ -51,7 +52,7 @@ bool open_into_current_page(const QString& path) {
     QString reason;
     bool cancelled = false;
     if (load_into_current_page(absolute, name, &reason, &cancelled)) return true;
-    if (!cancelled) show_load_error(absolute, reason);
+    if (!cancelled) load_error::show(absolute, reason);
     return false;
 }
 
@@ -65,8 +66,8 @@ void start_new_file(const QString& path) {
     pages().show_caption(page_caption(page));
     pages().page(page).page_temp_path = preview_path(path, name);
     // Its own file from the start; saved while it stays as empty as the file is not there.
-    mark_saved(page, path, text_rope());
-    undo_history::forget_redo(page);
+    file_identity::mark_saved(page, path, text_rope());
+    main_module::pages().page(page).history.forget_redo();
 }
 
 void open_recent(const QString& path) {
@@ -109,7 +110,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
                 content.reset();
             } else {
                 const int page = pages().current_page();
-                undo_history::snapshot_before_replacing(page);
+                main_module::pages().snapshot_before_replacing(page);
                 pages().page(page).page_encoding = encoding;
                 pages().page(page).page_line_end = page_format::detect_line_end(*content);
                 pages().apply_page_format();
@@ -124,24 +125,14 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
     if (!content) return false;
 
     const int page = pages().current_page();
-    undo_history::forget_redo(page);
+    main_module::pages().page(page).history.forget_redo();
     pages().page(page).page_name = file_name;
     pages().show_caption(page_caption(page));
     delete_own_preview_copy(page, path);
     pages().page(page).page_temp_path = preview_path(path, file_name);
     // The file is the page's own from now on, and the page holds what it holds.
-    mark_saved(page, path, pages().page(page).page_text);
+    file_identity::mark_saved(page, path, pages().page(page).page_text);
     return true;
-}
-
-void show_load_error(const QString& path, const QString& reason) {
-    message_box::warn(QStringLiteral("There was an error loading the file. The file may be too "
-                                     "big (above 32K) or not in a format Elvarin can read."),
-                      QStringLiteral("Error"), load_error_detail(path, reason));
-}
-
-QString load_error_detail(const QString& path, const QString& reason) {
-    return QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + reason;
 }
 
 bool save_current_page_as(const QString& path, const QString& name) {
@@ -159,7 +150,7 @@ bool save_current_page_as(const QString& path, const QString& name) {
         report_write_error(QStringLiteral("web page"), path, written.error);
         return false;
     }
-    mark_saved(page, path, text);
+    file_identity::mark_saved(page, path, text);
     recovery::page_saved();
     pages().page(page).page_name = name;
     pages().page(page).page_temp_path = preview_path(path, name);
@@ -181,7 +172,7 @@ void open_command(QWidget* owner) {
             }
             // A load given up leaves the page as it was, and the chooser goes.
             if (cancelled) return file_chooser::ok_outcome::hide;
-            show_load_error(path, reason);
+            load_error::show(path, reason);
             return file_chooser::ok_outcome::load_error;
         });
 }
@@ -203,7 +194,7 @@ void save_command(QWidget* owner) {
         report_write_error(QStringLiteral("web page"), path, written.error);
         return;
     }
-    mark_saved(page, path, text);
+    file_identity::mark_saved(page, path, text);
     recovery::page_saved();
 }
 

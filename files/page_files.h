@@ -32,9 +32,6 @@ void open_recent(const QString& path);
 // its file and its saved state are as they were, and nothing more is said).
 bool load_into_current_page(const QString& path, const QString& file_name,
                             QString* reason = nullptr, bool* cancelled = nullptr);
-// The load error message, with the file and the reason as its detail text.
-void show_load_error(const QString& path, const QString& reason);
-QString load_error_detail(const QString& path, const QString& reason);
 
 // Save As: writes the editor's text to path; then the page is saved there under name, and
 // path is its own file. When the file cannot be written, an error message names it and the

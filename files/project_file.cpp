@@ -5,9 +5,10 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "editor/undo_history.h"
 #include "files/file_chooser.h"
+#include "files/file_identity.h"
 #include "files/file_io.h"
+#include "files/load_error.h"
 #include "files/load_progress.h"
 #include "files/load_question.h"
 #include "files/page_files.h"
@@ -78,7 +79,7 @@ std::optional<loaded_page> read_page(const QByteArray& record, const QString& pr
         page.text = std::move(*text);
     } else {
         const auto failed = [&] {
-            if (detail) *detail = page_files::load_error_detail(page.path, reason);
+            if (detail) *detail = load_error::detail(page.path, reason);
             return std::nullopt;
         };
         if (file_io::exists(page.path)) return failed();  // too big, a folder, not readable
@@ -149,13 +150,13 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
     QString reason;
     const std::optional<QByteArray> bytes = file_io::read_whole(path, &reason);
     if (!bytes) {
-        if (detail) *detail = page_files::load_error_detail(path, reason);
+        if (detail) *detail = load_error::detail(path, reason);
         return false;
     }
     const qsizetype count = fixed_record::record_count(*bytes, record_size);
     if (bytes->isEmpty() || bytes->size() % record_size != 0 || count > max_pages) {
         if (detail) {
-            *detail = page_files::load_error_detail(
+            *detail = load_error::detail(
                 path, QStringLiteral("A project file holds 1 to %1 records of %2 bytes; this "
                                      "one holds %3 bytes.")
                           .arg(max_pages)
@@ -188,7 +189,7 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
         if (progress.cancelled()) return given_up();
         if (!page) {
             if (detail && detail->isEmpty()) {
-                *detail = page_files::load_error_detail(
+                *detail = load_error::detail(
                     path, QStringLiteral("Record %1 names no page file.").arg(n));
             }
             return false;
@@ -208,7 +209,7 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
     }
     // What the replaced pages held stays one Undo away.
     for (int n = 1; n <= std::min(pages().page_count(), int(count)); ++n)
-        undo_history::snapshot_before_replacing(n);
+        main_module::pages().snapshot_before_replacing(n);
     // The pages kept keep their histories; pages beyond them start afresh.
     pages().resize(int(count));
     for (int n = 1; n <= pages().page_count(); ++n) {
@@ -224,8 +225,8 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
             detect_page_format(n, page.text);  // an empty text gives a new page's format
             taken.page_text = std::move(page.text);
         }
-        mark_saved(n, page.path, taken.page_text);
-        undo_history::forget_redo(n);
+        file_identity::mark_saved(n, page.path, taken.page_text);
+        main_module::pages().page(n).history.forget_redo();
     }
     pages().switch_to_page(1, shown_text::drop, caret_at::start);
     return true;

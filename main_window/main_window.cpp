@@ -17,6 +17,7 @@
 #include "browsers/browser_commands.h"
 #include "browsers/browser_files.h"
 #include "constructors/constructor_commands.h"
+#include "editor/editor_accessibility.h"
 #include "editor/page_editor.h"
 #include "editor/tag_engine.h"
 #include "editor/undo_history.h"
@@ -104,7 +105,7 @@ void cut(page_editor& editor) {
     put_on_clipboard(editor.selected_bytes());
     editor.replace_selection({});
     // A change without a snapshot: what Undo stepped back from cannot come back over it.
-    undo_history::forget_redo(main_module::pages().current_page());
+    main_module::pages().current().history.forget_redo();
     undo_history::store_change(editor);
 }
 
@@ -136,6 +137,8 @@ main_window::main_window(QWidget* parent)
     setCentralWidget(inside);
 
     editor_ = new page_editor(inside);
+    editor_accessibility::attach(editor_);
+    undo_history::follow(*editor_);
     back_ = make_button(inside, QStringLiteral("Command1"), QStringLiteral("<<  Back  <<"));
     page_ = make_button(inside, QStringLiteral("Command2"), QString());
     next_ = make_button(inside, QStringLiteral("Command3"), QStringLiteral(">>  Next  >>"));
@@ -173,7 +176,7 @@ main_window::main_window(QWidget* parent)
         {commands::action(QStringLiteral("undo")), commands::action(QStringLiteral("redo")),
          commands::action(QStringLiteral("cut")), commands::action(QStringLiteral("copy")),
          commands::action(QStringLiteral("paste")), commands::action(QStringLiteral("selectall"))});
-    page_management::connect_buttons(this);
+    page_management::connect_buttons({this, editor_, back_, page_, next_});
     keeping_notice::attach(editor_);
 
     // The width never changes; the height has a floor.
@@ -336,7 +339,7 @@ void main_window::register_commands() {
     if (QMenu* file = findChild<QMenu*>(QStringLiteral("file"))) {
         connect(file, &QMenu::aboutToShow, this, [] { hide_tags::file_menu_opened(); });
     }
-    page_management::register_commands(this);
+    page_management::register_commands(this, editor_);
     file_commands::register_commands(this);
     print_commands::register_commands(this);
     browser_commands::register_commands(this);
@@ -346,7 +349,7 @@ void main_window::register_commands() {
     find_commands::register_commands(this, editor_);
     find_in_project_window::register_command(this, editor_);
     page_format_commands::register_commands(this, editor_);
-    view_commands::register_commands(this);
+    view_commands::register_commands(this, editor_);
     tag_commands::register_commands(this, editor_);
     line_commands::register_commands(this, editor_);
     check_site::register_commands(this, editor_);

@@ -16,7 +16,6 @@
 #include "kit/dialog_controls.h"
 #include "kit/dialog_support.h"
 #include "kit/message_box.h"
-#include "main_window/main_window.h"
 #include "text/project.h"
 #include "text/text_codec.h"
 
@@ -199,7 +198,7 @@ void append_untitled_page() {
     show_new_page(QStringLiteral("Untitled"));
 }
 
-void new_page_contents(main_window* window) {
+void new_page_contents(page_editor& editor) {
     if (!ask_about_current_page(
             QStringLiteral("Are you sure you want to clear everything on this page?"),
             QStringLiteral("New"))) {
@@ -213,11 +212,11 @@ void new_page_contents(main_window* window) {
     page.page_temp_path = default_temp_path();
     page.history.forget_redo();
     page.history.clear_silently();
-    window->editor()->setFocus();
+    editor.setFocus();
 }
 
 // The name is asked while the page before still shows; the new page comes with it.
-void add_new_page(main_window* window) {
+void add_new_page(QWidget* window) {
     if (pages().page_count() >= max_pages) {
         message_box::warn(QStringLiteral("A project holds at most %1 pages. Delete a page before "
                                          "adding another one.")
@@ -232,7 +231,7 @@ void add_new_page(main_window* window) {
     pages().show_caption(page_caption(pages().current_page(), caption_form::new_page));
 }
 
-void rename_current_page(main_window* window) {
+void rename_current_page(QWidget* window) {
     rename_dialog.exec(window);
     page_name_dialog* dialog = rename_dialog.existing();
     if (const std::optional<QString> name = dialog ? dialog->take_name() : std::nullopt) {
@@ -256,19 +255,19 @@ void delete_current_page() {
     pages().erase_page(pages().current_page());
 }
 
-void back(main_window* window) {
+void back(page_editor& editor) {
     if (page_change_refused()) return;
     if (pages().current_page() != 1) go_to_page(pages().current_page() - 1);
-    window->editor()->setFocus();
+    editor.setFocus();
 }
 
-void next(main_window* window) {
+void next(page_editor& editor) {
     if (page_change_refused()) return;
     if (pages().current_page() < pages().page_count()) go_to_page(pages().current_page() + 1);
-    window->editor()->setFocus();
+    editor.setFocus();
 }
 
-void show_page_list(main_window* window) {
+void show_page_list(QWidget* window) {
     if (page_change_refused()) return;
     page_list_window list(window);
     const QRect frame = window->frameGeometry();
@@ -277,9 +276,9 @@ void show_page_list(main_window* window) {
     exec_child(&list, window);
 }
 
-void register_commands(main_window* window) {
+void register_commands(QWidget* window, page_editor* editor) {
     commands::register_handler(QStringLiteral("new"), window,
-                               [window] { new_page_contents(window); });
+                               [editor] { new_page_contents(*editor); });
     commands::register_handler(QStringLiteral("newpage"), window,
                                [window] { add_new_page(window); });
     commands::register_handler(QStringLiteral("renamepage"), window,
@@ -287,23 +286,24 @@ void register_commands(main_window* window) {
     commands::register_handler(QStringLiteral("deletepage"), window, [] { delete_current_page(); });
 }
 
-void connect_buttons(main_window* window) {
-    QObject::connect(window->back_button(), &QPushButton::clicked, window,
-                     [window] { back(window); });
-    QObject::connect(window->next_button(), &QPushButton::clicked, window,
-                     [window] { next(window); });
+void connect_buttons(const page_controls& controls) {
+    QWidget* window = controls.window;
+    page_editor* editor = controls.editor;
+    QObject::connect(controls.back, &QPushButton::clicked, window, [editor] { back(*editor); });
+    QObject::connect(controls.next, &QPushButton::clicked, window, [editor] { next(*editor); });
     // Ctrl+PgUp and Ctrl+PgDn page as the buttons do, wherever the focus is in the window.
-    const auto add_key = [window](const char* name, Qt::Key key, void (*page)(main_window*)) {
+    const auto add_key = [window, editor](const char* name, Qt::Key key,
+                                          void (*page)(page_editor&)) {
         auto* paging = new QAction(window);
         paging->setObjectName(QString::fromLatin1(name));
         paging->setShortcut(QKeySequence(Qt::ControlModifier | key));
         paging->setShortcutContext(Qt::WindowShortcut);
         window->addAction(paging);
-        QObject::connect(paging, &QAction::triggered, window, [window, page] { page(window); });
+        QObject::connect(paging, &QAction::triggered, window, [editor, page] { page(*editor); });
     };
     add_key("back_key", Qt::Key_PageUp, &back);
     add_key("next_key", Qt::Key_PageDown, &next);
-    QObject::connect(window->page_button(), &QPushButton::clicked, window,
+    QObject::connect(controls.page, &QPushButton::clicked, window,
                      [window] { show_page_list(window); });
 }
 

@@ -19,6 +19,7 @@
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
 #include "files/disk_changes.h"
+#include "files/file_identity.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
@@ -175,7 +176,7 @@ void take_back(const recovery::recovered_page& page) {
     // The page keeps its own file; it is saved only while that file holds its very text.
     const std::optional<QByteArray> on_disk =
         page.file.isEmpty() ? std::nullopt : file_io::read_whole(page.file);
-    mark_saved(n, page.file, on_disk ? text_rope(*on_disk) : text_rope());
+    file_identity::mark_saved(n, page.file, on_disk ? text_rope(*on_disk) : text_rope());
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <QTimer>
 
 #include "editor/page_editor.h"
-#include "html/tag_structure.h"
+#include "html/element_reading.h"
 #include "kit/commands.h"
 #include "main_window/check_tags_window.h"
 
-using namespace tag_structure;
+using namespace element_reading;
 
 namespace tag_commands {
 namespace {
@@ -29,13 +29,15 @@ class tag_pairs : public QObject {
         connect(editor, &QsciScintilla::textChanged, this, [this] { schedule(); });
     }
 
-    tag_index& index() {
+    // The index follows the page's current version; questions read the page where it lies.
+    element_index& index() {
         index_.follow(editor_->text());
         return index_;
     }
 
     void go_to_matching_tag() {
-        const pair_result pair = tag_pair_at(index(), editor_->selection_start());
+        const element_index::pair_result pair =
+            index().tag_pair_at(editor_->text_view(), editor_->selection_start());
         if (pair.result != outcome::found) return;
         editor_->set_selection_start(pair.partner.start);
         editor_->show_caret();
@@ -43,8 +45,8 @@ class tag_pairs : public QObject {
 
     void select_element() {
         const qsizetype start = editor_->selection_start();
-        const element_result around =
-            element_around(index(), {start, start + editor_->selection_length()});
+        const element_index::element_result around = index().element_around(
+            editor_->text_view(), {start, start + editor_->selection_length()});
         if (around.result != outcome::found) return;
         editor_->select_range(around.element.start, around.element.end - around.element.start);
         editor_->show_caret();
@@ -68,15 +70,19 @@ class tag_pairs : public QObject {
             return;
         }
         const qsizetype reach = index().reach();
-        const pair_result pair = tag_pair_at(index_, editor_->selection_start(), mark_budget);
+        const element_index::pair_result pair =
+            index_.tag_pair_at(editor_->text_view(), editor_->selection_start(), mark_budget);
         if (pair.result == outcome::found) {
-            editor_->mark_tag_pair(pair.tag, pair.partner);
+            editor_->mark_tag_pair({pair.tag.start, pair.tag.end},
+                                   {pair.partner.start, pair.partner.end});
             marked_ = true;
             return;
         }
         clear();
-        // A few milliseconds of search in every 20, so that the rest of the editor goes on.
-        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start(20);
+        // A partner farther than the budget: the search goes on at the next turn of the event
+        // loop, a budget (a few milliseconds) at a time, so that keys and paints come in
+        // between and a partner megabytes away is marked within a tenth of a second.
+        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start(0);
     }
 
     void clear() {
@@ -86,7 +92,7 @@ class tag_pairs : public QObject {
     }
 
     page_editor* editor_;
-    tag_index index_;
+    element_index index_;
     QTimer* timer_ = new QTimer(this);
     bool marked_ = false;
     QPointer<check_tags_window> window_;

@@ -10,7 +10,6 @@
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "main_window/go_to_line.h"
-#include "main_window/main_window.h"
 
 namespace view_commands {
 namespace {
@@ -37,8 +36,7 @@ void zoom_by(page_editor* editor, int step) {
 }
 
 // Any installed font and size; a font with letters of one width is offered first.
-void choose_font(main_window* window) {
-    page_editor* editor = window->editor();
+void choose_font(QWidget* window, page_editor* editor) {
     QFontDialog dialog(editor->shown_view_settings().font.value_or(
                            QFontDatabase::systemFont(QFontDatabase::FixedFont)),
                        window);
@@ -57,8 +55,7 @@ void choose_font(main_window* window) {
 
 }  // namespace
 
-void register_commands(main_window* window) {
-    page_editor* editor = window->editor();
+void register_commands(QWidget* window, page_editor* editor) {
     show_settings(editor, view_settings_store::load());
     QObject::connect(editor, &page_editor::zoom_changed, window,
                      [editor] { view_settings_store::store(editor->shown_view_settings()); });
@@ -80,7 +77,7 @@ void register_commands(main_window* window) {
         change_settings(editor, [](view_settings& settings) { settings.zoom = 0; });
     });
     commands::register_handler(QStringLiteral("editorfont"), window,
-                               [window] { choose_font(window); });
+                               [window, editor] { choose_font(window, editor); });
 }
 
 }  // namespace view_commands

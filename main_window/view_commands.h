@@ -4,10 +4,11 @@
 // Normal Size and Editor Font.... The editor starts with the view settings last stored, and
 // every change of them (Ctrl with the mouse wheel included) is stored at once.
 
-class main_window;
+class QWidget;
+class page_editor;
 
 namespace view_commands {
 
-void register_commands(main_window* window);
+void register_commands(QWidget* window, page_editor* editor);
 
 }  // namespace view_commands

@@ -122,6 +122,14 @@ qsizetype project::page_caret_now(int n) const {
     return view_->shown_caret();
 }
 
+void project::snapshot_before_replacing(int n) {
+    if (tags_hidden()) return;
+    web_page& replaced = page(n);
+    const text_rope text = page_text_now(n);
+    if (text == replaced.history.undo_text(replaced.history.undo_depth())) return;
+    replaced.history.push_level(text, page_caret_now(n));
+}
+
 bool project::page_unsaved(int n) const {
     const text_rope text = page_text_now(n);
     const web_page& shown = *pages_.at(size_t(n - 1));
@@ -142,13 +150,6 @@ QString default_temp_path() {
     const QString directory = working_directory();
     return directory.endsWith(QLatin1Char('/')) ? directory + QStringLiteral("zk~htmtemp.htm")
                                                 : directory + QStringLiteral("/zk~htmtemp.htm");
-}
-
-void mark_saved(int page, const QString& file, const text_rope& text) {
-    web_page& saved = pages().page(page);
-    saved.page_file_path = file;
-    saved.page_saved_text = text;
-    saved.page_file_identity = {file_identity::state_of(file, text), {}};
 }
 
 page_format::text_format current_text_format() {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "files/file_identity.h"
+#include "text/file_state.h"
 #include "text/page_format.h"
 #include "text/page_history.h"
 #include "text/text_rope.h"
@@ -163,6 +163,10 @@ class project : public QObject {
     // page without a file: whether it holds any text). Costs nothing while the text is the very
     // version that was loaded or saved; otherwise at most one comparison of the two texts.
     bool page_unsaved(int page) const;
+    // Before a load replaces the text of page: one undo level of the text it holds now (the
+    // editor's, for the current page), unless that is already the page's top level, so that one
+    // Undo brings all of it back. None while tags are hidden.
+    void snapshot_before_replacing(int page);
 
     // The user has agreed to end the session: nothing is asked or kept after that. A new
     // session (reset) has not.
@@ -192,9 +196,6 @@ QString working_directory();
 // <working directory>/zk~htmtemp.htm
 QString default_temp_path();
 
-// The page now has file as its own file, holding text (as just loaded from it or written to
-// it: the file's identity is taken now).
-void mark_saved(int page, const QString& file, const text_rope& text);
 // The format of text generated for the current page: its encoding and its line end.
 page_format::text_format current_text_format();
 // A page that starts empty: 8-bit, CR LF.

@@ -5,6 +5,7 @@
 
 #include "editor/page_editor.h"
 #include "editor/tag_engine.h"
+#include "files/file_identity.h"
 #include "support/test_support.h"
 #include "text/project.h"
 
@@ -117,7 +118,7 @@ void test_tag_engine::insertions_store_the_page_as_changed() {
     QFETCH(qsizetype, caret);
     auto editor = test_support::make_editor();
     editor->set_text_bytes("abc");
-    mark_saved(1, QStringLiteral("/tmp/saved.htm"), editor->text());
+    file_identity::mark_saved(1, QStringLiteral("/tmp/saved.htm"), editor->text());
     QVERIFY(!pages().page_unsaved(1));
     wrap_tag_pair(*editor, open, close);
     QCOMPARE(pages().page(1).page_text, text);  // before any queued key has run

@@ -7,6 +7,7 @@
 
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
+#include "files/file_identity.h"
 #include "support/test_support.h"
 #include "text/project.h"
 
@@ -100,7 +101,7 @@ void test_undo::undo_restores_the_snapshot_caret() {
 // Keys that change nothing store the caret and leave the page saved.
 void test_undo::keys_that_change_nothing_leave_the_page_saved() {
     editor_->set_text_bytes("abc");
-    mark_saved(1, QStringLiteral("/tmp/a.htm"), editor_->text());
+    file_identity::mark_saved(1, QStringLiteral("/tmp/a.htm"), editor_->text());
     for (const int key : {int(Qt::Key_Right), int(Qt::Key_End), int(Qt::Key_Home),
                           int(Qt::Key_Control), int(Qt::Key_Shift), int(Qt::Key_Right)}) {
         test_support::press_key(editor_.get(), key);
@@ -269,7 +270,7 @@ void test_undo::a_change_ends_redo() {
     } else if (change == QLatin1String("push_undo")) {
         undo_history::push_undo(*editor_);
     } else {
-        undo_history::forget_redo(1);
+        main_module::pages().page(1).history.forget_redo();
     }
     const QByteArray after = editor_->text_bytes();
     QVERIFY(!main_module::redo_enabled());

@@ -16,6 +16,7 @@
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/file_commands.h"
+#include "files/load_error.h"
 #include "files/page_files.h"
 #include "kit/commands.h"
 #include "support/test_support.h"
@@ -462,7 +463,7 @@ void test_page_files::load_error_box_shows_the_file_and_the_reason() {
         details_button = !message->detailedText().isEmpty();
         message->button(QMessageBox::Ok)->click();
     });
-    page_files::show_load_error(QStringLiteral("/web/huge.htm"), QStringLiteral("Too big."));
+    load_error::show(QStringLiteral("/web/huge.htm"), QStringLiteral("Too big."));
     QCOMPARE(shown, (QStringList{load_error_text, QStringLiteral("/web/huge.htm\n\nToo big.")}));
     QVERIFY(!details_button);
 }

@@ -15,6 +15,7 @@
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
 #include "files/file_commands.h"
+#include "files/file_identity.h"
 #include "files/load_progress.h"
 #include "files/project_file.h"
 #include "kit/commands.h"
@@ -141,8 +142,8 @@ void test_project_file::three_pages(bool saved) {
         pages().page(page).page_text = "<P>page " + QByteArray::number(page) + "</P>\r\n";
         pages().page(page).history.clear();
         if (saved) {
-            mark_saved(page, dir_ + '/' + pages().page(page).page_name,
-                       pages().page(page).page_text);
+            file_identity::mark_saved(page, dir_ + '/' + pages().page(page).page_name,
+                                      pages().page(page).page_text);
             write_file(pages().page(page).page_file_path, pages().page(page).page_text);
         }
     }

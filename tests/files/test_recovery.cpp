@@ -19,6 +19,7 @@
 #include <atomic>
 
 #include "editor/page_editor.h"
+#include "files/file_identity.h"
 #include "files/file_io.h"
 #include "files/recovery.h"
 #include "support/test_support.h"
@@ -204,7 +205,7 @@ void test_recovery::keeps_the_unsaved_pages_and_follows_saves() {
     pages().page(2).page_name = pages().page(3).page_name = QStringLiteral("Untitled");
     editor_->set_text_bytes("typed on page one");
     pages().page(2).page_text = "saved page";
-    mark_saved(2, QStringLiteral("/web/two.htm"), pages().page(2).page_text);
+    file_identity::mark_saved(2, QStringLiteral("/web/two.htm"), pages().page(2).page_text);
     pages().page(3).page_text = "page three";
     QVERIFY(recovery::keep_unsaved_pages());
     QVERIFY(recovery::all_kept());
@@ -222,7 +223,7 @@ void test_recovery::keeps_the_unsaved_pages_and_follows_saves() {
     QVERIFY(recovery::left_behind().empty());
 
     // Page 1 saved: its file goes, page 3's stays.
-    mark_saved(1, QStringLiteral("/web/one.htm"), editor_->text());
+    file_identity::mark_saved(1, QStringLiteral("/web/one.htm"), editor_->text());
     recovery::page_saved();
     QCOMPARE(page_files_in(directory_).size(), 1);
     QCOMPARE(kept_text(directory_), QByteArray("page three"));

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "editor/page_editor.h"
+#include "editor/undo_history.h"
 #include "kit/dialog_support.h"
 #include "text/project.h"
 
@@ -42,6 +43,7 @@ void initialise() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     application = new QApplication(argc, argv);
     fuzzed_editor = new page_editor;
+    undo_history::follow(*fuzzed_editor);
     // Made now, so that the keyboard's registry outlives the application, which shut_down
     // ends first (the tag engine's caret keys use the keyboard).
     (void)QInputDevice::primaryKeyboard();

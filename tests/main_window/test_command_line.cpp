@@ -75,8 +75,8 @@ void test_command_line::cleanup() {
 }
 
 void test_command_line::page_management_back_to(int page) {
-    while (pages().current_page() > page) page_management::back(window_.get());
-    while (pages().current_page() < page) page_management::next(window_.get());
+    while (pages().current_page() > page) page_management::back(*window_->editor());
+    while (pages().current_page() < page) page_management::next(*window_->editor());
 }
 
 QString test_command_line::write_file(const QString& name, const QByteArray& text) {

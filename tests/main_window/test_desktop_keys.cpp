@@ -81,7 +81,7 @@ void test_desktop_keys::type(const QString& text) {
 
 void test_desktop_keys::make_pages(int count) {
     while (pages().page_count() < count) page_management::append_untitled_page();
-    while (pages().current_page() > 1) page_management::back(window_.get());
+    while (pages().current_page() > 1) page_management::back(*window_->editor());
 }
 
 void test_desktop_keys::redo_keys_follow_each_page() {
@@ -123,13 +123,13 @@ void test_desktop_keys::redo_keys_follow_each_page() {
 
 void test_desktop_keys::redo_moves_with_its_page_when_a_page_is_deleted() {
     make_pages(3);
-    page_management::next(window_.get());
+    page_management::next(*window_->editor());
     type(QStringLiteral("two"));
-    page_management::next(window_.get());
+    page_management::next(*window_->editor());
     type(QStringLiteral("three"));
     key(Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(window_->editor()->text_bytes(), QByteArray("thre"));
-    page_management::back(window_.get());
+    page_management::back(*window_->editor());
     test_support::message_recorder messages;  // answers Yes
     page_management::delete_current_page();
     QCOMPARE(pages().current_page(), 2);
@@ -236,7 +236,7 @@ void test_desktop_keys::page_list_works_with_arrows_and_enter() {
     QFETCH(int, presses);
     QFETCH(int, page);
     make_pages(3);
-    page_management::next(window_.get());
+    page_management::next(*window_->editor());
     bool shown = false;
     test_support::when_shown(QStringLiteral("view_pages_window"), [&](QWidget* list_window) {
         shown = true;

@@ -221,7 +221,7 @@ void test_hide_tags::page_changes_and_preview_refused_while_hidden() {
                                [&previewed] { previewed = true; });
     {
         test_support::message_recorder messages;
-        page_management::back(window_.get());
+        page_management::back(*window_->editor());
         window_->page_button()->click();
         commands::action(QStringLiteral("preview"))->trigger();
         QCOMPARE(pages().current_page(), 2);
@@ -232,7 +232,7 @@ void test_hide_tags::page_changes_and_preview_refused_while_hidden() {
         QCOMPARE(messages.boxes[0].title, QStringLiteral("Cannot Change Page"));
     }
     commands::action(QStringLiteral("restoretags"))->trigger();
-    page_management::back(window_.get());
+    page_management::back(*window_->editor());
     QCOMPARE(pages().current_page(), 1);
     QCOMPARE(pages().page(2).page_text, QByteArray("<p>second"));
     QCOMPARE(editor()->text_bytes(), QByteArray("first"));

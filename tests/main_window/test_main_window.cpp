@@ -14,6 +14,7 @@
 #include "browsers/browser_files.h"
 #include "editor/page_editor.h"
 #include "files/file_chooser.h"
+#include "files/file_identity.h"
 #include "files/file_io.h"
 #include "files/page_files.h"
 #include "files/recovery.h"
@@ -298,9 +299,9 @@ void test_main_window::exit_names_the_unsaved_pages() {
     pages().page(2).page_name = QStringLiteral("about.htm");
     pages().page(3).page_name = QStringLiteral("empty");
     editor->set_text_bytes("<B>home</B>");
-    mark_saved(1, directory_ + QStringLiteral("/home.htm"), editor->text());
+    file_identity::mark_saved(1, directory_ + QStringLiteral("/home.htm"), editor->text());
     pages().page(2).page_text = "changed";
-    mark_saved(2, directory_ + QStringLiteral("/about.htm"), text_rope("as saved"));
+    file_identity::mark_saved(2, directory_ + QStringLiteral("/about.htm"), text_rope("as saved"));
     commands::action(QStringLiteral("hidetags"))->trigger();
     test_support::message_recorder messages;
     messages.answers << QMessageBox::No;

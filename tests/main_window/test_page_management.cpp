@@ -10,6 +10,7 @@
 
 #include "editor/page_editor.h"
 #include "editor/undo_history.h"
+#include "files/file_identity.h"
 #include "kit/commands.h"
 #include "main_window/main_window.h"
 #include "main_window/page_management.h"
@@ -222,8 +223,8 @@ void test_page_management::undo_entry_follows_every_page_switch() {
         commands::action(QStringLiteral("undo"))->trigger();
         commands::action(QStringLiteral("undo"))->trigger();
         QVERIFY(!commands::is_enabled(QStringLiteral("undo")));
-        mark_saved(1, test_support::make_temp_dir() + QStringLiteral("/one.htm"),
-                   window_->editor()->text());
+        file_identity::mark_saved(1, test_support::make_temp_dir() + QStringLiteral("/one.htm"),
+                                  window_->editor()->text());
         test_support::when_shown(QStringLiteral("saveas_dialog"), [](QWidget* chooser) {
             QCOMPARE(pages().current_page(), 2);
             chooser->findChild<QPushButton*>(QStringLiteral("Command2"))->click();

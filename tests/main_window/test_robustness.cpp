@@ -19,6 +19,7 @@
 #include "browsers/browser_files.h"
 #include "editor/page_editor.h"
 #include "files/chooser_driver.h"
+#include "files/file_identity.h"
 #include "files/file_io.h"
 #include "files/project_file.h"
 #include "kit/commands.h"
@@ -163,7 +164,7 @@ void test_robustness::failed_writes_keep_the_old_file() {
     }
     write_file(target, old_bytes);
     // The page took its file as it now is: the save asks nothing about another program.
-    if (what == QLatin1String("page")) mark_saved(1, target, text_rope(old_bytes));
+    if (what == QLatin1String("page")) file_identity::mark_saved(1, target, text_rope(old_bytes));
     test_support::message_recorder messages;
     {
         file_size_limit limit(old_bytes.size() + 10);

@@ -18,6 +18,7 @@
 #include "editor/undo_history.h"
 #include "files/chooser_lists.h"
 #include "files/file_chooser.h"
+#include "files/file_identity.h"
 #include "files/page_files.h"
 #include "files/project_file.h"
 #include "kit/commands.h"
@@ -203,7 +204,7 @@ void test_saved_state::changes_count() {
     undo_history::push_undo(*editor);
     editor->set_text_bytes("abc def");
     pages().page(1).page_text = editor->text();
-    mark_saved(1, dir_ + QStringLiteral("/site/page.htm"), editor->text());
+    file_identity::mark_saved(1, dir_ + QStringLiteral("/site/page.htm"), editor->text());
     editor->select_range(0, 3);
     QApplication::clipboard()->setText(QStringLiteral("xy"));
     test_support::message_recorder messages;

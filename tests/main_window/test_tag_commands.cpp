@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -149,22 +150,26 @@ void test_tag_commands::marks_follow_the_caret() {
 }
 
 void test_tag_commands::marks_on_a_large_page_stay_within_their_budget() {
-    // 8 MB between a pair: the marks give up; a pair near the end of the page is marked after a
-    // few rounds that each read a part of the page.
+    // 8 MB between a pair: each round of the search reads a budget of the page, and the pair is
+    // marked when the rounds have come to it; a pair near the end is marked at once after that.
     const QByteArray filler = QByteArray("<i>x</i> words\r\n").repeated(512 * 1024);
     const QByteArray page = "<div>" + filler + "<b>near</b></div>";
     editor()->set_text_bytes(page);
+    editor()->set_selection_start(1);
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_COMPARE_WITH_TIMEOUT(editor()->tag_marks(),
+                              (std::vector<range>{{0, 5}, {page.size() - 6, page.size()}}), 10000);
+    qInfo("partner 8 MB away marked after %lld ms", waited.elapsed());
     const qsizetype near = page.indexOf("<b>near");
     editor()->set_selection_start(near + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(editor()->tag_marks(),
-                              (std::vector<range>{{near, near + 3}, {near + 7, near + 11}}), 10000);
-    editor()->set_selection_start(1);
-    QTRY_VERIFY(editor()->tag_marks().empty());
-    // The retries end once they get no farther; what is out of reach stays unmarked.
+    QTRY_COMPARE(editor()->tag_marks(),
+                 (std::vector<range>{{near, near + 3}, {near + 7, near + 11}}));
+    // The search comes to rest.
     const auto* search = window_->findChild<QTimer*>(QStringLiteral("tag_marks_timer"));
     QVERIFY(search);
     QTRY_VERIFY(!search->isActive());
-    QVERIFY(editor()->tag_marks().empty());
+    editor()->set_selection_start(1);
     press(Qt::Key_M);
     QCOMPARE(editor()->selection_start(), page.size() - 6);
 }

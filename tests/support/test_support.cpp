@@ -16,7 +16,10 @@
 #include <memory>
 #include <vector>
 
+#include "editor/editor_accessibility.h"
 #include "editor/page_editor.h"
+#include "editor/undo_history.h"
+#include "files/file_identity.h"
 #include "kit/commands.h"
 #include "kit/dialog_support.h"
 #include "text/project.h"
@@ -175,6 +178,8 @@ void start_fresh() {
 std::unique_ptr<page_editor> make_editor() {
     start_fresh();
     auto editor = std::make_unique<page_editor>();
+    editor_accessibility::attach(editor.get());
+    undo_history::follow(*editor);
     main_module::pages().set_view(editor.get());
     return editor;
 }

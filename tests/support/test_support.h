@@ -67,8 +67,8 @@ class load_cancel {
 // of the pages starts from.
 void start_fresh();
 
-// A page editor as the main window would hold it, showing the pages of a fresh project
-// (start_fresh).
+// A page editor as the main window would hold it (its accessibility and undo history attached),
+// showing the pages of a fresh project (start_fresh).
 std::unique_ptr<page_editor> make_editor();
 
 // Sends a typed character (press and release) to widget, as a user would.
