@@ -30,35 +30,6 @@ namespace {
 
 constexpr int position_role = Qt::UserRole;
 
-// A tag's name as far as its first 40 bytes (not cutting a character in two), and "..." when it
-// goes on: a page may be one tag whose name runs for megabytes, and the list would lay all of
-// it out, column widths first, and hold up the window for seconds.
-QString tag_text(const std::string& name, bool end) {
-    constexpr size_t shown = 40;
-    size_t length = std::min(name.size(), shown);
-    while (length < name.size() && length > 0 &&
-           (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
-        --length;
-    QString text = QString::fromUtf8(name.data(), qsizetype(length)).toUpper();
-    if (length < name.size()) text += QStringLiteral("...");
-    return QStringLiteral("<%1%2>").arg(end ? QStringLiteral("/") : QString(), text);
-}
-
-QString problem_text(const finding& f) {
-    switch (f.kind) {
-        case problem::end_without_start:
-            return QStringLiteral("End tag %1 without a start tag").arg(tag_text(f.name, true));
-        case problem::never_closed:
-            return QStringLiteral("%1 is never closed").arg(tag_text(f.name, false));
-        case problem::crossing:
-            return QStringLiteral("%1 ends %2 while %3 inside it is still open")
-                .arg(tag_text(f.name, true), tag_text(f.name, false), tag_text(f.other, false));
-        case problem::unterminated:
-            return QStringLiteral("%1 has no closing \">\"").arg(tag_text(f.name, false));
-    }
-    return {};
-}
-
 }  // namespace
 
 check_tags_window::check_tags_window(QWidget* parent, page_editor* editor)
@@ -102,18 +73,35 @@ void check_tags_window::check(const text_rope& text, page_format::encoding encod
     const bool utf8 = encoding == page_format::encoding::utf8;
     worker_ = QThread::create([text, utf8, encoding, found, progress = progress_] {
         const QByteArray page = text.bytes();
-        const std::vector<finding> findings = check_tags(page, progress.get());
+        const std::vector<finding> findings = check_tags(page, progress.get(), utf8);
         if (progress->cancel) {
             found->cancelled = true;
             return;
         }
+        // Lines and columns of every position a row names, in one pass over the page.
         std::vector<qsizetype> positions;
-        for (const finding& f : findings) positions.push_back(f.position);
+        for (const finding& f : findings) {
+            positions.push_back(f.position);
+            if (f.other_position >= 0) positions.push_back(f.other_position);
+        }
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         const std::vector<line_column> places = lines_and_columns(page, positions, utf8);
-        for (size_t i = 0; i < findings.size(); ++i) {
+        const auto place_of = [&](qsizetype position) {
+            return places[std::size_t(
+                std::lower_bound(positions.begin(), positions.end(), position) -
+                positions.begin())];
+        };
+        for (const finding& f : findings) {
+            std::string other_at;
+            if (f.other_position >= 0) {
+                const line_column o = place_of(f.other_position);
+                other_at = std::to_string(o.line) + ":" + std::to_string(o.column);
+            }
             found->rows.push_back(
-                {findings[i].position, places[i], problem_text(findings[i]),
-                 text_codec::to_qstring(words_at(page, positions[i], utf8), encoding)});
+                {f.position, place_of(f.position),
+                 QString::fromStdString(finding_text(f, other_at)),
+                 text_codec::to_qstring(words_at(page, f.position, utf8), encoding)});
         }
     });
     QThread* worker = worker_;

@@ -141,9 +141,10 @@ void html_reader::token(html_token& t) {
         }
     }
     acknowledged_ = false;
+    const node_id first_made = next_id_;
     process(t);
     if (t.kind == token_kind::start_tag && t.self_closing && !acknowledged_)
-        error(tree_error::self_closing_non_void);
+        error(tree_error::self_closing_non_void, next_id_ > first_made ? next_id_ - 1 : 0);
     const open_element* adjusted = adjusted_current();
     tokenizer_.set_cdata_allowed(adjusted && adjusted->space != name_space::html);
 }
@@ -229,6 +230,15 @@ void html_reader::error_at(tree_error e, std::int64_t position, node_id element)
     event.position = position;
     event.tree_error = e;
     event.element = element;
+    if (element != 0) {
+        const int at = index_of(element);
+        if (at >= 0) {
+            const open_element& about = open_[std::size_t(at)];
+            event.element_tag = about.element;
+            event.element_name = name_of(about);
+            event.element_start = about.start;
+        }
+    }
     sink_->parse_error(event);
 }
 
@@ -329,10 +339,10 @@ int html_reader::index_of(node_id id) const {
     return -1;
 }
 
-void html_reader::push(node_id id, tag t, name_space space, std::string_view name,
-                       bool integration) {
-    stack_push(
-        open_element{id, t, space, integration, t == tag::unknown ? unknown_name_index(name) : 0});
+void html_reader::push(node_id id, tag t, name_space space, std::string_view name, bool integration,
+                       element_origin origin, byte_range start) {
+    stack_push(open_element{id, t, space, integration, origin,
+                            t == tag::unknown ? unknown_name_index(name) : 0, start});
 }
 
 std::uint32_t html_reader::unknown_name_index(std::string_view name) {
@@ -381,6 +391,11 @@ int html_reader::stack_index(formatting_entry& entry) {
 void html_reader::end_element(const open_element& e, end_kind how) {
     element_end_event event;
     event.id = e.id;
+    event.element = e.element;
+    event.space = e.space;
+    event.name = name_of(e);
+    event.origin = e.origin;
+    event.start = e.start;
     event.how = how == end_kind::implied && token_ && token_->kind == token_kind::eof
                     ? end_kind::end_of_page
                     : how;
@@ -521,7 +536,7 @@ node_id html_reader::insert_element(const html_token& t, name_space space, eleme
         integration = encoding && (equal_ignoring_case(encoding->value, "text/html") ||
                                    equal_ignoring_case(encoding->value, "application/xhtml+xml"));
     }
-    push(e.id, e.element, space, t.name, integration);
+    push(e.id, e.element, space, t.name, integration, origin, e.range);
     return e.id;
 }
 
@@ -697,7 +712,8 @@ void html_reader::reconstruct_formatting() {
     for (; i < formatting_.size(); ++i) {
         formatting_entry& f = formatting_[i];
         const node_id copy = make_copy(f, element_origin::reopened, appropriate_place());
-        push(copy, f.element, name_space::html, f.start.name, false);
+        push(copy, f.element, name_space::html, f.start.name, false, element_origin::reopened,
+             f.start.range);
         f.id = copy;
         f.stack_hint = int(open_.size()) - 1;
         f.on_stack = true;
@@ -742,7 +758,8 @@ bool html_reader::adoption_agency(const html_token& t) {
             error(tree_error::end_tag_without_element, formatting_id);
             return true;
         }
-        if (si != int(open_.size()) - 1) error(tree_error::misnested_formatting, formatting_id);
+        if (si != int(open_.size()) - 1)
+            error(tree_error::misnested_formatting, open_[std::size_t(si) + 1].id);
         int fb = -1;
         for (int j = si + 1; j < int(open_.size()); ++j) {
             if (is_special(open_[j].space, open_[j].element)) {
@@ -781,6 +798,7 @@ bool html_reader::adoption_agency(const html_token& t) {
             const open_element replaced = open_[node_i];
             formatting_[ni].id = copy;
             open_[node_i].id = copy;
+            open_[node_i].origin = element_origin::adoption_copy;
             end_element(replaced, end_kind::adoption);
             if (last_node == furthest) bookmark = std::size_t(ni) + 1;
             sink_->moved(last_node, {place_kind::append, copy});
@@ -802,7 +820,8 @@ bool html_reader::adoption_agency(const html_token& t) {
         end_element(old, end_kind::adoption);
         const int fbs = index_of(furthest);
         stack_insert(fbs + 1,
-                     open_element{copy, old.element, name_space::html, false, old.unknown_name});
+                     open_element{copy, old.element, name_space::html, false,
+                                  element_origin::adoption_copy, old.unknown_name, old.start});
     }
     return true;
 }

@@ -86,6 +86,11 @@ enum class end_kind : std::uint8_t {
 
 struct element_end_event {
     node_id id = 0;
+    tag element = tag::unknown;
+    name_space space = name_space::html;
+    std::string_view name;  // lower case, as written
+    element_origin origin = element_origin::written;
+    byte_range start;  // its start tag (for copies: the copied element's), as element_start said
     end_kind how = end_kind::end_tag;
     byte_range cause;  // the tag, text or page end that closed it
     token_kind cause_kind = token_kind::eof;
@@ -129,8 +134,12 @@ struct parse_error_event {
     html::tokenizer_error tokenizer_error{};  // when from_tokenizer
     html::tree_error tree_error{};            // otherwise
     // Tree errors: the element the error is about, when there is one (the element a start
-    // tag closed or moved, the element left open at the end); 0 otherwise.
+    // tag closed or moved, the element left open at the end, the element an end tag crosses);
+    // 0 otherwise. When it is open, its tag, name and start tag too.
     node_id element = 0;
+    tag element_tag = tag::unknown;
+    std::string_view element_name;
+    byte_range element_start{-1, -1};
 };
 
 class html_sink {
@@ -216,7 +225,9 @@ class html_reader : private token_consumer {
         tag element = tag::unknown;
         name_space space = name_space::html;
         bool html_integration_point = false;
+        element_origin origin = element_origin::written;
         std::uint32_t unknown_name = 0;  // tag::unknown: its name in unknown_names_
+        byte_range start;                // as element_start told it
     };
     // A formatting element's start tag, kept to make copies of the element.
     struct kept_tag {
@@ -298,7 +309,8 @@ class html_reader : private token_consumer {
                            element_origin origin = element_origin::written);
     node_id insert_implied(tag t);
     void insert_void(const html_token& t);
-    void push(node_id id, tag t, name_space space, std::string_view name, bool integration);
+    void push(node_id id, tag t, name_space space, std::string_view name, bool integration,
+              element_origin origin, byte_range start);
     void pop(end_kind how);
     void end_element(const open_element& e, end_kind how);
     void pop_until(tag t);

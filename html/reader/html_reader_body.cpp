@@ -536,6 +536,10 @@ void html_reader::in_body_end(html_token& t) {
 
 // The innermost element of the tag's name ends, unless a special element comes first.
 void html_reader::any_other_end_tag(const html_token& t) {
+    // None of its name open: the walk would end at a special element; answer at once (an end
+    // tag of a name not open, under thousands of open inline elements, stays cheap).
+    if (token_tag_ != tag::unknown && open_count_[std::size_t(token_tag_)] == 0)
+        return error(tree_error::end_tag_without_element);
     for (int i = int(open_.size()) - 1; i >= 0; --i) {
         const open_element& node = open_[i];
         if (node.space == name_space::html && name_of(node) == t.name) {

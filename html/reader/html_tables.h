@@ -92,6 +92,7 @@ enum tag_flags : std::uint16_t {
     X(img, "img", special | void_element | breaks_foreign) \
     X(input, "input", special | void_element) \
     X(ins, "ins", 0) \
+    X(isindex, "isindex", void_element | obsolete) \
     X(kbd, "kbd", 0) \
     X(keygen, "keygen", special | void_element | obsolete) \
     X(label, "label", 0) \
@@ -109,7 +110,7 @@ enum tag_flags : std::uint16_t {
     X(meter, "meter", 0) \
     X(multicol, "multicol", obsolete) \
     X(nav, "nav", special) \
-    X(nextid, "nextid", obsolete) \
+    X(nextid, "nextid", void_element | obsolete) \
     X(nobr, "nobr", formatting | breaks_foreign | obsolete) \
     X(noembed, "noembed", special | obsolete) \
     X(noframes, "noframes", special | obsolete) \
@@ -140,7 +141,7 @@ enum tag_flags : std::uint16_t {
     X(slot, "slot", 0) \
     X(small, "small", formatting | breaks_foreign) \
     X(source, "source", special | void_element) \
-    X(spacer, "spacer", obsolete) \
+    X(spacer, "spacer", void_element | obsolete) \
     X(span, "span", breaks_foreign) \
     X(strike, "strike", formatting | breaks_foreign | obsolete) \
     X(strong, "strong", formatting | breaks_foreign) \

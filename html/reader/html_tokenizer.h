@@ -55,7 +55,9 @@ struct html_token {
     const token_attribute* attribute(std::string_view attribute_name) const;
 };
 
-// The tokenizer's parse errors, with the names the HTML standard gives them.
+// The tokenizer's parse errors, with the names the HTML standard gives them. Each comes with
+// the position of the character where it was found; eof-in-tag and eof-in-comment come with
+// the position of the tag's or comment's "<", which the rest of the page became part of.
 #define HTML_TOKENIZER_ERRORS(X)                                                                  \
     X(abrupt_closing_of_empty_comment, "abrupt-closing-of-empty-comment")                         \
     X(abrupt_doctype_public_identifier, "abrupt-doctype-public-identifier")                       \

@@ -42,7 +42,7 @@ void html_tokenizer::run_declarations() {
         emit_token(token_kind::comment);
     };
     const auto eof_in_comment = [this] {
-        error(tokenizer_error::eof_in_comment);
+        error_at(tokenizer_error::eof_in_comment, token_start_);
         emit_token(token_kind::comment);
         emit_token(token_kind::eof);
     };

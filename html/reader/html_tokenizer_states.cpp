@@ -253,7 +253,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                     error(e::unexpected_null_character);
                     token_.name.append(replacement);
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     if (is_upper(c))
@@ -487,7 +487,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                 } else if (c == '>') {
                     emit_tag();
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     start_attribute();
@@ -528,7 +528,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                     error(e::unexpected_null_character);
                     attribute_->value.append(replacement);
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     append_page_char(attribute_->value, c);
@@ -549,7 +549,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                     error(e::unexpected_null_character);
                     attribute_->value.append(replacement);
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     if (c == '"' || c == '\'' || c == '<' || c == '=' || c == '`')
@@ -567,7 +567,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                 } else if (c == '>') {
                     emit_tag();
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     error(e::missing_whitespace_between_attributes);
@@ -582,7 +582,7 @@ bool html_tokenizer::run(std::int64_t stop_at) {
                     token_.self_closing = true;
                     emit_tag();
                 } else if (c == -1) {
-                    error(e::eof_in_tag);
+                    error_at(e::eof_in_tag, token_start_);
                     emit_token(token_kind::eof);
                 } else {
                     error(e::unexpected_solidus_in_tag);

@@ -182,24 +182,29 @@ void test_tag_commands::check_tags_lists_and_goes_to_rows_data() {
                                 << QStringList{"No unclosed or misplaced tags were found."};
     QTest::newRow("CR LF page, 8-bit")
         << QByteArray("<b>\xe9\r\n\xe9<i>x</b></i>\r\n</div>") << false
-        << QStringList{"2|6|</B> ends <B> while <I> inside it is still open|</b></i>",
-                       "3|1|End tag </DIV> without a start tag|</div>"};
+        << QStringList{
+               "2|6|</b> crosses <i> (opened at 2:2): a browser closes and reopens it|</b></i>",
+               "3|1|</div> has no open <div>: a browser ignores it|</div>"};
     QTest::newRow("LF page, UTF-8 columns in characters")
         << QByteArray("x\n\xc3\xa9\xc3\xa9<span>a\n") << true
-        << QStringList{"2|3|<SPAN> is never closed|<span>a"};
+        << QStringList{"2|3|end of page: <span> opened at 2:3 is not closed|<span>a"};
     QTest::newRow("CR page") << QByteArray("a\rb\r <td>x</tr>") << false
-                             << QStringList{"3|7|End tag </TR> without a start tag|</tr>"};
+                             << QStringList{
+                                    "3|2|<td> is out of place: a browser ignores it|<td>x</tr>",
+                                    "3|7|</tr> has no open <tr>: a browser ignores it|</tr>"};
     // Names are shown cut: the list lays out what it shows, and a page that is one tag of
     // megabytes held the window up for seconds.
-    const QString forty = QString(40, QLatin1Char('X'));
+    const QString forty = QString(40, QLatin1Char('x'));
     QTest::newRow("a tag whose name runs on for a megabyte")
         << "<" + QByteArray(1 << 20, 'x') << false
-        << QStringList{"1|1|<" + forty + "...> has no closing \">\"|<" +
+        << QStringList{"1|1|<" + forty +
+                       "...> has no closing \">\": a browser drops it and the rest of the page|<" +
                        QString(39, QLatin1Char('x'))};
+    const QString cut = QString(39, QLatin1Char('y')) + QStringLiteral("...");
     QTest::newRow("end tag of a long name, cut between characters")
         << "</" + QByteArray(39, 'y') + "\xc3\xa9z>" << true
-        << QStringList{"1|1|End tag </" + QString(39, QLatin1Char('Y')) +
-                       "...> without a start tag|</" + QString(38, QLatin1Char('y'))};
+        << QStringList{"1|1|</" + cut + "> has no open <" + cut + ">: a browser ignores it|</" +
+                       QString(38, QLatin1Char('y'))};
 }
 
 void test_tag_commands::check_tags_lists_and_goes_to_rows() {

@@ -1,9 +1,9 @@
 #pragma once
 
-// Tags as pairs and Check Tags as their plain, slow loops: the page read one byte at a time from
-// its start, the pairs found with one stack per name, the element around a selection chosen
-// among all pairs, the check with linear searches. The editor's own functions
-// (core/tag_structure.h, core/tag_check.h) must give the same answers on any page.
+// Tags as pairs as their plain, slow loops: the page read one byte at a time from its start,
+// the pairs found with one stack per name, the element around a selection chosen among all
+// pairs. The editor's own functions (html/tag_structure.h) must give the same answers on any
+// page. (Check Tags reads pages with the reader, which the html5lib tests prove.)
 
 #include <QByteArray>
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "html/tag_check.h"
 #include "html/tag_structure.h"
 
 namespace tag_reference {
@@ -198,88 +197,6 @@ inline tag_structure::element_result element_around(const QByteArray& page,
         }
     }
     return out;
-}
-
-inline bool ends_without_tag(const std::string& open, const std::string& next) {
-    const auto in = [&](std::initializer_list<const char*> names) {
-        return std::any_of(names.begin(), names.end(), [&](const char* n) { return next == n; });
-    };
-    if (open == "p")
-        return in({"address", "article", "aside", "blockquote", "details",    "dialog", "div",
-                   "dl",      "dd",      "dt",    "fieldset",   "figcaption", "figure", "footer",
-                   "form",    "h1",      "h2",    "h3",         "h4",         "h5",     "h6",
-                   "header",  "hgroup",  "hr",    "li",         "main",       "menu",   "nav",
-                   "ol",      "p",       "pre",   "section",    "table",      "ul"});
-    if (open == "li") return next == "li";
-    if (open == "dt" || open == "dd") return in({"dt", "dd"});
-    if (open == "option") return in({"option", "optgroup"});
-    if (open == "optgroup") return next == "optgroup";
-    if (open == "rt" || open == "rp") return in({"rt", "rp"});
-    if (open == "tr") return in({"tr", "tbody", "thead", "tfoot"});
-    if (open == "td" || open == "th") return in({"td", "th", "tr", "tbody", "thead", "tfoot"});
-    if (open == "thead" || open == "tbody" || open == "tfoot")
-        return in({"tbody", "thead", "tfoot"});
-    if (open == "colgroup") return in({"colgroup", "caption", "thead", "tbody", "tfoot", "tr"});
-    if (open == "head") return next == "body";
-    return false;
-}
-
-// Check Tags with one list of open elements searched from its top, and one list of the
-// elements left open inside a closed one.
-inline std::vector<tag_structure::finding> check(const QByteArray& page) {
-    using tag_structure::problem;
-    const scan s = tags_of(page);
-    struct open_tag {
-        std::string name;
-        qsizetype at;
-    };
-    struct left {
-        std::string name;
-        qsizetype at;
-        qsizetype crossed_at;
-        std::string crossed;
-    };
-    std::vector<open_tag> stack;
-    std::vector<left> left_open;
-    std::vector<tag_structure::finding> found;
-    for (const tag& t : s.tags) {
-        if (t.kind != tag_kind::end) {
-            while (!stack.empty() && ends_without_tag(stack.back().name, t.name)) stack.pop_back();
-            if (t.kind == tag_kind::start) stack.push_back({t.name, t.start});
-            continue;
-        }
-        auto match = std::find_if(stack.rbegin(), stack.rend(),
-                                  [&](const open_tag& o) { return o.name == t.name; });
-        if (match == stack.rend()) {
-            auto crossed = std::find_if(left_open.rbegin(), left_open.rend(),
-                                        [&](const left& l) { return l.name == t.name; });
-            if (crossed == left_open.rend()) {
-                found.push_back({problem::end_without_start, t.start, t.name, {}});
-            } else {
-                found.push_back({problem::crossing, crossed->crossed_at, crossed->crossed, t.name});
-                left_open.erase(std::next(crossed).base());
-            }
-            continue;
-        }
-        while (stack.back().name != t.name) {
-            if (!tag_structure::closes_by_itself(stack.back().name)) {
-                left_open.push_back({stack.back().name, stack.back().at, t.start, t.name});
-            }
-            stack.pop_back();
-        }
-        stack.pop_back();
-    }
-    for (const open_tag& o : stack) {
-        if (!tag_structure::closes_by_itself(o.name))
-            found.push_back({problem::never_closed, o.at, o.name, {}});
-    }
-    for (const left& l : left_open) found.push_back({problem::never_closed, l.at, l.name, {}});
-    if (s.unterminated >= 0) {
-        found.push_back({problem::unterminated, s.unterminated, s.unterminated_name, {}});
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto& a, const auto& b) { return a.position < b.position; });
-    return found;
 }
 
 }  // namespace tag_reference
