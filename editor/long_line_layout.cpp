@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "editor/eight_bit_characters.h"
 #include "text/page_format.h"
@@ -129,6 +131,7 @@ void long_line_layout::set_font(const QFont& font) {
     set_plain_bytes();
     advances_.clear();
     shaped_words_.clear();
+    kerning_.assign(size_t(256 * 256), std::numeric_limits<float>::quiet_NaN());
     forget();
 }
 
@@ -141,6 +144,14 @@ void long_line_layout::set_utf8(bool utf8) {
 
 void long_line_layout::set_plain_bytes() {
     for (int c = 0; c < 256; ++c) plain_[c] = !is_control(uchar(c)) && (c < 0x80 || !utf8_);
+}
+
+qreal long_line_layout::measure_kerning(unsigned char a, unsigned char b) const {
+    const QFontMetricsF metrics(shaped_font_);
+    const QChar pair[2] = {QChar(char16_t(a)), QChar(char16_t(b))};
+    float& kept = kerning_[size_t(a) << 8 | b];
+    kept = float(metrics.horizontalAdvance(QString(pair, 2)) - eight_bit_[a] - eight_bit_[b]);
+    return kept;
 }
 
 qreal long_line_layout::advance(char32_t c) const {
@@ -186,6 +197,7 @@ long_line_layout::glyph long_line_layout::glyph_in(const char* data, qsizetype a
     if (!utf8_ || c < 0x80) {
         g.code = c;
         g.width = eight_bit_[c];
+        if (available > 1 && plain_[p[1]]) g.width += kerning(c, p[1]);
         if (const char16_t instead = eight_bit_characters::drawn_instead(c); instead && !utf8_) {
             g.code = instead;
             g.over_box = true;
@@ -240,19 +252,24 @@ qreal long_line_layout::width_between(qsizetype from, qsizetype to) const {
     // Four sums, so that the additions need not wait for each other.
     qreal sums[4] = {0, 0, 0, 0};
     const qsizetype count = to - from;
+    const qsizetype available = count + margin;
+    // A plain character's kerning with the one after it.
+    const auto kerned = [&](qsizetype k) {
+        return k + 1 < available && plain_[p[k + 1]] ? kerning(p[k], p[k + 1]) : 0;
+    };
     for (qsizetype i = 0; i < count;) {
         while (i + 4 <= count && plain_[p[i]] && plain_[p[i + 1]] && plain_[p[i + 2]] &&
                plain_[p[i + 3]]) {
-            sums[0] += eight_bit_[p[i]];
-            sums[1] += eight_bit_[p[i + 1]];
-            sums[2] += eight_bit_[p[i + 2]];
-            sums[3] += eight_bit_[p[i + 3]];
+            sums[0] += eight_bit_[p[i]] + kerning(p[i], p[i + 1]);
+            sums[1] += eight_bit_[p[i + 1]] + kerning(p[i + 1], p[i + 2]);
+            sums[2] += eight_bit_[p[i + 2]] + kerning(p[i + 2], p[i + 3]);
+            sums[3] += eight_bit_[p[i + 3]] + kerned(i + 3);
             i += 4;
         }
         if (i >= count) break;
         const unsigned char c = p[i];
         if (plain_[c]) {
-            sums[0] += eight_bit_[c];
+            sums[0] += eight_bit_[c] + kerned(i);
             ++i;
         } else {
             const glyph g = glyph_in(reinterpret_cast<const char*>(p + i), to - from + margin - i);

@@ -5,8 +5,10 @@
 // each chunk of about 1 KB, so a position's x costs a sum over the chunks before it and the
 // bytes of one chunk, and a change costs the chunks it touches. Widths come from a table of
 // advances (every byte value of an 8-bit page; the characters met so far in a UTF-8 page),
-// measured in a font without shaping or kerning, so a run of characters is as wide as the sum
-// of its characters. A tab is as wide as tab_width blanks wherever it stands.
+// measured in a font without shaping or kerning, and a table of what the widget's kerning adds
+// between two such characters (pairs of bytes of an 8-bit page, of ASCII characters in a UTF-8
+// page, measured when first met), so a run of characters is as wide as the sum of its
+// characters and their pairs. A tab is as wide as tab_width blanks wherever it stands.
 //
 // Right-to-left scripts, marks and the scripts whose letters join or reorder cannot be laid out
 // a character at a time: a run of one colour that holds such a character (cut at blobs and
@@ -21,6 +23,7 @@
 #include <QFont>
 #include <QHash>
 #include <QString>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -58,8 +61,7 @@ class long_line_layout {
 
     qreal line_height() const { return line_height_; }
     qreal ascent() const { return ascent_; }
-    // The font as the widget draws with it: shaped and kerned (DEL is drawn in it as the font's
-    // box for a character it has no picture of).
+    // The font as the widget draws with it: shaped and kerned.
     const QFont& shaped_font() const { return shaped_font_; }
 
     // The document's lines, read from its line index.
@@ -157,6 +159,13 @@ class long_line_layout {
     // The sum of the widths of the words of bytes.
     qreal word_widths(const char* bytes, qsizetype length) const;
     qreal advance(char32_t c) const;
+    // What the widget's kerning adds to a's width before b (both plain), measured when first
+    // asked for.
+    qreal kerning(unsigned char a, unsigned char b) const {
+        const float kept = kerning_[size_t(a) << 8 | b];
+        return std::isnan(kept) ? measure_kerning(a, b) : kept;
+    }
+    qreal measure_kerning(unsigned char a, unsigned char b) const;
     static glyph blob(const QString& name, qreal width, int length);
     static QString hex_name(unsigned char byte);  // "xFF": a byte that starts no UTF-8 character
     // A blank's room and a pixel for each rounded edge, as the widget gives a blob.
@@ -178,6 +187,7 @@ class long_line_layout {
     qreal hex_widths_[128] = {};
     qreal separator_widths_[2] = {};  // LS and PS
     mutable QHash<char32_t, qreal> advances_;
+    mutable std::vector<float> kerning_ = std::vector<float>(256 * 256, 0);
     mutable std::vector<line_index> indexed_;  // those seen of the long lines, the oldest first
     struct piece_runs {
         qsizetype end;

@@ -238,7 +238,8 @@ void long_line_view::paint(QPaintEvent* event) {
     QPainter painter(viewport());
     const QRect clip = event->rect();
     painter.fillRect(clip, paper);
-    painter.setFont(layout_.font());
+    // Kerned and shaped, as the widget draws; the layout measures the same.
+    painter.setFont(layout_.shaped_font());
     const qreal height = layout_.line_height();
     const qsizetype first = first_line() + qsizetype(clip.top() / height);
     const qsizetype last =
@@ -371,12 +372,6 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
                 eight_bit_characters::draw(painter, layout_.font(),
                                            QRectF(x + shift + 1, y, g.width - 1, height), baseline,
                                            char16_t(g.code), colour, std::nullopt);
-            } else if (g.kind == long_line_layout::glyph::character && g.code == 0x7f) {
-                flush();
-                painter.setFont(layout_.shaped_font());
-                painter.setPen(colour);
-                painter.drawText(QPointF(x + shift, baseline), QString(QChar(char16_t(0x7f))));
-                painter.setFont(layout_.font());
             } else if (g.kind == long_line_layout::glyph::character) {
                 if (run.isEmpty() || colour != run_colour) {
                     flush();
@@ -402,9 +397,7 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
                     painter.fillRect(QRectF(left, top + 1, width, box_height - 2), box_colour);
                     painter.fillRect(QRectF(left + 1, top, width - 2, box_height), box_colour);
                     painter.setPen(selected ? selection_back : paper);
-                    painter.setFont(layout_.shaped_font());
                     painter.drawText(QPointF(std::round(left + 1), baseline), g.shown);
-                    painter.setFont(layout_.font());
                 }
             }
             x += g.width;
@@ -440,7 +433,6 @@ void long_line_view::paint_run(QPainter& painter, const long_line_layout::shaped
         }
     }
     const QPointF at(left, y + layout_.ascent());
-    painter.setFont(layout_.shaped_font());
     painter.setPen(colour);
     painter.drawText(at, run.text);
     if (!selected.isEmpty()) {
@@ -450,7 +442,6 @@ void long_line_view::paint_run(QPainter& painter, const long_line_layout::shaped
         painter.drawText(at, run.text);
         painter.restore();
     }
-    painter.setFont(layout_.font());
 }
 
 bool long_line_view::viewportEvent(QEvent* event) {

@@ -189,9 +189,10 @@ class test_real_input : public QObject {
     void dialogs_from_the_menu_bar_give_the_keys_back();
     void a_keeping_warning_takes_no_key();
     void a_page_comes_back_scrolled_as_it_was_left_data();
+    void a_page_comes_back_scrolled_as_it_was_left();
     void up_after_typing_goes_from_the_new_column_data();
     void up_after_typing_goes_from_the_new_column();
-    void a_page_comes_back_scrolled_as_it_was_left();
+    void clicks_land_on_the_same_bytes_in_both_views();
     void random_input_data();
     void random_input();
 
@@ -750,6 +751,35 @@ void test_real_input::up_after_typing_goes_from_the_new_column() {
     editor->set_selection_start(30);
     type_keys({XK_End, XK_d, XK_Up, XK_Up, XK_Up, XK_x});
     QCOMPARE(editor->text_bytes(), QByteArray("abcdxefgh\r\nabcdefgh\r\nabcdefgh\r\nabcd"));
+    QCOMPARE(editor->find_fault(), QString());
+}
+
+// Clicks along a line of control characters (boxes with their names, DEL a character of the
+// font): each lands on the same byte in the long-line view as in the widget's view.
+void test_real_input::clicks_land_on_the_same_bytes_in_both_views() {
+    page_editor* editor = window_->editor();
+    const QByteArray text = QByteArrayLiteral(
+        "a\x01\x02\x1b\x7f"
+        "b\0c\x1f"
+        "de\x7f\x7f"
+        "fgh");
+    QList<qsizetype> landed[2];
+    for (const bool long_lines : {false, true}) {
+        page_editor::set_long_line_threshold(long_lines ? 4
+                                                        : page_editor::default_long_line_threshold);
+        editor->set_text_bytes(text);
+        QCOMPARE(editor->long_lines_shown(), long_lines);
+        const QPoint start = point_of(0);
+        // Far enough apart that no two clicks make a double click.
+        for (int x = 0; x < 320; x += 9) {
+            click(QPoint(start.x() - 2 + x, start.y()), 1, 1);
+            finish_step();
+            QCOMPARE(editor->anchor(), editor->caret());
+            landed[long_lines] << editor->caret();
+        }
+    }
+    QCOMPARE(landed[1], landed[0]);
+    QVERIFY(landed[0].last() > 10);  // the clicks went along the whole line
     QCOMPARE(editor->find_fault(), QString());
 }
 

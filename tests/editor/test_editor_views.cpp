@@ -12,9 +12,9 @@
 
 namespace {
 
-// Right-to-left words, marks, and text whose runs begin and end left to right (the widget lays
-// out a run that begins right to left as one that runs from right to left, though it draws it
-// left to right: a_right_to_left_run_keeps_its_room).
+// Kerned text, right-to-left words and marks, in runs that begin and end left to right (the
+// widget lays out a run that begins right to left as one that runs from right to left, though it
+// draws it left to right: a_right_to_left_run_keeps_its_room).
 const QByteArray arabic = "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7";  // five letters
 const QByteArray arabic_word = "\xd8\xa8\xd8\xa7\xd9\x84";             // three
 const QByteArray hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
@@ -23,6 +23,11 @@ struct shaped_text {
     QByteArray text;
 };
 const shaped_text shaped_texts[] = {
+    // Kerned pairs (AV, Te, Yo, r.) and an ordinary sentence: the widget kerns them.
+    {"kerned latin text",
+     "<p>The quick brown fox jumps over the lazy dog. Twenty years of WAVE data, Yoyo and "
+     "Tokyo.</p>"},
+    {"kerned pairs around tags and quotes", "<td><a href=\"index.html\">Vacancy Today: AVA</a>"},
     {"arabic in latin text", "<p>ab " + arabic + " " + arabic_word + " cd</p>x"},
     {"hebrew in latin text", "<p>a " + hebrew + " b</p>"},
     {"arabic digits", "<p>a \xd9\xa1\xd9\xa2\xd9\xa3 b</p>"},
@@ -358,6 +363,8 @@ void test_editor_views::characters_stand_where_the_widget_puts_them_data() {
                                                    << true;
     for (const shaped_text& shaped : shaped_texts)
         QTest::newRow(shaped.name) << shaped.text << true;
+    QTest::newRow("kerned latin-1 text")
+        << QByteArray("<p>The \xe9t\xe9 caf\xe9 \"Yes\" r.y, f.V. L'A T\x7fo AVA</p>") << false;
 }
 
 void test_editor_views::characters_stand_where_the_widget_puts_them() {
