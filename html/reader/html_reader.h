@@ -207,8 +207,9 @@ class html_reader : private token_consumer {
 
     // Reads to the page's end.
     void read() { read_until(INT64_MAX); }
-    // Reads until the first token boundary at or past position in text; returns whether the
-    // page's end was reached. A copy of the reader taken then resumes from there.
+    // Reads until the first boundary after a tag, comment or doctype at or past position;
+    // returns whether the page's end was reached. A copy of the reader taken then, given the
+    // page and a sink by rebind(), tells the rest of the page exactly as this reader does.
     bool read_until(std::int64_t position);
     std::int64_t position() const { return tokenizer_.position(); }
 

@@ -214,9 +214,10 @@ class html_tokenizer {
   public:
     html_tokenizer(std::string_view page, page_encoding encoding, token_consumer& consumer);
 
-    // Reads tokens until the page's end (then an eof token) or until a token ends at or past
-    // stop_at; returns whether the end was reached. Between two calls the tokenizer sits at a
-    // token's boundary in its state, and can be copied to read on from there later.
+    // Reads tokens until the page's end (then an eof token) or until a tag, comment or doctype
+    // ends at or past stop_at (never inside a run of text); returns whether the end was
+    // reached. Between two calls the tokenizer sits at a token's boundary in its state, and
+    // can be copied to read on from there later.
     bool run(std::int64_t stop_at = INT64_MAX);
 
     // For the tree builder, between tokens: the state to read on in (RCDATA after <title> ...),

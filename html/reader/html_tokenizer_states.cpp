@@ -127,11 +127,13 @@ bool html_tokenizer::run(std::int64_t stop_at) {
     };
 
     while (!reached_end_) {
-        if (pos_ >= stop_at && (state_ == s::data || state_ == s::rcdata || state_ == s::rawtext ||
-                                state_ == s::script_data || state_ == s::plaintext)) {
-            flush_text();
+        // A stop falls between a tag (or comment, doctype) and what follows it, never inside
+        // a run of text: read on from there, a copy gives the very tokens a reader that never
+        // stopped gives.
+        if (pos_ >= stop_at && pending_ == pending::none &&
+            (state_ == s::data || state_ == s::rcdata || state_ == s::rawtext ||
+             state_ == s::script_data || state_ == s::plaintext))
             return false;
-        }
         switch (state_) {
             case s::data: {
                 text_run(0);
