@@ -809,7 +809,11 @@ void test_real_input::random_input() {
     QFETCH(QByteArray, page);
     if (long_lines) page_editor::set_long_line_threshold(12);
     const quint32 seed = test_support::random_seed("ELVARIN_INPUT_SEED");
-    const int rounds = std::max(1, test_support::environment_count("ELVARIN_INPUT_ROUNDS", 3));
+    // The doctype page's run is one round: it is there for the keys typed at its start.
+    const int rounds =
+        page.startsWith("<!DOCTYPE")
+            ? 1
+            : std::max(1, test_support::environment_count("ELVARIN_INPUT_ROUNDS", 3));
     QRandomGenerator random(seed);
 
     // Every key of the main block and the keypad, and the editing and caret keys.
