@@ -95,6 +95,7 @@ int main(int argc, char* argv[]) {
         bench::run_editing(window);
         bench::run_files(window);
         bench::run_tags(window);
+        bench::run_project_find(window);
         bench::run_reader();
     }
     if (bench::wanted("memory")) bench::run_memory(QCoreApplication::applicationFilePath());

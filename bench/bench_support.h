@@ -31,8 +31,8 @@ void report_within(const char* what, double micros, const char* floor_name, doub
                    double goal_micros);
 void section(const char* title);
 // Whether the section named name runs: all of them, or those listed in ELVARIN_BENCH
-// (typing,view,utf8,bold,undo,hide,replace,large,longline,tags,reader,files,project,memory,
-// journal,startup).
+// (typing,view,utf8,bold,undo,hide,replace,large,longline,tags,reader,files,project,
+// projectfind,memory,journal,startup).
 bool wanted(const char* name);
 // Slow or special rows run only when ELVARIN_BENCH names them.
 bool asked_for(const char* name);
@@ -86,6 +86,8 @@ void run_files(main_window& window);
 void run_large(main_window& window);
 // Tags as pairs and Check Tags on large pages.
 void run_tags(main_window& window);
+// Find in Project over a project of 100 pages, and its Replace All on a page of 100 MB.
+void run_project_find(main_window& window);
 // The reader alone over pages of 100 MB: time and memory.
 void run_reader();
 // Typing + repaint on a 1 KB page, as measured by run_editing (its floor for the later rows).

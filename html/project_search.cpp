@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "html/tag_scanner.h"
+#include "html/reader/html_reader.h"
 #include "text/text_codec.h"
 
 namespace project_search {
@@ -132,15 +132,19 @@ loop_end for_each_match(const search& wanted, const QByteArray& page, encoding p
     const subject s(page, page_encoding);
     const QString& text = s.text();
     const QRegularExpression& expression = wanted.expression(page_encoding);
-    std::vector<range> tags;
-    if (wanted.where() != scope::anywhere) tags = tag_bounds(page);
-    size_t tag = 0;
+    const std::vector<range> bounds = scope_bounds(page, wanted.where(), page_encoding);
+    const bool text_scope = wanted.where() == scope::outside_tags;
+    size_t next_bound = 0;
     const qsizetype units = text.size();
     for (qsizetype offset = 0; offset <= units;) {
         if (progress && progress->cancel.load(std::memory_order_relaxed)) {
             return {outcome::cancelled};
         }
-        const QRegularExpressionMatch found = expression.match(text, offset);
+        // The text is valid UTF-16 by its making (a byte that is no UTF-8 reads as U+FFFD), and
+        // the engine's own check would read the rest of it again at every match.
+        const QRegularExpressionMatch found =
+            expression.match(text, offset, QRegularExpression::NormalMatch,
+                             QRegularExpression::DontCheckSubjectStringMatchOption);
         // A match attempt that goes beyond the engine's limit leaves the match invalid.
         if (!found.isValid()) return {outcome::too_long, s.byte_at(offset)};
         if (!found.hasMatch()) break;
@@ -164,19 +168,19 @@ loop_end for_each_match(const search& wanted, const QByteArray& page, encoding p
         const qsizetype start = s.byte_at(first);
         const qsizetype end = s.byte_at(last);
         if (wanted.where() != scope::anywhere) {
-            while (tag < tags.size() && tags[tag].end <= start) ++tag;
-            bool inside = false;
-            bool touches = false;
-            if (tag < tags.size()) {
-                const range& t = tags[tag];
-                if (start == end) {
-                    inside = touches = t.start < start;
-                } else {
-                    inside = t.start <= start && end <= t.end;
-                    touches = t.start < end;
-                }
+            while (next_bound < bounds.size() && bounds[next_bound].end < start) ++next_bound;
+            // At most two bounds hold start: one that ends there and one that begins there. An
+            // empty match lies in a tag strictly between its "<" and its end, in text anywhere
+            // from its start to its end.
+            bool in_bounds = false;
+            for (size_t b = next_bound; b < bounds.size() && bounds[b].start <= start; ++b) {
+                const range& r = bounds[b];
+                in_bounds = start == end
+                                ? (text_scope ? start <= r.end : r.start < start && start < r.end)
+                                : end <= r.end;
+                if (in_bounds) break;
             }
-            if (wanted.where() == scope::inside_tags ? !inside : touches) continue;
+            if (!in_bounds) continue;
         }
         if (!visit(found, start, end)) break;
         if (progress) progress->done.store(progress->base + end, std::memory_order_relaxed);
@@ -304,20 +308,66 @@ search::search(const options& wanted) : where_(wanted.where) {
     groups_ = utf8_.captureCount();
 }
 
-std::vector<range> tag_bounds(QByteArrayView page) {
-    std::vector<range> bounds;
-    tag_structure::tag_scanner scanner(page, {}, true);
-    tag_structure::tag t;
-    for (;;) {
-        const tag_structure::tag_scanner::step step = scanner.next(t);
-        if (step == tag_structure::tag_scanner::step::window_end) break;
-        if (step == tag_structure::tag_scanner::step::unterminated) {
-            bounds.push_back({t.start, page.size()});
-            break;
+namespace {
+
+// What the reader tells of a page's tags and text, as byte ranges.
+class bounds_sink : public html::html_sink {
+  public:
+    explicit bounds_sink(scope where) : where_(where) {}
+
+    void element_start(const html::element_start_event& e) override {
+        if (where_ == scope::inside_tags && e.origin == html::element_origin::written) {
+            add(e.range);
         }
-        bounds.push_back({t.start, t.end});
     }
-    return bounds;
+    void element_end(const html::element_end_event& e) override {
+        if (where_ == scope::inside_tags && e.cause_kind == html::token_kind::end_tag) {
+            add(e.cause);
+        }
+    }
+    void text(html::place, std::string_view, html::byte_range range, bool) override {
+        if (where_ == scope::outside_tags) add(range);
+    }
+
+    // In order, those that touch joined (a run of text and the reference behind it, the same
+    // end tag closing several elements).
+    std::vector<range> bounds() {
+        std::sort(ranges_.begin(), ranges_.end(),
+                  [](const range& a, const range& b) { return a.start < b.start; });
+        std::vector<range> joined;
+        for (const range& r : ranges_) {
+            const bool touches =
+                !joined.empty() && (where_ == scope::outside_tags ? r.start <= joined.back().end
+                                                                  : r.start < joined.back().end);
+            if (touches) {
+                joined.back().end = std::max(joined.back().end, r.end);
+            } else {
+                joined.push_back(r);
+            }
+        }
+        return joined;
+    }
+
+  private:
+    void add(html::byte_range r) {
+        if (r.end > r.start) ranges_.push_back({qsizetype(r.start), qsizetype(r.end)});
+    }
+
+    scope where_;
+    std::vector<range> ranges_;
+};
+
+}  // namespace
+
+std::vector<range> scope_bounds(QByteArrayView page, scope where, encoding page_encoding) {
+    if (where == scope::anywhere) return {};
+    bounds_sink sink(where);
+    html::reader_options options;
+    options.encoding = page_encoding == encoding::utf8 ? html::page_encoding::utf8
+                                                       : html::page_encoding::windows_1252;
+    html::html_reader reader(std::string_view(page.data(), size_t(page.size())), sink, options);
+    reader.read();
+    return sink.bounds();
 }
 
 page_result find_in_page(const search& wanted, const QByteArray& page, encoding page_encoding,

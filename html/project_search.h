@@ -30,6 +30,7 @@ enum class scope {
     anywhere,
     outside_tags,  // the whole match in the text between tags
     inside_tags,   // the whole match within one tag, from its "<" to its ">"
+                   // (see scope_bounds)
 };
 
 struct options {
@@ -74,10 +75,13 @@ struct range {
     qsizetype end = 0;  // just behind the last byte
 };
 
-// The tags of a page, in order, as the tag scanner reads them (from "<" to just behind ">"; a
-// tag whose ">" never comes runs to the page's end). The one place that decides the bounds of
-// the scopes.
-std::vector<range> tag_bounds(QByteArrayView page);
+// Where a match of the scope must lie, in order, as a browser reads the page: inside_tags, the
+// tags that make or close an element (from "<" to just behind ">"); outside_tags, the page's
+// text (runs of characters and character references, those of scripts and styles included).
+// Comments, the doctype, and tags and text that a browser drops (a tag cut off by the page's
+// end, a stray end tag) are in neither. The one place that decides the scopes; anywhere has no
+// bounds.
+std::vector<range> scope_bounds(QByteArrayView page, scope where, page_format::encoding encoding);
 
 // Set by another thread while a search runs: how far it has read, and whether to stop.
 struct control {

@@ -375,8 +375,9 @@ void find_in_project_window::open() {
     find_box_->selectAll();
 }
 
+// Closed, not hidden with the main window when that is minimised.
 void find_in_project_window::hideEvent(QHideEvent* event) {
-    stop_job();
+    if (!event->spontaneous()) stop_job();
     QDialog::hideEvent(event);
 }
 
@@ -586,7 +587,8 @@ void find_in_project_window::finish_replace(job& done) {
     }
     for (size_t i = 0; i < done.outcomes.size(); ++i) {
         const job::page_outcome& out = done.outcomes[i];
-        if (out.replaced.count == 0) continue;
+        // A page whose matches were replaced by themselves has not changed: no Undo level.
+        if (out.replaced.count == 0 || out.replaced.text == out.bytes) continue;
         const int page = done.pages[i].page;
         if (page == pages().current_page()) {
             undo_history::push_undo(*editor_);
@@ -644,12 +646,10 @@ void find_in_project_window::go_to(const QModelIndex& row) {
         show_status(QStringLiteral("%1 is no longer there.").arg(listed.caption));
         return;
     }
-    if (listed.page != pages().current_page()) {
-        if (pages().tags_hidden()) {
-            show_status(
-                QStringLiteral("You cannot change the page when the HTML tags are hidden!"));
-            return;
-        }
+    // The editor shows the page without its tags: the match is not where it was found.
+    if (pages().tags_hidden()) {
+        show_status(QStringLiteral("Restore the tags to see the match: the HTML tags are hidden."));
+        return;
     }
     // Looked at before the page is shown, while its text is still the very version searched.
     const bool changed = !(pages().page_text_now(listed.page) == listed.text);

@@ -4,7 +4,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 field() { printf "%-*.*s" "$2" "$2" "$1"; }
 rm -rf "$here/corpus"
-for name in browser_files project_file page_file hide_restore find_replace tag_engine; do
+for name in browser_files project_file page_file hide_restore find_replace tag_engine project_search; do
     mkdir -p "$here/corpus/$name"
 done
 
@@ -57,6 +57,16 @@ printf '\x01\x00\x02\x03abxyzAB ab aB' >"$f/match_case"
 printf '\x00\x00\x00\x01-text' >"$f/empty_find_endless"
 printf '\x00\x00\x01\x02aaaaaa' >"$f/replacement_holds_find"
 printf '\x00\x03\x01\x00\xe9\xc9\xe9x\xe9' >"$f/latin1_capitals"
+
+# project_search: flags (bit 0: UTF-8 page, 1: pattern, 2: match case, 3: whole word, bits 4
+# and 5: the scope), the pattern's length, then the pattern and the page.
+s="$here/corpus/project_search"
+printf '\x00\x03old<p class=old>old</p>\r\nOLD' >"$s/plain"
+printf '\x1a\x05(o)ld<p class=old>old</p>\r\nOLD' >"$s/pattern_outside_tags"
+printf '\x23\x03\\w+<a title=\xc3\xa9>\xc3\xa9\xff\xf0\x9f\x98\x80</a>' >"$s/utf8_inside_tags"
+printf '\x02\x01$a\r\nb\nc\rd' >"$s/line_ends"
+printf '\x02\x02x*ab\x80' >"$s/empty_matches"
+printf '\x02\x04(abc\x00' >"$s/does_not_compile"
 
 # tag_engine: mode (bit 0: insert), selection start (two bytes), length, open and close tag
 # lengths, then the tags and the page.

@@ -2,6 +2,7 @@
 // whole words, the scopes, both encodings, every kind of line end, empty matches, patterns that
 // do not compile or run away, and replacements that change no byte outside their matches.
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -61,10 +62,13 @@ class test_project_search : public QObject {
     void replacing_moves_offsets_with_the_text();
     void eight_bit_patterns_data();
     void eight_bit_patterns();
-    void tag_bounds_follow_the_scanner();
+    void scope_bounds_follow_the_reader();
     void lines_as_the_list_shows_them_data();
     void lines_as_the_list_shows_them();
     void a_cancelled_search_stops_between_matches();
+    void many_matches_cost_one_pass();
+    void matches_map_back_to_the_bytes_of_any_page_data();
+    void matches_map_back_to_the_bytes_of_any_page();
 };
 
 void test_project_search::find_data() {
@@ -116,9 +120,17 @@ void test_project_search::find_data() {
     QTest::newRow("comments and scripts hold no tags")
         << QByteArray("<!-- <b> --><script>a<b</script><b>") << false << "<b" << false << false
         << false << scope::inside_tags << "32+2@1:33";
-    QTest::newRow("an unterminated tag runs to the end")
+    QTest::newRow("a tag cut off by the page's end is dropped, as a browser drops it")
         << QByteArray("a <b title=a") << false << "a" << false << false << false
-        << scope::inside_tags << "11+1@1:12";
+        << scope::outside_tags << "0+1@1:1";
+    QTest::newRow("nor is it a tag") << QByteArray("a <b title=a") << false << "a" << false << false
+                                     << false << scope::inside_tags << "";
+    QTest::newRow("text runs on over references and scripts")
+        << QByteArray("<p>a&amp;b<script>if (a<b) c()</script>") << false << "a&amp;b|a<b" << true
+        << false << false << scope::outside_tags << "3+7@1:4 22+3@1:23";
+    QTest::newRow("comments are no text")
+        << QByteArray("<!-- old -->old") << false << "old" << false << false << false
+        << scope::outside_tags << "12+3@1:13";
     QTest::newRow("an empty match just behind a tag is outside")
         << QByteArray("<b>x") << false << "(?=x)" << true << false << false << scope::outside_tags
         << "3+0@1:4";
@@ -451,15 +463,20 @@ void test_project_search::eight_bit_patterns() {
     QCOMPARE(eight_bit_pattern(pattern), expected);
 }
 
-void test_project_search::tag_bounds_follow_the_scanner() {
-    const QByteArray page = "a<b>c<!-- <i> --></b><p title='>'>x<q";
-    const std::vector<range> bounds = tag_bounds(page);
-    QCOMPARE(bounds.size(), size_t(4));
-    const qsizetype expected[][2] = {{1, 4}, {17, 21}, {21, 34}, {35, 37}};
-    for (size_t i = 0; i < bounds.size(); ++i) {
-        QCOMPARE(bounds[i].start, expected[i][0]);
-        QCOMPARE(bounds[i].end, expected[i][1]);
-    }
+// As a browser reads "a<b>c<!-- <i> --></b><p title='>'>x&amp;y<q": three tags, the text
+// around them (the reference joined to its text), no comment, and no tag cut off by the end.
+void test_project_search::scope_bounds_follow_the_reader() {
+    const QByteArray page = "a<b>c<!-- <i> --></b><p title='>'>x&amp;y<q";
+    const auto listed = [](const std::vector<range>& bounds) {
+        QStringList out;
+        for (const range& r : bounds) out << QStringLiteral("%1-%2").arg(r.start).arg(r.end);
+        return out.join(QLatin1Char(' '));
+    };
+    QCOMPARE(listed(scope_bounds(page, scope::inside_tags, encoding::eight_bit)),
+             QStringLiteral("1-4 17-21 21-34"));
+    QCOMPARE(listed(scope_bounds(page, scope::outside_tags, encoding::utf8)),
+             QStringLiteral("0-1 4-5 34-41"));
+    QVERIFY(scope_bounds(page, scope::anywhere, encoding::utf8).empty());
 }
 
 void test_project_search::lines_as_the_list_shows_them_data() {
@@ -519,6 +536,93 @@ void test_project_search::a_cancelled_search_stops_between_matches() {
         find_in_page(wanted, QByteArray(1000, 'a'), encoding::utf8, &counting, 10).matches.size(),
         size_t(10));
     QVERIFY(find_in_page(wanted, QByteArray(1000, 'a'), encoding::utf8, &counting, 10).cut_short);
+}
+
+// Each match attempt reads on from where the last one ended: a check of the rest of the page at
+// every attempt made 100,000 matches in 2 MB take minutes instead of milliseconds.
+void test_project_search::many_matches_cost_one_pass() {
+    const QByteArray page =
+        QByteArray("<b>x</b>\r\n\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9").repeated(100000);
+    QElapsedTimer timer;
+    timer.start();
+    for (const bool pattern : {false, true}) {
+        const search wanted(
+            with(pattern ? QStringLiteral("<b>(x)") : QStringLiteral("<b>"), pattern));
+        QCOMPARE(find_in_page(wanted, page, encoding::eight_bit).matches.size(), size_t(100000));
+        QCOMPARE(replace_in_page(wanted, replacement(QStringLiteral("<i>"), false), page,
+                                 encoding::eight_bit)
+                     .count,
+                 qsizetype(100000));
+    }
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// Random pages of valid and broken UTF-8, every kind of line end and high bytes, searched by
+// patterns of every shape: each match put back in brackets gives exactly the page with
+// brackets at the listed places, and each match replaced by itself the page as it was.
+// ELVARIN_SEED=<n> replays a run.
+void test_project_search::matches_map_back_to_the_bytes_of_any_page_data() {
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("8-bit") << false;
+    QTest::newRow("UTF-8") << true;
+}
+
+void test_project_search::matches_map_back_to_the_bytes_of_any_page() {
+    QFETCH(bool, utf8);
+    const encoding e = utf8 ? encoding::utf8 : encoding::eight_bit;
+    const quint32 seed = test_support::random_seed();
+    QRandomGenerator random(seed);
+    const QList<QByteArray> pieces = {"a",
+                                      "B",
+                                      " ",
+                                      "\r\n",
+                                      "\n",
+                                      "\r",
+                                      "<b>",
+                                      "</b>",
+                                      "\xc3\xa9",
+                                      "\xc3",
+                                      "\xe2\x82\xac",
+                                      "\x80",
+                                      "\xff",
+                                      "\xf0\x9f\x98\x80",
+                                      "\xed\xa0\x80",
+                                      QByteArray(1, '\0')};
+    const QStringList patterns = {
+        QStringLiteral("."),      QStringLiteral("\\w+"), QStringLiteral("$"),
+        QStringLiteral("^"),      QStringLiteral("x*"),   QStringLiteral("(.)\\1"),
+        QStringLiteral("[^<>]+"), QStringLiteral("\\R"),  QStringLiteral("\u00e9+"),
+        QStringLiteral("\\b"),    QStringLiteral("\\W"),  QStringLiteral("(?<=a).")};
+    for (int round = 0; round < 400; ++round) {
+        QByteArray page;
+        const int count = random.bounded(120);
+        for (int i = 0; i < count; ++i) page += pieces[random.bounded(int(pieces.size()))];
+        const QString pattern = patterns[random.bounded(int(patterns.size()))];
+        const search wanted(with(pattern, true, random.bounded(2) == 0, random.bounded(3) == 0,
+                                 static_cast<scope>(random.bounded(3))));
+        QVERIFY2(wanted.valid(), qPrintable(pattern));
+        const QByteArray what = "seed " + QByteArray::number(seed) + ", round " +
+                                QByteArray::number(round) + ", pattern " + pattern.toUtf8() +
+                                ", page " + page.toHex();
+        const page_result found = find_in_page(wanted, page, e);
+        QVERIFY2(found.result == outcome::done, what.constData());
+        QByteArray expected;
+        qsizetype copied = 0;
+        for (const match& m : found.matches) {
+            QVERIFY2(m.start >= copied && m.start + m.length <= page.size(), what.constData());
+            expected +=
+                page.mid(copied, m.start - copied) + "[" + page.mid(m.start, m.length) + "]";
+            copied = m.start + m.length;
+        }
+        expected += page.mid(copied);
+        const replaced_page bracketed =
+            replace_in_page(wanted, replacement(QStringLiteral("[$0]"), true), page, e);
+        QVERIFY2(bracketed.text == expected, what.constData());
+        QVERIFY2(bracketed.count == qsizetype(found.matches.size()), what.constData());
+        const replaced_page same =
+            replace_in_page(wanted, replacement(QStringLiteral("\\0"), true), page, e);
+        QVERIFY2(same.text == page, what.constData());
+    }
 }
 
 QTEST_MAIN(test_project_search)

@@ -282,6 +282,13 @@ void test_find_in_project::no_on_the_question_changes_nothing() {
     QCOMPARE(status(), QStringLiteral("Nothing was replaced."));
     QCOMPARE(pages().page(3).page_text.bytes(), QByteArray("x\rold\rnew"));
     for (int page = 1; page <= 3; ++page) QCOMPARE(pages().page(page).history.undo_depth(), 1);
+    // Replacing "old" by itself changes no page: none gets an Undo level.
+    fill(QStringLiteral("o(l)d"), QStringLiteral("o$1d"), true);
+    find_window_->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(true);
+    click("Command2");
+    wait_for_search();
+    QCOMPARE(messages.boxes.size(), 2);
+    for (int page = 1; page <= 3; ++page) QCOMPARE(pages().page(page).history.undo_depth(), 1);
 }
 
 void test_find_in_project::replace_all_waits_for_the_tags() {
@@ -299,6 +306,12 @@ void test_find_in_project::replace_all_waits_for_the_tags() {
     click("Command1");
     wait_for_search();
     QCOMPARE(rows().size(), 6);
+    // The editor shows the page without its tags: no match is shown until they are back.
+    auto* list = find_window_->findChild<QTreeView*>(QStringLiteral("List1"));
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(status().startsWith(QStringLiteral("Restore the tags to see the match")));
+    QCOMPARE(editor()->selection_length(), qsizetype(0));
     commands::action(QStringLiteral("restoretags"))->trigger();
     QCOMPARE(pages().page(3).page_text.bytes(), QByteArray("x\rold\rnew"));
 }
