@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QVariant>
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "editor/long_line_view.h"
@@ -132,23 +133,28 @@ bool page_editor::prepare_text(const text_rope& text, page_format::encoding enco
                                                                            : 0L));
     filler_->SendScintilla(sci::SCI_SETUNDOCOLLECTION, 0L);
     piece = std::max<qsizetype>(piece, 1);
-    bool going = true;
-    for (qsizetype done = 0; going && done < text.size();) {
-        const qsizetype length = std::min(piece, text.size() - done);
-        qsizetype at = done;
-        text.for_each_piece(done, length, [this, &at](const char* data, qsizetype size) {
-            filler_->SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(at),
-                                   static_cast<long>(at));
-            filler_->SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(size), data);
-            at += size;
-        });
-        done += length;
-        // One the widget could not take whole (out of memory) is given up too.
-        going = filler_->SendScintilla(sci::SCI_GETLENGTH) == done && progress(done);
+    bool going = document != nullptr;
+    try {
+        for (qsizetype done = 0; going && done < text.size();) {
+            const qsizetype length = std::min(piece, text.size() - done);
+            qsizetype at = done;
+            text.for_each_piece(done, length, [this, &at](const char* data, qsizetype size) {
+                filler_->SendScintilla(sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(at),
+                                       static_cast<long>(at));
+                filler_->SendScintilla(sci::SCI_REPLACETARGET, static_cast<unsigned long>(size),
+                                       data);
+                at += size;
+            });
+            done += length;
+            // One the widget could not take whole (out of memory) is given up too.
+            going = filler_->SendScintilla(sci::SCI_GETLENGTH) == done && progress(done);
+        }
+    } catch (const std::bad_alloc&) {
+        going = false;  // out of memory on the way: the document goes, as after a Cancel
     }
     if (going)
         prepared_ = {text, document, locked_};  // the editor's hold on it from now on
-    else
+    else if (document)
         SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, document);
     filler_->SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, 0L);  // an empty one of its own
     return going;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -641,8 +644,104 @@ void set_memory_available_for_tests(qint64 bytes) {
     memory_for_tests = bytes;
 }
 
+namespace {
+
+// The first number in a small file (a cgroup's limit or usage, /proc/self/statm); -1 when the
+// file is not there, says "max" or holds no number. v1 writes "no limit" as a number near 2^63.
+qint64 number_in(const QString& path) {
+    std::FILE* file = std::fopen(encode_name(path).constData(), "re");
+    if (!file) return -1;
+    long long value = -1;
+    if (std::fscanf(file, "%lld", &value) != 1) value = -1;
+    std::fclose(file);
+    return value >= 0 && value < (qint64(1) << 60) ? qint64(value) : -1;
+}
+
+// The value of key in a cgroup's memory.stat ("inactive_file 1234"); 0 when not there.
+qint64 stat_value(const QString& path, const char* key) {
+    std::FILE* file = std::fopen(encode_name(path).constData(), "re");
+    if (!file) return 0;
+    const size_t key_length = std::strlen(key);
+    char line[256];
+    qint64 value = 0;
+    while (std::fgets(line, sizeof line, file)) {
+        if (std::strncmp(line, key, key_length) == 0 && line[key_length] == ' ') {
+            value = std::max<qint64>(0, std::strtoll(line + key_length + 1, nullptr, 10));
+            break;
+        }
+    }
+    std::fclose(file);
+    return value;
+}
+
+void tighten(qint64& room, qint64 more) {
+    if (more >= 0) room = room < 0 ? more : std::min(room, more);
+}
+
+}  // namespace
+
+qint64 cgroup_memory_room(const QString& root) {
+    QFile cgroups(root + QStringLiteral("/proc/self/cgroup"));
+    if (!cgroups.open(QIODevice::ReadOnly)) return -1;
+    qint64 room = -1;
+    while (!cgroups.atEnd()) {
+        // "hierarchy:controllers:path": "0::/path" for v2, "4:memory:/path" for v1.
+        const QByteArray line = cgroups.readLine(4096).trimmed();
+        const qsizetype first = line.indexOf(':');
+        const qsizetype second = first < 0 ? -1 : line.indexOf(':', first + 1);
+        if (second < 0) continue;
+        const QByteArray controllers = line.mid(first + 1, second - first - 1);
+        QString path = QString::fromUtf8(line.mid(second + 1));
+        // A cgroup outside this process's view ("/../..") has no folder to read here.
+        if (!path.startsWith(QLatin1Char('/')) || path.contains(QLatin1String("/.."))) {
+            path = QStringLiteral("/");
+        }
+        const bool v2 = line.left(first) == "0" && controllers.isEmpty();
+        const bool v1 = controllers.split(',').contains("memory");
+        if (!v2 && !v1) continue;
+        const QString base = root + (v2 ? QStringLiteral("/sys/fs/cgroup")
+                                        : QStringLiteral("/sys/fs/cgroup/memory"));
+        // Each cgroup on the way up to the root may hold a tighter limit; the page cache it
+        // counts (the inactive part) is given back before the limit bites.
+        for (QString at = path;;) {
+            const QString folder = base + (at == QLatin1String("/") ? QString() : at);
+            const qint64 limit =
+                number_in(folder + (v2 ? QStringLiteral("/memory.max")
+                                       : QStringLiteral("/memory.limit_in_bytes")));
+            const qint64 used = number_in(folder + (v2 ? QStringLiteral("/memory.current")
+                                                       : QStringLiteral("/memory.usage_in_bytes")));
+            if (limit >= 0 && used >= 0) {
+                const qint64 cache = stat_value(folder + QStringLiteral("/memory.stat"),
+                                                v2 ? "inactive_file" : "total_inactive_file");
+                tighten(room, std::max<qint64>(0, limit - used + std::min(cache, used)));
+            }
+            if (at == QLatin1String("/")) break;
+            const qsizetype slash = at.lastIndexOf(QLatin1Char('/'));
+            at = slash <= 0 ? QStringLiteral("/") : at.left(slash);
+        }
+    }
+    return room;
+}
+
+qint64 address_space_room() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+    const qint64 pages = number_in(QStringLiteral("/proc/self/statm"));
+    if (pages < 0) return -1;
+    const qint64 used = pages * ::sysconf(_SC_PAGESIZE);
+    return std::max<qint64>(0, qint64(limit.rlim_cur) - used);
+}
+
 qint64 memory_available() {
     if (memory_for_tests >= 0) return memory_for_tests;
+    qint64 room = -1;
+    tighten(room, cgroup_memory_room(QString()));
+    tighten(room, address_space_room());
+    tighten(room, machine_memory_available());
+    return room;
+}
+
+qint64 machine_memory_available() {
     std::FILE* info = std::fopen("/proc/meminfo", "re");
     if (!info) return -1;
     qint64 total = 0;
@@ -690,8 +789,9 @@ std::optional<QByteArray> read_whole(const QString& path, QString* error,
         // A device or a pipe has no end to read to (/dev/zero would fill the memory).
         return failed_with(QStringLiteral("Not a regular file"));
     }
-    // The memory is asked only about files that could matter to it.
-    constexpr qint64 always_held = qint64(64) << 20;
+    // The memory is asked only about files that could matter to it (a memory cgroup can be
+    // small enough for a file of a few megabytes to matter).
+    constexpr qint64 always_held = qint64(1) << 20;
     const qint64 memory = info.st_size > always_held ? memory_available() : -1;
     const qint64 largest = largest_readable_size(memory);
     const auto too_big = [&](qint64 size) {

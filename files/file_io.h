@@ -94,8 +94,20 @@ inline constexpr qint64 load_bytes_per_byte = 5;
 // The largest file read_whole takes: below 2 GiB, which the editor widget cannot go beyond,
 // and what the memory available can open (load_bytes_per_byte). memory < 0: not known.
 qint64 largest_readable_size(qint64 memory);
-// MemAvailable plus SwapFree, in bytes; -1 when not known.
+// What the editor may still take, in bytes: the least of what the machine has free
+// (machine_memory_available), what its memory cgroup allows (cgroup_memory_room) and what
+// RLIMIT_AS leaves of its address space (address_space_room); -1 when none is known.
 qint64 memory_available();
+// MemAvailable plus SwapFree, in bytes; -1 when not known.
+qint64 machine_memory_available();
+// What the memory cgroups of this process still allow it: for each cgroup from its own up to
+// the root, the limit less the usage (the usage's inactive page cache counted as free), the
+// least of them; cgroup v2 (memory.max, memory.current) and v1 (memory.limit_in_bytes,
+// memory.usage_in_bytes). -1 without a limit. root is where the system's /proc and /sys are
+// read ("" for the system itself; a test gives a folder laid out like it).
+qint64 cgroup_memory_room(const QString& root);
+// RLIMIT_AS less the address space in use; -1 without a limit.
+qint64 address_space_room();
 // For tests: memory_available answers bytes from now on; a negative value goes back to asking
 // the system.
 void set_memory_available_for_tests(qint64 bytes);

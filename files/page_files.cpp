@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -99,14 +100,28 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
             },
             load_progress::piece());
         if (content) {
-            const text_rope text(*content);
-            const qint64 read = text.size();
-            progress.set_work(2 * read);
-            const page_format::encoding encoding = page_format::detect_encoding(*content);
-            if (!pages().prepare_text(
-                    text, encoding, [&](qsizetype done) { return progress.tell(read + done); },
-                    load_progress::piece()) &&
-                progress.cancelled()) {
+            const qint64 read = content->size();
+            // The copies a load makes (the page's text, the widget's document) may find the
+            // memory gone, under an address-space limit or on a full machine: the load is then
+            // refused, and the page stays as it was.
+            std::optional<text_rope> text;
+            page_format::encoding encoding{};
+            bool prepared = false;
+            try {
+                text.emplace(*content);
+                progress.set_work(2 * read);
+                encoding = page_format::detect_encoding(*content);
+                prepared = pages().prepare_text(
+                    *text, encoding, [&](qsizetype done) { return progress.tell(read + done); },
+                    load_progress::piece());
+            } catch (const std::bad_alloc&) {
+                prepared = false;
+            }
+            if (!prepared) {
+                if (!progress.cancelled() && reason) {
+                    *reason =
+                        QStringLiteral("Not enough memory to hold the file (%1 bytes).").arg(read);
+                }
                 content.reset();
             } else {
                 const int page = pages().current_page();
@@ -114,7 +129,7 @@ bool load_into_current_page(const QString& path, const QString& file_name, QStri
                 pages().page(page).page_encoding = encoding;
                 pages().page(page).page_line_end = page_format::detect_line_end(*content);
                 pages().apply_page_format();
-                pages().show_new_text(text);
+                pages().show_new_text(*text);
             }
         }
         if (progress.cancelled()) {

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "files/file_chooser.h"
@@ -196,16 +198,32 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
         }
         loaded.push_back(std::move(*page));
     }
-    const text_rope first(loaded.front().text);
-    const page_format::encoding first_encoding = page_format::detect_encoding(loaded.front().text);
-    if (!pages().prepare_text(
-            first, first_encoding,
+    // The widget's document of the first page may find the memory gone (an address-space
+    // limit, a full machine): the project is then refused, and the pages stay as they were.
+    std::optional<text_rope> first;
+    page_format::encoding first_encoding{};
+    bool prepared = false;
+    try {
+        first.emplace(loaded.front().text);
+        first_encoding = page_format::detect_encoding(loaded.front().text);
+        prepared = pages().prepare_text(
+            *first, first_encoding,
             [&](qsizetype done) {
-                return progress.tell(count * step + done * step / first.size());
+                return progress.tell(count * step + done * step / first->size());
             },
-            load_progress::piece()) &&
-        progress.cancelled()) {
-        return given_up();
+            load_progress::piece());
+    } catch (const std::bad_alloc&) {
+        prepared = false;
+    }
+    if (!prepared) {
+        if (progress.cancelled()) return given_up();
+        if (detail) {
+            *detail =
+                load_error::detail(loaded.front().path,
+                                   QStringLiteral("Not enough memory to hold the file (%1 bytes).")
+                                       .arg(loaded.front().text.size()));
+        }
+        return false;
     }
     // What the replaced pages held stays one Undo away.
     for (int n = 1; n <= std::min(pages().page_count(), int(count)); ++n)
@@ -220,7 +238,7 @@ bool load_project(const QString& path, QString* detail, bool* cancelled) {
         if (n == 1) {  // the text prepared, in its format
             taken.page_encoding = first_encoding;
             taken.page_line_end = page_format::detect_line_end(page.text);
-            taken.page_text = first;
+            taken.page_text = *first;
         } else {
             detect_page_format(n, page.text);  // an empty text gives a new page's format
             taken.page_text = std::move(page.text);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 #include <climits>
@@ -55,6 +56,8 @@ class test_file_helpers : public QObject {
     void loads_beyond_the_memory_are_refused();
     void largest_readable_size_data();
     void largest_readable_size();
+    void cgroup_memory_room_data();
+    void cgroup_memory_room();
     void names_map_bytes_losslessly_data();
     void names_map_bytes_losslessly();
     void random_names_map_bytes_losslessly();
@@ -532,6 +535,66 @@ void test_file_helpers::largest_readable_size() {
     QFETCH(qint64, memory);
     QFETCH(qint64, largest);
     QCOMPARE(file_io::largest_readable_size(memory), largest);
+}
+
+// What a memory cgroup still allows, read from a folder laid out as / is: the cgroup named in
+// /proc/self/cgroup and every one above it up to the root, the least of what each leaves.
+void test_file_helpers::cgroup_memory_room_data() {
+    QTest::addColumn<QStringList>("files");  // "path=content"
+    QTest::addColumn<qint64>("room");
+    constexpr qint64 mib = qint64(1) << 20;
+    const QString v2 = QStringLiteral("sys/fs/cgroup/user.slice/app.scope/");
+    QTest::newRow("v2, the process's own cgroup, its inactive cache counted free")
+        << QStringList{"proc/self/cgroup=0::/user.slice/app.scope\n", v2 + "memory.max=419430400\n",
+                       v2 + "memory.current=104857600\n",
+                       v2 + "memory.stat=anon 94371840\ninactive_file 10485760\n"}
+        << 310 * mib;
+    QTest::newRow("v2, a tighter limit on a cgroup above")
+        << QStringList{"proc/self/cgroup=0::/user.slice/app.scope\n", v2 + "memory.max=max\n",
+                       v2 + "memory.current=104857600\n",
+                       "sys/fs/cgroup/user.slice/memory.max=209715200\n",
+                       "sys/fs/cgroup/user.slice/memory.current=157286400\n"}
+        << 50 * mib;
+    QTest::newRow("v2 in a container: the limit at its root")
+        << QStringList{"proc/self/cgroup=0::/\n", "sys/fs/cgroup/memory.max=1000\n",
+                       "sys/fs/cgroup/memory.current=400\n"}
+        << qint64(600);
+    QTest::newRow("v2 without a limit")
+        << QStringList{"proc/self/cgroup=0::/user.slice/app.scope\n", v2 + "memory.max=max\n",
+                       v2 + "memory.current=104857600\n"}
+        << qint64(-1);
+    QTest::newRow("v2, more used than the limit")
+        << QStringList{"proc/self/cgroup=0::/a\n", "sys/fs/cgroup/a/memory.max=100\n",
+                       "sys/fs/cgroup/a/memory.current=150\n"}
+        << qint64(0);
+    QTest::newRow("v1 memory controller among others")
+        << QStringList{"proc/self/cgroup=12:cpu,cpuacct:/x\n4:memory:/user/app\n1:name=systemd:/y\n",
+                       "sys/fs/cgroup/memory/user/app/memory.limit_in_bytes=314572800\n",
+                       "sys/fs/cgroup/memory/user/app/memory.usage_in_bytes=104857600\n",
+                       "sys/fs/cgroup/memory/user/app/memory.stat=cache 0\ntotal_inactive_file "
+                       "1048576\n",
+                       "sys/fs/cgroup/memory/memory.limit_in_bytes=9223372036854771712\n",
+                       "sys/fs/cgroup/memory/memory.usage_in_bytes=5000000000\n"}
+        << 201 * mib;
+    QTest::newRow("a cgroup outside the process's view is not followed out of the folder")
+        << QStringList{"proc/self/cgroup=0::/../../etc\n", "sys/fs/cgroup/memory.max=1000\n",
+                       "sys/fs/cgroup/memory.current=10\n"}
+        << qint64(990);
+    QTest::newRow("no cgroups") << QStringList{} << qint64(-1);
+}
+
+void test_file_helpers::cgroup_memory_room() {
+    QFETCH(QStringList, files);
+    QFETCH(qint64, room);
+    const QString root = test_support::make_temp_dir();
+    for (const QString& entry : files) {
+        const QString path = root + QLatin1Char('/') + entry.section(QLatin1Char('='), 0, 0);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(entry.section(QLatin1Char('='), 1, -1).toUtf8());
+    }
+    QCOMPARE(file_io::cgroup_memory_room(root), room);
 }
 
 void test_file_helpers::names_map_bytes_losslessly_data() {
