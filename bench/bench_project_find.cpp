@@ -16,13 +16,13 @@
 #include <memory>
 
 #include "bench/bench_support.h"
-#include "editor/main_module.h"
 #include "editor/page_editor.h"
 #include "html/project_search.h"
 #include "kit/commands.h"
 #include "main_window/find_dialog.h"
 #include "main_window/find_in_project_window.h"
 #include "main_window/main_window.h"
+#include "text/project.h"
 
 namespace bench {
 namespace {
@@ -80,7 +80,7 @@ void find_all(main_window& window, page_editor* editor) {
     }
     pages().resize(100);
     load(editor, texts[0], 0);
-    store_page();
+    pages().store_page();
     for (int page = 2; page <= 100; ++page) pages().page(page).page_text = texts[size_t(page - 1)];
     const double floor = read_us(texts);
 
@@ -137,7 +137,7 @@ void replace_all(main_window& window, page_editor* editor) {
         },
         [&] {
             load(editor, page, 0);
-            dialog = std::make_unique<find_dialog>(&window);
+            dialog = std::make_unique<find_dialog>(&window, *editor);
             dialog->findChild<QLineEdit*>(QStringLiteral("Text1"))
                 ->setText(QStringLiteral("needle"));
             dialog->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("pin"));
@@ -151,7 +151,7 @@ void replace_all(main_window& window, page_editor* editor) {
     std::vector<double> runs;
     for (int run = 0; run < 3; ++run) {
         load(editor, page, 0);
-        store_page();
+        pages().store_page();
         runs.push_back(clicked_until_painted_us(finder, "Command2", editor->shown_surface()));
     }
     std::sort(runs.begin(), runs.end());
@@ -162,7 +162,7 @@ void replace_all(main_window& window, page_editor* editor) {
     runs.clear();
     for (int run = 0; run < 3; ++run) {
         load(editor, page, 0);
-        store_page();
+        pages().store_page();
         runs.push_back(clicked_until_painted_us(finder, "Command2", editor->shown_surface()));
     }
     std::sort(runs.begin(), runs.end());

@@ -2,27 +2,21 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <QHashFunctions>
 #include <cerrno>
 #include <vector>
 
 #include "files/file_io.h"
+#include "text/content_hash.h"
 #include "text/project.h"
 
 namespace file_identity {
 namespace {
 
-// The bytes are hashed a chunk at a time, each chunk's hash seeding the next, so that a file
-// read in chunks and a text held whole give the same value.
+// A file is read a chunk at a time.
 constexpr qsizetype chunk = qsizetype(1) << 20;
-constexpr size_t first_seed = 0x9e3779b97f4a7c15u;  // any value but 0, which would forgo aeshash
-
-size_t add_chunk(size_t seed, const char* data, qsizetype size) {
-    const size_t next = qHash(QByteArrayView(data, size), seed);
-    return next ? next : first_seed;
-}
 
 qint64 nanoseconds(const struct timespec& time) {
     return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -36,10 +30,13 @@ file_state from_stat(const struct stat& info) {
     state.size = qint64(info.st_size);
     state.modified_ns = nanoseconds(info.st_mtim);
     state.changed_ns = nanoseconds(info.st_ctim);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    state.looked_ns = nanoseconds(now);
     return state;
 }
 
-// The file's bytes hashed as hash_of hashes a text; false when it cannot be read whole.
+// The file's bytes hashed as content_hash hashes a text; false when it cannot be read whole.
 bool hash_file(const QString& path, file_state* state) {
     const int fd =
         ::open(file_io::encode_name(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -51,65 +48,26 @@ bool hash_file(const QString& path, file_state* state) {
     }
     *state = from_stat(info);
     std::vector<char> buffer(static_cast<size_t>(chunk));
-    size_t seed = first_seed;
-    qsizetype filled = 0;
+    content_hash::hasher hash;
     qint64 total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer.data() + filled, size_t(chunk - filled));
+        const ssize_t got = ::read(fd, buffer.data(), size_t(chunk));
         if (got < 0) {
             if (errno == EINTR) continue;
             ::close(fd);
             return false;
         }
-        filled += got;
-        total += got;
-        if (got == 0 || filled == chunk) {
-            if (filled > 0) seed = add_chunk(seed, buffer.data(), filled);
-            filled = 0;
-        }
         if (got == 0) break;
+        hash.add(buffer.data(), qsizetype(got));
+        total += got;
     }
     ::close(fd);
     state->size = total;
-    state->hash = seed;
+    state->hash = hash.value();
     return true;
 }
 
 }  // namespace
-
-quint64 hash_of(const QByteArray& bytes) {
-    size_t seed = first_seed;
-    for (qsizetype at = 0; at < bytes.size(); at += chunk)
-        seed = add_chunk(seed, bytes.constData() + at, std::min(chunk, bytes.size() - at));
-    return seed;
-}
-
-quint64 hash_of(const text_rope& text) {
-    // The same chunks as above, taken from the rope's pieces: only a chunk that spans pieces
-    // is put together in a buffer, so the text is never made whole.
-    size_t seed = first_seed;
-    QByteArray buffer;
-    text.for_each_piece(0, text.size(), [&seed, &buffer](const char* data, qsizetype size) {
-        while (size > 0) {
-            if (buffer.isEmpty() && size >= chunk) {
-                seed = add_chunk(seed, data, chunk);
-                data += chunk;
-                size -= chunk;
-                continue;
-            }
-            const qsizetype taken = std::min(size, chunk - buffer.size());
-            buffer.append(data, taken);
-            data += taken;
-            size -= taken;
-            if (buffer.size() == chunk) {
-                seed = add_chunk(seed, buffer.constData(), chunk);
-                buffer.clear();
-            }
-        }
-    });
-    if (!buffer.isEmpty()) seed = add_chunk(seed, buffer.constData(), buffer.size());
-    return seed;
-}
 
 file_state status_of(const QString& path) {
     struct stat info {};
@@ -122,7 +80,7 @@ file_state status_of(const QString& path) {
 
 file_state state_of(const QString& path, const text_rope& text) {
     file_state state = status_of(path);
-    if (state.exists) state.hash = hash_of(text);
+    if (state.exists) state.hash = content_hash::of(text);
     return state;
 }
 
@@ -130,7 +88,11 @@ on_disk compare(file_state& known, const QString& path, file_state* now) {
     file_state seen = status_of(path);
     if (now) *now = seen;
     if (!seen.exists) return on_disk::missing;
-    if (known.exists && seen.same_status(known)) return on_disk::as_loaded;
+    // The status alone answers unless the known look came so soon after a change that a
+    // rewrite of the same size within the same clock tick would look the same.
+    if (known.exists && seen.same_status(known) && !known.status_is_racy()) {
+        return on_disk::as_loaded;
+    }
     if (!hash_file(path, &seen)) {
         if (now) *now = seen;
         return on_disk::changed;

@@ -12,10 +12,6 @@
 
 namespace file_identity {
 
-quint64 hash_of(const QByteArray& bytes);
-// The same value for the same bytes held in a rope's pieces.
-quint64 hash_of(const text_rope& text);
-
 // The file at path (links followed) holding text, as just loaded or written.
 file_state state_of(const QString& path, const text_rope& text);
 // The file at path as stat sees it, without its hash.

@@ -27,6 +27,7 @@
 #include "files/recovery.h"
 #include "files/recovery_session.h"
 #include "kit/message_box.h"
+#include "text/content_hash.h"
 #include "text/project.h"
 
 namespace recovery {
@@ -69,7 +70,7 @@ bool unsaved(const page_state& page) {
 file_io::write_result write_page(const QString& path, const page_state& page,
                                  const file_writer& writer) {
     std::vector<QByteArrayView> parts(1);
-    checksum sum;
+    content_hash::hasher sum;
     page.text.for_each_piece(0, page.text.size(), [&](const char* data, qsizetype length) {
         sum.add(data, length);
         parts.emplace_back(data, length);

@@ -109,25 +109,13 @@ void adopt(const std::vector<recovered_page>& pages, int first_page);
 void remove(const std::vector<recovered_page>& pages);
 
 // A recovery file's bytes: a first line that names the format; the page's name and its own
-// file, their bytes percent-encoded, on a line each; the text's length and checksum; then the
-// text as it is.
+// file, their bytes percent-encoded, on a line each; the text's length and checksum (its
+// content hash, text/content_hash.h); then the text as it is. Files of the two earlier formats
+// (without a checksum, and with one of their own) are still read.
 QByteArray encode(const QString& name, const QString& file, const QByteArray& text);
 // The header alone, for a text of that length and checksum.
 QByteArray encode_header(const QString& name, const QString& file, qsizetype length,
                          quint64 checksum);
 std::optional<recovered_page> decode(const QByteArray& bytes);
-
-// The checksum of a text, fed in pieces.
-class checksum {
-  public:
-    void add(const char* data, qsizetype length);
-    quint64 value() const;
-
-  private:
-    quint64 hash_ = 0xcbf29ce484222325ull;
-    quint64 pending_ = 0;
-    int pending_bytes_ = 0;
-    qsizetype length_ = 0;
-};
 
 }  // namespace recovery

@@ -6,15 +6,40 @@
 
 #include "files/file_io.h"
 #include "files/recovery.h"
+#include "text/content_hash.h"
 
 namespace recovery {
 namespace {
 
-// Files of the first format have neither length nor checksum; they are still read.
+// Files of the first format have neither length nor checksum; those of the second have the
+// checksum below. Both are still read; the editor writes the third, whose checksum is the
+// text's content hash.
 constexpr char first_format_line[] = "Elvarin recovered page 1\n";
-constexpr char format_line[] = "Elvarin recovered page 2\n";
+constexpr char second_format_line[] = "Elvarin recovered page 2\n";
+constexpr char format_line[] = "Elvarin recovered page 3\n";
+static_assert(sizeof first_format_line == sizeof format_line &&
+              sizeof second_format_line == sizeof format_line);
 
-constexpr quint64 fnv_prime = 0x100000001b3ull;
+// The checksum of the second format: FNV-1a over eight bytes at a time, then the length.
+quint64 second_format_checksum(const QByteArray& text) {
+    constexpr quint64 fnv_prime = 0x100000001b3ull;
+    quint64 hash = 0xcbf29ce484222325ull;
+    qsizetype at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        quint64 word;
+        std::memcpy(&word, text.constData() + at, 8);
+        hash = (hash ^ word) * fnv_prime;
+    }
+    quint64 pending = 0;
+    for (int shift = 0; at < text.size(); ++at, shift += 8)
+        pending |= quint64(static_cast<unsigned char>(text[at])) << shift;
+    hash = (hash ^ pending) * fnv_prime;
+    hash = (hash ^ quint64(text.size())) * fnv_prime;
+    // The end of splitmix64: every bit of the state reaches every bit of the value.
+    hash = (hash ^ (hash >> 30)) * 0xbf58476d1ce4e5b9ull;
+    hash = (hash ^ (hash >> 27)) * 0x94d049bb133111ebull;
+    return hash ^ (hash >> 31);
+}
 
 // Names are bytes: the editor's own mapping keeps those that are not UTF-8.
 QByteArray name_line(const QString& name) {
@@ -70,54 +95,19 @@ QString cut_short(qsizetype got, qsizetype expected) {
 
 }  // namespace
 
-void checksum::add(const char* data, qsizetype length) {
-    length_ += length;
-    // Eight bytes at a time, whatever the pieces' boundaries.
-    while (length > 0 && pending_bytes_ > 0) {
-        pending_ |= quint64(static_cast<unsigned char>(*data++)) << (8 * pending_bytes_);
-        --length;
-        if (++pending_bytes_ == 8) {
-            hash_ = (hash_ ^ pending_) * fnv_prime;
-            pending_ = 0;
-            pending_bytes_ = 0;
-        }
-    }
-    while (length >= 8) {
-        quint64 word;
-        std::memcpy(&word, data, 8);
-        hash_ = (hash_ ^ word) * fnv_prime;
-        data += 8;
-        length -= 8;
-    }
-    while (length-- > 0) {
-        pending_ |= quint64(static_cast<unsigned char>(*data++)) << (8 * pending_bytes_);
-        ++pending_bytes_;
-    }
-}
-
-quint64 checksum::value() const {
-    quint64 h = (hash_ ^ pending_) * fnv_prime;
-    h = (h ^ quint64(length_)) * fnv_prime;
-    // The end of splitmix64: every bit of the state reaches every bit of the value.
-    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
-    h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
-    return h ^ (h >> 31);
-}
-
 QByteArray encode_header(const QString& name, const QString& file, qsizetype length, quint64 sum) {
     return QByteArray(format_line) + name_line(name) + name_line(file) +
            QByteArray::number(length) + ' ' + QByteArray::number(sum, 16) + '\n';
 }
 
 QByteArray encode(const QString& name, const QString& file, const QByteArray& text) {
-    checksum sum;
-    sum.add(text.constData(), text.size());
-    return encode_header(name, file, text.size(), sum.value()) + text;
+    return encode_header(name, file, text.size(), content_hash::of(text)) + text;
 }
 
 std::optional<recovered_page> decode(const QByteArray& bytes) {
     const bool first_format = bytes.startsWith(first_format_line);
-    if (!first_format && !bytes.startsWith(format_line)) return std::nullopt;
+    const bool second_format = bytes.startsWith(second_format_line);
+    if (!first_format && !second_format && !bytes.startsWith(format_line)) return std::nullopt;
     const qsizetype start = qsizetype(sizeof format_line) - 1;
     recovered_page page;
     const auto header_cut = [&page] {
@@ -149,9 +139,9 @@ std::optional<recovered_page> decode(const QByteArray& bytes) {
     } else if (page.text.size() < length) {
         page.damage = cut_short(page.text.size(), length);
     } else {
-        checksum sum;
-        sum.add(page.text.constData(), page.text.size());
-        if (page.text.size() != length || sum.value() != expected_sum)
+        const quint64 sum =
+            second_format ? second_format_checksum(page.text) : content_hash::of(page.text);
+        if (page.text.size() != length || sum != expected_sum)
             page.damage = QStringLiteral("its text does not match its checksum");
     }
     refuse_odd_names(page);

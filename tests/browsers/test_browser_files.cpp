@@ -28,16 +28,8 @@ QByteArray list_record(int n) {
            padded("/opt/browser" + QByteArray::number(n) + "/run", 100);
 }
 
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // A fresh directory with the browser files loaded from it (created empty).
 QString fresh_directory() {

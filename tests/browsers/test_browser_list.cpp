@@ -26,10 +26,7 @@ QByteArray padded(const QByteArray& text, int width) {
     return text + QByteArray(width - text.size(), ' ');
 }
 
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using test_support::read_file;
 
 // Browsers named by the letters of names, each at /opt/<letter>/run; the last one added is the
 // default, as after adding them through the chooser.

@@ -32,16 +32,8 @@ const QByteArray page_bytes = "<HTML>\r\n\xe9t\xe9 \"q\" $(x)\n</HTML>";
 // Shell text that, run by a shell, would add lines to the stand-in's log.
 const QString shell_text = QStringLiteral(";echo 1>>$L;$(echo 2>>$L)`echo 3>>$L`\"q\"'q' b");
 
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // A stand-in browser in directory: a script that appends its argument count and its arguments
 // to the log named by $L, in one write.

@@ -22,11 +22,7 @@ QDir fixtures() {
     return QDir(QStringLiteral(COLOUR_FIXTURES));
 }
 
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
+using test_support::read_file;
 
 QRgb rgb_of_bgr(long bgr) {
     return qRgb(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));

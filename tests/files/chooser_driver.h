@@ -59,16 +59,7 @@ inline void double_click(QWidget* chooser, const QString& name) {
 // Lets the tests that use this namespace call it unqualified.
 using test_support::when_shown;
 
-inline void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-inline QByteArray read_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
+using test_support::read_file;
+using test_support::write_file;
 
 }  // namespace chooser_driver

@@ -30,7 +30,7 @@ using namespace chooser_driver;
 namespace {
 
 // What another program does to the file after the page took it.
-enum class change { none, rewrite, same_bytes_again, replace_by_rename, remove };
+enum class change { none, rewrite, same_size_rewrite, same_bytes_again, replace_by_rename, remove };
 
 void apply(change what, const QString& path) {
     switch (what) {
@@ -39,6 +39,14 @@ void apply(change what, const QString& path) {
         case change::rewrite:
             write_file(path, "written by another program");
             break;
+        case change::same_size_rewrite: {
+            // Other bytes of the same length, at once: as likely as not within the same tick
+            // of the file system's clock as the load, so that the file's status is the same.
+            QByteArray bytes = read_file(path);
+            for (char& byte : bytes) byte = byte == 'x' ? 'y' : 'x';
+            write_file(path, bytes);
+            break;
+        }
         case change::same_bytes_again: {
             const QByteArray bytes = read_file(path);
             write_file(path, bytes);
@@ -135,6 +143,8 @@ void test_disk_changes::save_over_a_changed_file_asks_data() {
         << change::rewrite << QMessageBox::Yes << true << true;
     QTest::newRow("replaced by a rename, No keeps it")
         << change::replace_by_rename << QMessageBox::No << true << false;
+    QTest::newRow("rewritten with the same size, No keeps it")
+        << change::same_size_rewrite << QMessageBox::No << true << false;
     QTest::newRow("written again with the same bytes: no question")
         << change::same_bytes_again << QMessageBox::No << false << true;
     QTest::newRow("deleted: made again") << change::remove << QMessageBox::No << false << true;
@@ -198,6 +208,8 @@ void test_disk_changes::activation_offers_a_reload_data() {
         << change::rewrite << true << QMessageBox::Yes << true;
     QTest::newRow("replaced by a rename")
         << change::replace_by_rename << false << QMessageBox::Yes << true;
+    QTest::newRow("rewritten with the same size")
+        << change::same_size_rewrite << false << QMessageBox::Yes << true;
     QTest::newRow("touched with the same bytes: nothing")
         << change::same_bytes_again << false << QMessageBox::Yes << false;
     QTest::newRow("deleted: nothing") << change::remove << true << QMessageBox::Yes << false;

@@ -25,6 +25,7 @@
 #include "files/file_identity.h"
 #include "files/file_io.h"
 #include "support/test_support.h"
+#include "text/content_hash.h"
 #include "text/fixed_record.h"
 
 class test_file_helpers : public QObject {
@@ -32,7 +33,6 @@ class test_file_helpers : public QObject {
 
   private Q_SLOTS:
     void write_replaces_the_whole_file();
-    void a_rope_hashes_as_its_bytes();
     void initTestCase();
     void write_replaces_a_link_instead_of_following_it();
     void write_follows_the_link_of_a_users_file();
@@ -69,6 +69,7 @@ class test_file_helpers : public QObject {
     void field_data();
     void field();
     void records();
+    void a_rewrite_within_a_clock_tick_is_seen();
 };
 
 namespace {
@@ -78,11 +79,7 @@ QByteArray contents(const QString& path) {
     return file.readAll();
 }
 
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using test_support::write_file;
 
 struct stat status_of(const QString& path) {
     struct stat info {};
@@ -710,22 +707,28 @@ void test_file_helpers::records() {
     QCOMPARE(fixed_record::read_field("ab", 0, 4), QByteArray("ab  "));
 }
 
-// A saved page is hashed from its rope's pieces; a file on disk from its bytes. Pieces that
-// end inside and across the 1 MB chunks of the hash, and an edit that splits them.
-void test_file_helpers::a_rope_hashes_as_its_bytes() {
-    QByteArray bytes(3 * 1024 * 1024 + 17, '\0');
-    for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 4096);
-    text_rope rope(bytes);
-    QCOMPARE(file_identity::hash_of(rope), file_identity::hash_of(bytes));
-    for (const qsizetype at :
-         {qsizetype(5), qsizetype(1024 * 1024 - 1), qsizetype(2 * 1024 * 1024 + 3)}) {
-        rope = rope.replaced(at, 2, "xyz");
-        bytes.replace(at, 2, "xyz");
-        QCOMPARE(rope.bytes(), bytes);
-        QCOMPARE(file_identity::hash_of(rope), file_identity::hash_of(bytes));
-    }
-    QVERIFY(file_identity::hash_of(rope) != file_identity::hash_of(bytes.left(bytes.size() - 1)));
-    QCOMPARE(file_identity::hash_of(text_rope()), file_identity::hash_of(QByteArray()));
+// A file rewritten with the same size so soon after the page took it that the file system's
+// clock shows the same times (its tick is a few milliseconds) has the same status: its bytes
+// tell. Long after its last change, the status alone answers, and nothing is read.
+void test_file_helpers::a_rewrite_within_a_clock_tick_is_seen() {
+    using file_identity::on_disk;
+    const QString path = test_support::make_temp_dir() + QStringLiteral("/page.htm");
+    write_file(path, "as taken");
+    file_identity::file_state known = file_identity::state_of(path, text_rope("as taken"));
+    write_file(path, "rewrite!");
+    // As if the clock had not ticked between the two writes.
+    const quint64 taken_hash = known.hash;
+    known = file_identity::status_of(path);
+    known.hash = taken_hash;
+    QCOMPARE(file_identity::compare(known, path), on_disk::changed);
+    // The same look a while after the change: trusted without reading (the hash is not even
+    // right).
+    known.looked_ns = std::max(known.modified_ns, known.changed_ns) + 2000000000;
+    QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);
+    // And the same bytes found by reading, within the tick, keep the page's file as it was.
+    known = file_identity::status_of(path);
+    known.hash = content_hash::of(QByteArray("rewrite!"));
+    QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);
 }
 
 QTEST_MAIN(test_file_helpers)

@@ -19,11 +19,7 @@
 using namespace main_module;
 
 namespace {
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using test_support::write_file;
 
 // What a load leaves of the page: its text and everything kept about it.
 struct page_state {

@@ -33,16 +33,8 @@ QStringList page_files_in(const QString& directory) {
     return QDir(directory).entryList({QStringLiteral("*.page")}, QDir::Files, QDir::Name);
 }
 
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // The text of the only recovery file in directory; empty when there is not exactly one.
 QByteArray kept_text(const QString& directory) {
@@ -67,6 +59,8 @@ class test_recovery : public QObject {
     void format_round_trip();
     void damaged_files_data();
     void damaged_files();
+    void earlier_formats_are_read_data();
+    void earlier_formats_are_read();
     void keeps_the_unsaved_pages_and_follows_saves();
     void finds_what_ended_editors_left();
     void a_set_is_claimed_by_one_editor();
@@ -176,6 +170,48 @@ void test_recovery::damaged_files_data() {
     QTest::newRow("a 2 MB name, cut after its file line")
         << long_named.left(long_named.indexOf('\n', name_end + 1) + 1)
         << "cut short before its text; its page name";
+}
+
+// Files that earlier editors wrote come back: the first format without a checksum, the second
+// with a checksum of its own (the values below were made by the editor that wrote them).
+void test_recovery::earlier_formats_are_read_data() {
+    const QByteArray names = "index.htm\n%2Fweb%2Findex.htm\n";
+    const QByteArray text = "<P>a page of forty bytes or so</P>\r\n";
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("first format") << "Elvarin recovered page 1\n" + names + text << text
+                                  << QString();
+    QTest::newRow("second format")
+        << "Elvarin recovered page 2\n" + names + "36 fd5138ce47c1c2de\n" + text << text
+        << QString();
+    QTest::newRow("second format, empty")
+        << "Elvarin recovered page 2\n" + names + "0 7bc210046bd616cc\n"
+        << QByteArray() << QString();
+    QTest::newRow("second format, a byte changed")
+        << "Elvarin recovered page 2\n" + names + "36 fd5138ce47c1c2de\n" +
+               QByteArray(text).replace("forty", "fifty")
+        << QByteArray(text).replace("forty", "fifty") << "does not match its checksum";
+    // The checksum of the second format is not the third's.
+    QTest::newRow("third format line, second format's checksum")
+        << "Elvarin recovered page 3\n" + names + "36 fd5138ce47c1c2de\n" + text << text
+        << "does not match its checksum";
+}
+
+void test_recovery::earlier_formats_are_read() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, damage);
+    const std::optional<recovery::recovered_page> page = recovery::decode(bytes);
+    QVERIFY(page);
+    QCOMPARE(page->name, QStringLiteral("index.htm"));
+    QCOMPARE(page->file, QStringLiteral("/web/index.htm"));
+    QCOMPARE(page->text, text);
+    if (damage.isEmpty()) {
+        QCOMPARE(page->damage, QString());
+    } else {
+        QVERIFY2(page->damage.contains(damage), qPrintable(page->damage));
+    }
 }
 
 // A file cut short (a full disk, a copy that stopped) is reported, never taken for the page.

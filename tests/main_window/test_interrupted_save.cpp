@@ -35,9 +35,7 @@ const QByteArray old_content(1 << 20, 'O');
 const QByteArray new_content(2 << 20, 'N');
 constexpr rlim_t write_limit = 3 << 19;
 
-QByteArray read_file(const QString& path) {
-    return file_io::read_whole(path).value_or(QByteArray("<unread>"));
-}
+using test_support::read_file;
 
 // The child: opens the page, changes it and saves it. Its recovery files are written as usual;
 // the limit comes after the first of them, so that only the save is cut.

@@ -79,10 +79,7 @@ void trigger(const char* name) {
     commands::action(QLatin1String(name))->trigger();
 }
 
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
+using test_support::read_file;
 
 }  // namespace
 

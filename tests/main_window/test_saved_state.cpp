@@ -33,16 +33,8 @@ using namespace main_module;
 
 namespace {
 
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QByteArray read_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test_support::read_file;
+using test_support::write_file;
 
 void trigger(const char* entry) {
     commands::action(QLatin1String(entry))->trigger();

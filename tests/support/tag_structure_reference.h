@@ -19,6 +19,16 @@ namespace tag_reference {
 using tag_structure::tag;
 using tag_structure::tag_kind;
 
+// The elements that never have content or an end tag, as Tags as pairs and Check Tags take
+// them (HTML's void elements), written out here rather than taken from the code under test.
+inline constexpr const char* void_elements[] = {"area",  "base",   "br",    "col",  "embed",
+                                                "hr",    "img",    "input", "link", "meta",
+                                                "param", "source", "track", "wbr"};
+inline bool is_void(const std::string& name) {
+    return std::any_of(std::begin(void_elements), std::end(void_elements),
+                       [&name](const char* v) { return name == v; });
+}
+
 inline bool space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
@@ -140,8 +150,7 @@ inline scan tags_of(const QByteArray& page) {
         }
         t.end = j + 1;
         if (!end && slash) t.kind = tag_kind::self_closing;
-        if (t.kind == tag_kind::start && tag_structure::is_void_element(t.name))
-            t.kind = tag_kind::void_start;
+        if (t.kind == tag_kind::start && is_void(t.name)) t.kind = tag_kind::void_start;
         if (t.kind == tag_kind::start && (t.name == "script" || t.name == "style")) raw = t.name;
         out.tags.push_back(t);
         i = t.end;

@@ -170,6 +170,17 @@ void when_shown(const QString& name, std::function<void(QWidget*)> action, int t
     timer->start();
 }
 
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
 void start_fresh() {
     discard_kept_dialogs();
     main_module::pages().reset();

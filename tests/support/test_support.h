@@ -89,6 +89,11 @@ quint32 random_seed(const char* variable = "ELVARIN_SEED");
 // it is set, otherwise otherwise. A value that is no count ends the process as above.
 int environment_count(const char* variable, int otherwise);
 
+// Writes bytes to the file at path, replacing it; a file that cannot be written fails the test.
+void write_file(const QString& path, const QByteArray& bytes);
+// The bytes of the file at path; "<unreadable>" when it cannot be read.
+QByteArray read_file(const QString& path);
+
 // Makes a fresh, empty temporary directory and returns its path (removed at process exit).
 QString make_temp_dir();
 
