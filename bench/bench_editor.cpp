@@ -95,6 +95,7 @@ int main(int argc, char* argv[]) {
         bench::run_editing(window);
         bench::run_files(window);
         bench::run_tags(window);
+        bench::run_typing_help(window);
         bench::run_project_find(window);
         bench::run_reader();
     }

@@ -104,6 +104,8 @@ void run_memory(const QString& self_path);
 void run_journal_child();
 void run_journal(const QString& self_path);
 void run_start_up();
+// The help while typing tags on a 10 MB page.
+void run_typing_help(main_window& window);
 // Check Site over a site of 100 pages.
 void run_site();
 

@@ -58,6 +58,7 @@ class element_index::query : public html::html_sink {
     // What the question wants to hear of.
     std::function<void(const html::element_start_event&, const tracked&)> started;
     std::function<void(const html::element_end_event&, const tracked&)> ended;
+    std::function<void(html::byte_range, bool comment)> read_text;  // text or a comment
     bool stop = false;  // the question has its answer: read no farther
 
     query(element_index& index, QByteArrayView page, const state& from)
@@ -122,6 +123,13 @@ class element_index::query : public html::html_sink {
         const tracked element = *found;
         state_.open.erase(std::next(found).base());
         if (ended) ended(e, element);
+    }
+
+    void text(html::place, std::string_view, html::byte_range range, bool) override {
+        if (read_text) read_text(range, false);
+    }
+    void comment(html::place, std::string_view, html::byte_range range) override {
+        if (read_text) read_text(range, true);
     }
 
   private:
@@ -262,7 +270,58 @@ element_index::element_result element_index::element_around(QByteArrayView page,
     return answer;
 }
 
-std::vector<open_element> element_index::open_at(QByteArrayView page, qsizetype position) {
+element_index::token element_index::token_at(QByteArrayView page, qsizetype position,
+                                             qsizetype budget) {
+    token found;
+    if (position < 0 || position >= page.size()) return found;
+    query reading(*this, page, state_before(position));
+    const auto holds = [position](html::byte_range bytes) {
+        return bytes.start <= position && position < bytes.end;
+    };
+    reading.started = [&](const html::element_start_event& e, const tracked&) {
+        if (found.what != token::kind::none || e.origin != html::element_origin::written ||
+            !holds(e.range))
+            return;
+        found.what = token::kind::start_tag;
+        found.bytes = {qsizetype(e.range.start), qsizetype(e.range.end)};
+        found.name = std::string(e.name);
+        for (size_t i = 0; i < e.attribute_count; ++i) {
+            const html::token_attribute& a = e.attributes[i];
+            found.attributes.push_back(
+                {a.name,
+                 {qsizetype(a.name_range.start), qsizetype(a.name_range.end)},
+                 {qsizetype(a.value_range.start), qsizetype(a.value_range.end)}});
+        }
+        reading.stop = true;
+    };
+    reading.ended = [&](const html::element_end_event& e, const tracked& element) {
+        if (found.what != token::kind::none || e.cause_kind != html::token_kind::end_tag ||
+            !holds(e.cause) || e.cause_name != element.element.name)
+            return;
+        found.what = token::kind::end_tag;
+        found.bytes = {qsizetype(e.cause.start), qsizetype(e.cause.end)};
+        found.name = element.element.name;
+        reading.stop = true;
+    };
+    reading.read_text = [&](html::byte_range bytes, bool comment) {
+        if (found.what != token::kind::none || !holds(bytes)) return;
+        found.what = comment ? token::kind::comment : token::kind::text;
+        found.bytes = {qsizetype(bytes.start), qsizetype(bytes.end)};
+        if (!comment && !reading.open().empty()) {
+            static constexpr std::string_view raw[] = {
+                "script", "style",   "title",    "textarea", "xmp",
+                "iframe", "noembed", "noframes", "noscript", "plaintext"};
+            const std::string& inner = reading.open().back().element.name;
+            found.in_raw_text = std::find(std::begin(raw), std::end(raw), inner) != std::end(raw);
+        }
+        reading.stop = true;
+    };
+    if (!reading.read_until(position + 1, budget)) return {};
+    return found;
+}
+
+std::vector<open_element> element_index::open_at(QByteArrayView page, qsizetype position,
+                                                 qsizetype budget) {
     position = std::clamp<qsizetype>(position, 0, page.size());
     // The page as if it ended at position: what is left open at that end is what is open there
     // (a text running on past position would otherwise be read on with it).
@@ -271,7 +330,7 @@ std::vector<open_element> element_index::open_at(QByteArrayView page, qsizetype 
     reading.ended = [&](const html::element_end_event& e, const tracked& element) {
         if (e.how == html::end_kind::end_of_page) left_open.push_back(element.element);
     };
-    reading.read_until(position, unlimited);
+    if (!reading.read_until(position, budget)) return {};
     std::vector<open_element> open;
     for (const tracked& element : reading.open()) open.push_back(element.element);
     open.insert(open.end(), left_open.rbegin(), left_open.rend());

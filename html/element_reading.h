@@ -72,8 +72,27 @@ class element_index {
     element_result element_around(QByteArrayView page, range selection,
                                   qsizetype budget = unlimited);
 
+    // What a browser reads at position: a start tag (with its attributes), an end tag that ends
+    // an element, text, a comment, or nothing it keeps (a stray end tag, a doctype).
+    struct attribute {
+        std::string name;  // lower case
+        range name_range;
+        range value_range;  // empty, at the name's end, without a value; inside the quotes
+    };
+    struct token {
+        enum class kind { none, start_tag, end_tag, text, comment } what = kind::none;
+        range bytes;       // every byte of the token
+        std::string name;  // a tag's element, lower case
+        std::vector<attribute> attributes;
+        bool in_raw_text = false;  // text of a script, style, title, text area ...
+    };
+    // Beyond the budget the answer is none (the states kept on the way stay).
+    token token_at(QByteArrayView page, qsizetype position, qsizetype budget = unlimited);
+
     // The elements open just before position, the outermost first.
-    std::vector<open_element> open_at(QByteArrayView page, qsizetype position);
+    // Beyond the budget, none.
+    std::vector<open_element> open_at(QByteArrayView page, qsizetype position,
+                                      qsizetype budget = unlimited);
 
     // Bytes between kept states (64 KB); tests make it small so that short pages cross many.
     static qsizetype spacing();

@@ -43,6 +43,7 @@
 #include "main_window/session_end.h"
 #include "main_window/splash.h"
 #include "main_window/tag_commands.h"
+#include "main_window/tag_typing.h"
 #include "main_window/view_commands.h"
 #include "tag_dialogs/tag_dialog_commands.h"
 #include "text/project.h"
@@ -352,6 +353,7 @@ void main_window::register_commands() {
     view_commands::register_commands(this, editor_);
     tag_commands::register_commands(this, editor_);
     line_commands::register_commands(this, editor_);
+    tag_typing::attach(this, editor_);
     check_site::register_commands(this, editor_);
     menu_tree::require_handlers();
 }

@@ -1,5 +1,6 @@
 #include "main_window/tag_commands.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 
@@ -13,6 +14,11 @@ using namespace element_reading;
 namespace tag_commands {
 namespace {
 
+QHash<const page_editor*, element_index*>& indexes() {
+    static QHash<const page_editor*, element_index*> each;
+    return each;
+}
+
 // The marks follow the caret: a caret move or a change only starts a timer, and the pair is
 // found when it runs, once the key and the keys that came together have been handled, within
 // a budget of bytes. When the budget gives out, the marks go and the search goes on a little
@@ -20,6 +26,7 @@ namespace {
 class tag_pairs : public QObject {
   public:
     tag_pairs(QWidget* main_window, page_editor* editor) : QObject(main_window), editor_(editor) {
+        indexes()[editor] = &index_;
         // Named, so that a test can see when the search has come to rest.
         timer_->setObjectName(QStringLiteral("tag_marks_timer"));
         timer_->setSingleShot(true);
@@ -56,6 +63,8 @@ class tag_pairs : public QObject {
         if (!window_) window_ = new check_tags_window(editor_->window(), editor_);
         window_->check(editor_->text(), editor_->encoding());
     }
+
+    ~tag_pairs() override { indexes().remove(editor_); }
 
   private:
     void schedule() {
@@ -99,6 +108,10 @@ class tag_pairs : public QObject {
 };
 
 }  // namespace
+
+element_reading::element_index* index_of(const page_editor* editor) {
+    return indexes().value(editor);
+}
 
 void register_commands(QWidget* main_window, page_editor* editor) {
     auto* pairs = new tag_pairs(main_window, editor);

@@ -207,6 +207,11 @@ void test_editing_model::random_sessions_agree_with_the_model() {
     main_window window;
     splash::start_up_shown = true;
     page_editor* editor = window.editor();
+    // The model knows keys as a plain text box takes them: the completion list, which takes
+    // Tab and Enter while it is shown, has tests of its own (test_tag_typing).
+    if (QAction* completion = commands::action(QStringLiteral("completetags"));
+        completion && completion->isChecked())
+        completion->trigger();
     test_support::message_recorder messages;
     editing_model model;
     QString last;

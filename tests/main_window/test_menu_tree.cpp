@@ -156,7 +156,11 @@ void test_menu_tree::file_and_edit_menus_in_order() {
                               "indentlines|Indent Lines|Ctrl+I",
                               "outdentlines|Outdent Lines|Ctrl+Shift+I",
                               "uppercase|Upper Case|Ctrl+Shift+U",
-                              "lowercase|Lower Case|Ctrl+Shift+L"};
+                              "lowercase|Lower Case|Ctrl+Shift+L",
+                              "-",
+                              "completetags|Complete Tags|",
+                              "closetags|Close Tags As You Type|",
+                              "renamepartner|Rename Partner Tag|"};
     QCOMPARE(describe(window_->findChild<QMenu*>(QStringLiteral("edit"))->actions()), edit);
     const QStringList zoom = {"zoomin|Zoom In|Ctrl++", "zoomout|Zoom Out|Ctrl+-",
                               "zoomnormal|Normal Size|Ctrl+0"};
