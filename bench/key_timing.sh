@@ -4,19 +4,11 @@
 # wait until the editor's screen is still.
 #     source "$(dirname "$0")/key_timing.sh"
 
-# The CPU time so far of the editor's user-interface thread, or of all its threads while
-# $watch is "all" (an open: a page is read on a thread of its own).
-watch=ui
+# The CPU time so far of the editor's user-interface thread (its main thread, which paints).
 cpu_ns() {
-    local total=0 run _ stat
-    if [ "$watch" = all ]; then
-        for stat in /proc/"$editor"/task/*/schedstat; do
-            read -r run _ < "$stat" 2>/dev/null && total=$((total + run))
-        done
-    else
-        read -r total _ < /proc/"$editor"/task/"$editor"/schedstat 2>/dev/null
-    fi
-    echo "$total"
+    local run=0 _
+    read -r run _ < /proc/"$editor"/task/"$editor"/schedstat 2>/dev/null
+    echo "$run"
 }
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 

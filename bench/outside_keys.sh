@@ -53,8 +53,8 @@ page_file() {  # kind, size: writes the page once and prints its path
 }
 
 # Starts the editor on a page (word wrap and line numbers on when $2 is "wrapped"), clicks the
-# splash away and the text, and leaves $open_ms (all of the editor's threads still after the
-# start; -1 when not within $3 seconds) and $shown_ms (main window found mapped) behind.
+# splash away and the text, and leaves $open_ms (the screen still after the start; -1 when not
+# within $3 seconds) and $shown_ms (main window found mapped) behind.
 open_page() {
     local page=$1 view=${2:-plain} limit=${3:-60} run start
     run="$work/run_$(basename "$page")_$view"
@@ -68,11 +68,9 @@ open_page() {
     (cd "$run" && XDG_STATE_HOME="$run/state" XDG_CONFIG_HOME="$run/config" exec "$editor_binary" "$page") \
         > /dev/null 2>&1 &
     editor=$!
-    # The page is shown behind the start-up splash, which waits for a click: the editor comes
-    # to rest before the click.
-    watch=all
+    # The page is read and shown behind the start-up splash, which waits for a click: the
+    # editor comes to rest before the click.
     open_ms=$(still_since "$start" "$limit")
-    watch=ui
     wait_main_window
     shown_ms=$(( ($(now_us) - start) / 1000 ))
     click_splash_away

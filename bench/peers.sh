@@ -16,6 +16,9 @@
 #
 #   bench/peers.sh BUILD_DIR [RUNS] [LARGE_RUNS]
 #
+# ELVARIN_PEERS=keys runs the keys alone (a minute; the start-ups wait up to three minutes for
+# Kate on the pages in one line), ELVARIN_PEERS=startup the start-ups alone.
+#
 # RUNS launches each for the empty, 10 MB, 1 MB one-line and data: URI cases (default 5),
 # LARGE_RUNS for the 100 MB and 10 MB one-line cases (default 1: a 10 MB line keeps Geany busy
 # for seconds).
@@ -110,58 +113,63 @@ launch_named() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR ? v[int((NR + 1) / 2)] : -1) }'; }
 
+parts=${ELVARIN_PEERS:-startup,keys}
+wanted() { [[ ",$parts," == *",$1,"* ]]; }
+
 # The untimed first launches: Geany and Kate write their settings, all warm the file caches.
 for name in "${names[@]}"; do launch_named "$name" > /dev/null; done
 
-printf '\n== Side by side under Xvfb (%s), median of %s launches (%s for the large pages), nproc %s\n' \
-    "$DISPLAY" "$runs" "$large_runs" "$(nproc)"
-printf '%-36s %10s %10s %10s %9s %9s\n' "" "Elvarin" "Geany" "Kate" "/Geany" "/Kate"
-for case in empty page big line small_line uri; do
-    args=()
-    count=$runs
-    case $case in
-        empty) title="start-up, empty working directory" ;;
-        page) title="start-up with a 10 MB page"; args=("$page") ;;
-        big) title="start-up with a 100 MB page (1.7 M lines)"; args=("$big_page"); count=$large_runs ;;
-        line) title="start-up with a 10 MB page in one line (minified)"; args=("$line_page"); count=$large_runs ;;
-        small_line) title="start-up with a 1 MB page in one line (minified)"; args=("$small_line_page") ;;
-        uri) title="start-up with a 4 MB page with one 2 MB line (data: URI)"; args=("$uri_page") ;;
-    esac
-    for name in "${names[@]}"; do : > "$work/$name.txt"; done
-    for _ in $(seq "$count"); do
-        for name in "${names[@]}"; do launch_named "$name" "${args[@]}" >> "$work/$name.txt"; done
-    done
-    echo "$title"
-    for field in 1 2 3; do
-        e=$(cut -d' ' -f"$field" "$work/elvarin.txt" | median)
-        g=$(cut -d' ' -f"$field" "$work/geany.txt" | median)
-        k=$(cut -d' ' -f"$field" "$work/kate.txt" | median)
-        goal=""
-        case $field in
-            1) name="  time to window mapped (ms)"; [ "$case" = empty ] && goal=1.00 ;;
-            2) name="  time until idle (ms)"
-               case $case in page) goal=0.50 ;; big | line | small_line | uri) goal=1.00 ;; esac ;;
-            3) name="  peak resident memory (MB)"; [ "$case" != empty ] && goal=1.00
-               e=$(awk -v v="$e" 'BEGIN { printf "%.1f", v / 1024 }')
-               g=$(awk -v v="$g" 'BEGIN { printf "%.1f", v / 1024 }')
-               k=$(awk -v v="$k" 'BEGIN { printf "%.1f", v / 1024 }') ;;
+if wanted startup; then
+    printf '\n== Side by side under Xvfb (%s), median of %s launches (%s for the large pages), nproc %s\n' \
+        "$DISPLAY" "$runs" "$large_runs" "$(nproc)"
+    printf '%-36s %10s %10s %10s %9s %9s\n' "" "Elvarin" "Geany" "Kate" "/Geany" "/Kate"
+    for case in empty page big line small_line uri; do
+        args=()
+        count=$runs
+        case $case in
+            empty) title="start-up, empty working directory" ;;
+            page) title="start-up with a 10 MB page"; args=("$page") ;;
+            big) title="start-up with a 100 MB page (1.7 M lines)"; args=("$big_page"); count=$large_runs ;;
+            line) title="start-up with a 10 MB page in one line (minified)"; args=("$line_page"); count=$large_runs ;;
+            small_line) title="start-up with a 1 MB page in one line (minified)"; args=("$small_line_page") ;;
+            uri) title="start-up with a 4 MB page with one 2 MB line (data: URI)"; args=("$uri_page") ;;
         esac
-        awk -v name="$name" -v e="$e" -v g="$g" -v k="$k" -v goal="$goal" 'BEGIN {
-            # A figure of -1 is a launch that never got there (no window, or never idle
-            # within the timeout): no ratio, and the goal holds only against a real figure.
-            rg = (g > 0 && e > 0) ? sprintf("%.2f", e / g) : "-"
-            rk = (k > 0 && e > 0) ? sprintf("%.2f", e / k) : "-"
-            verdict = ""
-            if (goal != "") {
-                ok = (e > 0)
-                if (rg != "-" && rg + 0 > goal) ok = 0
-                if (rk != "-" && rk + 0 > goal) ok = 0
-                verdict = sprintf("goal <= %s of each peer  %s", goal, ok ? "holds" : "MISSED")
-            }
-            printf "%-36s %10s %10s %10s %9s %9s  %s\n", name, e, g, k, rg, rk, verdict
-        }'
+        for name in "${names[@]}"; do : > "$work/$name.txt"; done
+        for _ in $(seq "$count"); do
+            for name in "${names[@]}"; do launch_named "$name" "${args[@]}" >> "$work/$name.txt"; done
+        done
+        echo "$title"
+        for field in 1 2 3; do
+            e=$(cut -d' ' -f"$field" "$work/elvarin.txt" | median)
+            g=$(cut -d' ' -f"$field" "$work/geany.txt" | median)
+            k=$(cut -d' ' -f"$field" "$work/kate.txt" | median)
+            goal=""
+            case $field in
+                1) name="  time to window mapped (ms)"; [ "$case" = empty ] && goal=1.00 ;;
+                2) name="  time until idle (ms)"
+                   case $case in page) goal=0.50 ;; big | line | small_line | uri) goal=1.00 ;; esac ;;
+                3) name="  peak resident memory (MB)"; [ "$case" != empty ] && goal=1.00
+                   e=$(awk -v v="$e" 'BEGIN { printf "%.1f", v / 1024 }')
+                   g=$(awk -v v="$g" 'BEGIN { printf "%.1f", v / 1024 }')
+                   k=$(awk -v v="$k" 'BEGIN { printf "%.1f", v / 1024 }') ;;
+            esac
+            awk -v name="$name" -v e="$e" -v g="$g" -v k="$k" -v goal="$goal" 'BEGIN {
+                # A figure of -1 is a launch that never got there (no window, or never idle
+                # within the timeout): no ratio, and the goal holds only against a real figure.
+                rg = (g > 0 && e > 0) ? sprintf("%.2f", e / g) : "-"
+                rk = (k > 0 && e > 0) ? sprintf("%.2f", e / k) : "-"
+                verdict = ""
+                if (goal != "") {
+                    ok = (e > 0)
+                    if (rg != "-" && rg + 0 > goal) ok = 0
+                    if (rk != "-" && rk + 0 > goal) ok = 0
+                    verdict = sprintf("goal <= %s of each peer  %s", goal, ok ? "holds" : "MISSED")
+                }
+                printf "%-36s %10s %10s %10s %9s %9s  %s\n", name, e, g, k, rg, rk, verdict
+            }'
+        done
     done
-done
+fi
 
 # The keys: each editor started on the 10 MB page in a folder of its own; its largest window
 # clicked in the middle (the editor's splash first), Ctrl+End at once; once idle, Ctrl+Home,
@@ -205,24 +213,26 @@ keys_of() {  # name: prints "first_ctrl_end pgdn_median pgdn_worst"
     echo "$first $(printf '%s' "$figures" | median) $(printf '%s' "$figures" | largest)"
 }
 
-printf '\n== Keys through X on the 10 MB page, until the screen is still (ms)\n'
-printf '%-36s %10s %10s %10s %9s %9s\n' "" "Elvarin" "Geany" "Kate" "/Geany" "/Kate"
-for name in "${names[@]}"; do keys_of "$name" > "$work/$name.keys"; done
-for field in 1 2 3; do
-    case $field in
-        1) title="  first Ctrl+End after opening" ;;
-        2) title="  PgDn, median of nine" ;;
-        3) title="  PgDn, worst of nine" ;;
-    esac
-    e=$(cut -d' ' -f"$field" "$work/elvarin.keys")
-    g=$(cut -d' ' -f"$field" "$work/geany.keys")
-    k=$(cut -d' ' -f"$field" "$work/kate.keys")
-    awk -v name="$title" -v e="$e" -v g="$g" -v k="$k" 'BEGIN {
-        rg = (g > 0 && e > 0) ? sprintf("%.2f", e / g) : "-"
-        rk = (k > 0 && e > 0) ? sprintf("%.2f", e / k) : "-"
-        # As fast as the faster peer, or within a 16 ms frame of it.
-        best = (g > 0 && (k <= 0 || g < k)) ? g : k
-        ok = (e > 0 && (best <= 0 || e <= best + 16))
-        printf "%-36s %10s %10s %10s %9s %9s  goal <= the faster peer + 16 ms  %s\n", name, e, g, k, rg, rk, ok ? "holds" : "MISSED"
-    }'
-done
+if wanted keys; then
+    printf '\n== Keys through X on the 10 MB page, until the screen is still (ms)\n'
+    printf '%-36s %10s %10s %10s %9s %9s\n' "" "Elvarin" "Geany" "Kate" "/Geany" "/Kate"
+    for name in "${names[@]}"; do keys_of "$name" > "$work/$name.keys"; done
+    for field in 1 2 3; do
+        case $field in
+            1) title="  first Ctrl+End after opening" ;;
+            2) title="  PgDn, median of nine" ;;
+            3) title="  PgDn, worst of nine" ;;
+        esac
+        e=$(cut -d' ' -f"$field" "$work/elvarin.keys")
+        g=$(cut -d' ' -f"$field" "$work/geany.keys")
+        k=$(cut -d' ' -f"$field" "$work/kate.keys")
+        awk -v name="$title" -v e="$e" -v g="$g" -v k="$k" 'BEGIN {
+            rg = (g > 0 && e > 0) ? sprintf("%.2f", e / g) : "-"
+            rk = (k > 0 && e > 0) ? sprintf("%.2f", e / k) : "-"
+            # As fast as the faster peer, or within a 16 ms frame of it.
+            best = (g > 0 && (k <= 0 || g < k)) ? g : k
+            ok = (e > 0 && (best <= 0 || e <= best + 16))
+            printf "%-36s %10s %10s %10s %9s %9s  goal <= the faster peer + 16 ms  %s\n", name, e, g, k, rg, rk, ok ? "holds" : "MISSED"
+        }'
+    done
+fi
