@@ -131,6 +131,7 @@ void long_line_layout::set_font(const QFont& font) {
     advances_.clear();
     shaped_words_.clear();
     kerning_.assign(size_t(256 * 256), std::numeric_limits<float>::quiet_NaN());
+    other_kerning_.clear();
     forget();
 }
 
@@ -145,12 +146,21 @@ void long_line_layout::set_plain_bytes() {
     for (int c = 0; c < 256; ++c) plain_[c] = !is_control(uchar(c)) && (c < 0x80 || !utf8_);
 }
 
-qreal long_line_layout::measure_kerning(unsigned char a, unsigned char b) const {
-    const QFontMetricsF metrics(shaped_font_);
-    const QChar pair[2] = {QChar(char16_t(a)), QChar(char16_t(b))};
-    float& kept = kerning_[size_t(a) << 8 | b];
-    kept = float(metrics.horizontalAdvance(QString(pair, 2)) - eight_bit_[a] - eight_bit_[b]);
-    return kept;
+qreal long_line_layout::measure_kerning(char32_t a, char32_t b) const {
+    const char32_t pair[2] = {a, b};
+    const auto alone = [this](char32_t c) {
+        return !utf8_ && c < 256 ? eight_bit_[c] : advance(c);
+    };
+    const float kerned =
+        float(QFontMetricsF(shaped_font_).horizontalAdvance(QString::fromUcs4(pair, 2)) - alone(a) -
+              alone(b));
+    if (a < 256 && b < 256) {
+        kerning_[size_t(a) << 8 | b] = kerned;
+    } else {
+        if (other_kerning_.size() >= 100000) other_kerning_.clear();
+        other_kerning_.insert(quint64(a) << 32 | b, kerned);
+    }
+    return kerned;
 }
 
 qreal long_line_layout::advance(char32_t c) const {
@@ -176,7 +186,8 @@ long_line_layout::glyph long_line_layout::blob(const QString& name, qreal width,
 }
 
 long_line_layout::glyph long_line_layout::glyph_at(qsizetype position) const {
-    const qsizetype available = std::min<qsizetype>(4, length() - position);
+    // The character and the one after it, for the kerning between them.
+    const qsizetype available = std::min<qsizetype>(8, length() - position);
     if (available <= 0) return {};
     return glyph_in(read(position, available), available);
 }
@@ -196,7 +207,7 @@ long_line_layout::glyph long_line_layout::glyph_in(const char* data, qsizetype a
     if (!utf8_ || c < 0x80) {
         g.code = c;
         g.width = eight_bit_[c];
-        if (available > 1 && plain_[p[1]]) g.width += kerning(c, p[1]);
+        if (const char32_t next = kerned_at(p + 1, available - 1)) g.width += kerning(c, next);
         return g;
     }
     const int step = page_format::utf8_step_length(data, std::min<qsizetype>(available, 4), 0);
@@ -211,7 +222,24 @@ long_line_layout::glyph long_line_layout::glyph_in(const char* data, qsizetype a
     }
     g.width = advance(g.code);
     g.shaped = needs_shaping(g.code);
+    if (!g.shaped) {
+        if (const char32_t next = kerned_at(p + step, available - step)) {
+            g.width += kerning(g.code, next);
+        }
+    }
     return g;
+}
+
+char32_t long_line_layout::kerned_at(const unsigned char* p, qsizetype available) const {
+    if (available <= 0) return 0;
+    const unsigned char c = p[0];
+    if (!utf8_ || c < 0x80) return plain_[c] ? c : 0;
+    const auto* data = reinterpret_cast<const char*>(p);
+    const int step = page_format::utf8_step_length(data, std::min<qsizetype>(available, 4), 0);
+    if (step <= 1 || step > available) return 0;
+    const char32_t code = decode_utf8(p, step);
+    if (code < 0xa0 || code == 0x2028 || code == 0x2029 || needs_shaping(code)) return 0;
+    return code;
 }
 
 qsizetype long_line_layout::length() const {
@@ -242,15 +270,17 @@ const char* long_line_layout::read(qsizetype position, qsizetype count) const {
 
 qreal long_line_layout::width_between(qsizetype from, qsizetype to) const {
     if (to <= from) return 0;
-    const qsizetype margin = std::min<qsizetype>(3, length() - to);
+    // The character after to as well, for its kerning with the last one.
+    const qsizetype margin = std::min<qsizetype>(4, length() - to);
     const auto* p = reinterpret_cast<const unsigned char*>(read(from, to - from + margin));
     // Four sums, so that the additions need not wait for each other.
     qreal sums[4] = {0, 0, 0, 0};
     const qsizetype count = to - from;
     const qsizetype available = count + margin;
     // A plain character's kerning with the one after it.
-    const auto kerned = [&](qsizetype k) {
-        return k + 1 < available && plain_[p[k + 1]] ? kerning(p[k], p[k + 1]) : 0;
+    const auto kerned = [&](qsizetype k) -> qreal {
+        const char32_t next = kerned_at(p + k + 1, available - k - 1);
+        return next ? kerning(p[k], next) : 0;
     };
     for (qsizetype i = 0; i < count;) {
         while (i + 4 <= count && plain_[p[i]] && plain_[p[i + 1]] && plain_[p[i + 2]] &&

@@ -6,9 +6,9 @@
 // bytes of one chunk, and a change costs the chunks it touches. Widths come from a table of
 // advances (every byte value of an 8-bit page; the characters met so far in a UTF-8 page),
 // measured in a font without shaping or kerning, and a table of what the widget's kerning adds
-// between two such characters (pairs of bytes of an 8-bit page, of ASCII characters in a UTF-8
-// page, measured when first met), so a run of characters is as wide as the sum of its
-// characters and their pairs. A tab is as wide as tab_width blanks wherever it stands.
+// between two such characters (measured when a pair is first met), so a run of characters is as
+// wide as the sum of its characters and their pairs. A tab is as wide as tab_width blanks wherever
+// it stands.
 //
 // Right-to-left scripts, marks and the scripts whose letters join or reorder cannot be laid out
 // a character at a time: a run of one colour that holds such a character (cut at blobs and
@@ -156,13 +156,19 @@ class long_line_layout {
     // The sum of the widths of the words of bytes.
     qreal word_widths(const char* bytes, qsizetype length) const;
     qreal advance(char32_t c) const;
-    // What the widget's kerning adds to a's width before b (both plain), measured when first
-    // asked for.
-    qreal kerning(unsigned char a, unsigned char b) const {
-        const float kept = kerning_[size_t(a) << 8 | b];
-        return std::isnan(kept) ? measure_kerning(a, b) : kept;
+    // What the widget's kerning adds to a's width before b, measured when first asked for.
+    qreal kerning(char32_t a, char32_t b) const {
+        if (a < 256 && b < 256) {
+            const float kept = kerning_[size_t(a) << 8 | b];
+            return std::isnan(kept) ? measure_kerning(a, b) : kept;
+        }
+        const auto kept = other_kerning_.constFind(quint64(a) << 32 | b);
+        return kept != other_kerning_.constEnd() ? *kept : measure_kerning(a, b);
     }
-    qreal measure_kerning(unsigned char a, unsigned char b) const;
+    qreal measure_kerning(char32_t a, char32_t b) const;
+    // The character at p that kerns with the one before it (one of the text, not shaped, and
+    // all there within available bytes), or 0.
+    char32_t kerned_at(const unsigned char* p, qsizetype available) const;
     static glyph blob(const QString& name, qreal width, int length);
     static QString hex_name(unsigned char byte);  // "xFF": a byte that starts no UTF-8 character
     // A blank's room and a pixel for each rounded edge, as the widget gives a blob.
@@ -184,7 +190,8 @@ class long_line_layout {
     qreal hex_widths_[128] = {};
     qreal separator_widths_[2] = {};  // LS and PS
     mutable QHash<char32_t, qreal> advances_;
-    mutable std::vector<float> kerning_ = std::vector<float>(256 * 256, 0);
+    mutable std::vector<float> kerning_ = std::vector<float>(256 * 256, 0);  // pairs below 256
+    mutable QHash<quint64, float> other_kerning_;
     mutable std::vector<line_index> indexed_;  // those seen of the long lines, the oldest first
     struct piece_runs {
         qsizetype end;

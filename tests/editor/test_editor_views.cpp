@@ -28,6 +28,11 @@ const shaped_text shaped_texts[] = {
      "<p>The quick brown fox jumps over the lazy dog. Twenty years of WAVE data, Yoyo and "
      "Tokyo.</p>"},
     {"kerned pairs around tags and quotes", "<td><a href=\"index.html\">Vacancy Today: AVA</a>"},
+    {"kerned accented letters",
+     "<p>T\xc3\xa9l\xc3\xa9 \xc3\x80 Vall\xc3\xa9e, \xc3\x89t\xc3\xa9 Y\xc3\xb4</p>"},
+    {"kerned cyrillic",
+     "<p>\xd0\x93\xd0\x90\xd0\x97 \xd0\xa2\xd0\xb5\xd0\xba\xd1\x81\xd1\x82 "
+     "\xd0\x93\xd0\xbe\xd0\xb4</p>"},
     {"arabic in latin text", "<p>ab " + arabic + " " + arabic_word + " cd</p>x"},
     {"hebrew in latin text", "<p>a " + hebrew + " b</p>"},
     {"arabic digits", "<p>a \xd9\xa1\xd9\xa2\xd9\xa3 b</p>"},
