@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/eight_bit_characters.h"
 #include "text/page_format.h"
 
 namespace {
@@ -208,6 +209,10 @@ long_line_layout::glyph long_line_layout::glyph_in(const char* data, qsizetype a
         g.code = c;
         g.width = eight_bit_[c];
         if (const char32_t next = kerned_at(p + 1, available - 1)) g.width += kerning(c, next);
+        if (const char16_t instead = eight_bit_characters::drawn_instead(c); instead && !utf8_) {
+            g.code = instead;
+            g.over_box = true;
+        }
         return g;
     }
     const int step = page_format::utf8_step_length(data, std::min<qsizetype>(available, 4), 0);

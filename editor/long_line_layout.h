@@ -50,6 +50,9 @@ class long_line_layout {
         char32_t code = 0;    // the character, for a character
         bool shaped = false;  // a character laid out with the run it stands in
         QString shown;        // the blob's name, for a blob
+        // A byte 80..9F of an 8-bit page: code is its Windows-1252 character, drawn over the
+        // box the widget's view has for the byte (eight_bit_characters).
+        bool over_box = false;
     };
     // The glyph that starts at position (which is a character start), or at p, where
     // available bytes can be read.

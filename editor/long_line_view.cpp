@@ -10,6 +10,8 @@
 #include <QWheelEvent>
 #include <limits>
 
+#include "editor/eight_bit_characters.h"
+
 namespace {
 
 // The widget's view leaves a pixel between its edge and the text.
@@ -365,7 +367,12 @@ void long_line_view::paint_line(QPainter& painter, qsizetype line, qreal y, cons
             if (selected) {
                 painter.fillRect(QRectF(x + shift, y, g.width, height), selection_back);
             }
-            if (g.kind == long_line_layout::glyph::character) {
+            if (g.over_box) {
+                flush();
+                eight_bit_characters::draw(painter, layout_.font(),
+                                           QRectF(x + shift + 1, y, g.width - 1, height), baseline,
+                                           char16_t(g.code), colour, std::nullopt);
+            } else if (g.kind == long_line_layout::glyph::character) {
                 if (run.isEmpty() || colour != run_colour) {
                     flush();
                     run_x = x;

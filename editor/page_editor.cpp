@@ -82,9 +82,8 @@ bool is_removed_command(QsciCommand::Command command) {
 
 page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     setObjectName(QStringLiteral("Text1"));
-    // A new page is 8-bit (set_page_format switches). The widget reads single-byte text with
-    // QString::fromLatin1 alone, its representations included, so bytes 80..9F cannot be shown
-    // as the Windows-1252 characters they usually stand for without changing them.
+    // A new page is 8-bit (set_page_format switches). The widget reads single-byte text as
+    // Latin-1; bytes 80..9F are drawn over it as Windows-1252 (eight_bit_characters).
     setUtf8(false);
     SendScintilla(sci::SCI_SETCODEPAGE, 0L);
     setEolMode(QsciScintilla::EolWindows);

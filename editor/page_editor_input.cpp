@@ -14,10 +14,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QVariant>
 #include <algorithm>
 #include <utility>
 
+#include "editor/eight_bit_characters.h"
 #include "editor/long_line_view.h"
 #include "editor/page_editor.h"
 #include "editor/page_editor_parts.h"
@@ -214,6 +216,10 @@ bool page_editor::viewportEvent(QEvent* event) {
         colouring_->before_paint();
         const bool handled = QsciScintilla::viewportEvent(event);
         colouring_->after_paint();
+        if (encoding_ == page_format::encoding::eight_bit) {
+            eight_bit_characters::draw_over(this, view_.font.value_or(default_font()),
+                                            static_cast<QPaintEvent*>(event)->rect());
+        }
         return handled;
     }
     if (!is_input_event(event->type())) return QsciScintilla::viewportEvent(event);

@@ -21,6 +21,7 @@
 #include "editor/page_editor.h"
 #include "files/page_files.h"
 #include "kit/commands.h"
+#include "kit/delayed_progress.h"
 #include "kit/message_box.h"
 #include "main_window/page_management.h"
 #include "text/project.h"
@@ -225,24 +226,16 @@ void check_site_window::check() {
     worker_->start();
 
     // A check that takes longer than about a second shows how far it is and can be cancelled.
-    progress_window_ = new QProgressDialog(QStringLiteral("Checking the site..."),
-                                           QStringLiteral("Cancel"), 0, 0, parentWidget());
-    progress_window_->setObjectName(QStringLiteral("check_site_progress"));
-    progress_window_->setWindowModality(Qt::WindowModal);
-    progress_window_->setMinimumDuration(1000);
-    progress_window_->setAutoClose(false);
-    progress_window_->setAutoReset(false);
-    progress_window_->setValue(0);
-    connect(progress_window_, &QProgressDialog::canceled, this, [this] {
-        if (progress_) progress_->cancel = true;
-    });
-    auto* ticks = new QTimer(progress_window_);
-    connect(ticks, &QTimer::timeout, progress_window_, [this] {
-        if (!progress_window_) return;
-        progress_window_->setLabelText(
-            QStringLiteral("Checking the site... %1 pages read").arg(progress_->pages_done.load()));
-    });
-    ticks->start(100);
+    progress_window_ = delayed_progress::start(
+        parentWidget(), QStringLiteral("Checking the site..."),
+        QStringLiteral("check_site_progress"), 0,
+        [this] {
+            if (progress_) progress_->cancel = true;
+        },
+        [this](QProgressDialog* window) {
+            window->setLabelText(QStringLiteral("Checking the site... %1 pages read")
+                                     .arg(progress_->pages_done.load()));
+        });
 }
 
 void check_site_window::show_report(const report& done) {

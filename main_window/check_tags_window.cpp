@@ -11,6 +11,7 @@
 
 #include "editor/page_editor.h"
 #include "html/tag_check.h"
+#include "kit/delayed_progress.h"
 #include "text/text_codec.h"
 
 using namespace tag_structure;
@@ -116,23 +117,16 @@ void check_tags_window::check(const text_rope& text, page_format::encoding encod
     worker_->start();
 
     // A check that takes longer than about a second shows how far it is and can be cancelled.
-    progress_window_ = new QProgressDialog(QStringLiteral("Checking the tags..."),
-                                           QStringLiteral("Cancel"), 0, 1000, parentWidget());
-    progress_window_->setObjectName(QStringLiteral("check_tags_progress"));
-    progress_window_->setWindowModality(Qt::WindowModal);
-    progress_window_->setMinimumDuration(1000);
-    progress_window_->setAutoClose(false);
-    progress_window_->setAutoReset(false);
-    progress_window_->setValue(0);
-    connect(progress_window_, &QProgressDialog::canceled, this, [this] {
-        if (progress_) progress_->cancel = true;
-    });
-    auto* ticks = new QTimer(progress_window_);
-    connect(ticks, &QTimer::timeout, progress_window_, [this] {
-        if (!progress_window_ || checked_size_ == 0) return;
-        progress_window_->setValue(int(progress_->done.load() * 1000 / checked_size_));
-    });
-    ticks->start(100);
+    progress_window_ = delayed_progress::start(
+        parentWidget(), QStringLiteral("Checking the tags..."),
+        QStringLiteral("check_tags_progress"), 1000,
+        [this] {
+            if (progress_) progress_->cancel = true;
+        },
+        [this](QProgressDialog* window) {
+            if (checked_size_ > 0)
+                window->setValue(int(progress_->done.load() * 1000 / checked_size_));
+        });
 }
 
 void check_tags_window::show_result(const result& found) {

@@ -18,6 +18,14 @@ char windows_1252_byte(char16_t unit) {
     return 0;
 }
 
+}  // namespace
+
+char16_t eight_bit_character(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F ? windows_1252_high[byte - 0x80] : char16_t(byte);
+}
+
+namespace {
+
 QString from_eight_bit(const QByteArray& text) {
     QString shown = QString::fromLatin1(text);
     char16_t* units = reinterpret_cast<char16_t*>(shown.data());

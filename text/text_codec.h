@@ -20,6 +20,10 @@ QString to_qstring(const QByteArray& text, page_format::encoding encoding);
 // typed euro sign finds byte 80); everything else as from_qstring gives it.
 QByteArray search_bytes(const QString& text, page_format::encoding encoding);
 
+// The character byte stands for in an 8-bit page, as shown and as copied: Latin-1, with
+// bytes 80..9F read as Windows-1252 (the five it leaves undefined stay themselves).
+char16_t eight_bit_character(unsigned char byte);
+
 // " 12" for 12, "-3" for -3: how numbers are written into captions and messages.
 QString number_with_blank(long long number);
 

@@ -786,17 +786,34 @@ void test_real_input::clicks_land_on_the_same_bytes_in_both_views() {
 // The same run on the widget's view and on the long-line view (its threshold lowered so that
 // the page's lines are long ones; a page cut down to short lines goes back to the widget's view
 // and comes back with the next long line).
+// Each also on a page that begins with a doctype and holds a script, a style, a comment and an
+// entity, the caret at its very start (a "&" typed there once aborted the widget's view).
 void test_real_input::random_input_data() {
     QTest::addColumn<bool>("long_lines");
-    QTest::newRow("widget view") << false;
-    QTest::newRow("long-line view") << true;
+    QTest::addColumn<QByteArray>("page");
+    const QByteArray plain =
+        "<HTML>\r\n<BODY>\r\n<P>Some \xe9 text,\nline two\rline three</P>\r\n"
+        "</BODY>\r\n</HTML>\r\n";
+    const QByteArray doctype =
+        "<!DOCTYPE html>\r\n<html><head><script>var a = 'x'; // note\r\n</script>"
+        "<style>p { color: red }</style></head>\r\n<body>&amp; <!-- c --> <b>x</b></body>"
+        "</html>\r\n";
+    QTest::newRow("widget view") << false << plain;
+    QTest::newRow("long-line view") << true << plain;
+    QTest::newRow("widget view, a page that begins with a doctype") << false << doctype;
+    QTest::newRow("long-line view, a page that begins with a doctype") << true << doctype;
 }
 
 void test_real_input::random_input() {
     QFETCH(bool, long_lines);
+    QFETCH(QByteArray, page);
     if (long_lines) page_editor::set_long_line_threshold(12);
     const quint32 seed = test_support::random_seed("ELVARIN_INPUT_SEED");
-    const int rounds = std::max(1, test_support::environment_count("ELVARIN_INPUT_ROUNDS", 3));
+    // The doctype page's run is one round: it is there for the keys typed at its start.
+    const int rounds =
+        page.startsWith("<!DOCTYPE")
+            ? 1
+            : std::max(1, test_support::environment_count("ELVARIN_INPUT_ROUNDS", 3));
     QRandomGenerator random(seed);
 
     // Every key of the main block and the keypad, and the editing and caret keys.
@@ -839,9 +856,7 @@ void test_real_input::random_input() {
     pages().resize(2);
     pages().page(2).page_name = QStringLiteral("second");
     pages().page(2).page_text = text_rope(QByteArray("<P>the second page\r\n</P>"));
-    editor->set_text_bytes(
-        "<HTML>\r\n<BODY>\r\n<P>Some \xe9 text,\nline two\rline three</P>\r\n"
-        "</BODY>\r\n</HTML>\r\n");
+    editor->set_text_bytes(page);
     QCOMPARE(editor->long_lines_shown(), long_lines);
     // Counts the key releases that reach the editor: each stores the page in its slot.
     int releases = 0;
