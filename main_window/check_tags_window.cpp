@@ -1,6 +1,8 @@
 #include "main_window/check_tags_window.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QThread>
@@ -12,6 +14,7 @@
 #include "editor/page_editor.h"
 #include "html/tag_check.h"
 #include "kit/delayed_progress.h"
+#include "kit/dialog_support.h"
 #include "text/text_codec.h"
 
 using namespace tag_structure;
@@ -155,6 +158,15 @@ void check_tags_window::show_result(const result& found) {
     raise();
     activateWindow();
     list_->setFocus();
+}
+
+// Closed (Escape, the close box): the keys go back to the editor, whether or not the window
+// system gives its window the focus again.
+void check_tags_window::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous() || QApplication::activeModalWidget()) return;
+    take_back_activation(editor_->window());
+    editor_->setFocus();
 }
 
 void check_tags_window::go_to(QTreeWidgetItem* row) {
