@@ -3,7 +3,9 @@
 // the small pages of the table are shown by it). Each row must give the same text, caret and
 // selection on both.
 
+#include <QAbstractScrollArea>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include "editor/long_line_view.h"
@@ -185,6 +187,7 @@ class test_editor_views : public QObject {
     void text_is_drawn_as_the_widget_draws_it();
     void a_right_to_left_run_keeps_its_room();
     void a_page_changes_view_when_a_line_crosses_the_threshold();
+    void only_the_long_line_view_shows_scroll_bars();
     void the_hidden_widget_does_not_wrap_long_lines();
     void a_key_in_a_long_line_measures_a_few_chunks_data();
     void a_key_in_a_long_line_measures_a_few_chunks();
@@ -472,6 +475,28 @@ void test_editor_views::a_page_changes_view_when_a_line_crosses_the_threshold() 
     QVERIFY(editor->long_lines_shown());
     editor->set_text_bytes("<p>short</p>");
     QVERIFY(!editor->long_lines_shown());
+}
+
+// While the long-line view shows a page, the scroll bars seen are its own: the widget's, which
+// stay at the start of the page, were laid out over them once the long line was painted.
+void test_editor_views::only_the_long_line_view_shows_scroll_bars() {
+    QByteArray page = "<p>" + QByteArray(2000, 'x') + "</p>\r\n";
+    for (int line = 2; line <= 300; ++line) page += "line " + QByteArray::number(line) + "\r\n";
+    const auto editor = editor_showing(page, false, true, QSize(600, 300));
+    QVERIFY(editor);
+    QCOMPARE(editor->long_lines_shown(), true);
+    auto* view = qobject_cast<QAbstractScrollArea*>(editor->shown_surface()->parentWidget());
+    QVERIFY(view);
+    // The long line painted, the sideways scroll bar comes (after the paint).
+    QTRY_VERIFY(view->horizontalScrollBar()->isVisible());
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    QVERIFY(!editor->verticalScrollBar()->isVisible());
+    QVERIFY(!editor->horizontalScrollBar()->isVisible());
+    // Back in the widget's view, the widget's own scroll bars come back.
+    page_editor::set_long_line_threshold(100);
+    editor->set_text_bytes(page.mid(page.indexOf("\r\n") + 2));
+    QCOMPARE(editor->long_lines_shown(), false);
+    QTRY_VERIFY(editor->verticalScrollBar()->isVisible());
 }
 
 // Wrapping lays out every line: while the long-line view shows a page, the widget under it
