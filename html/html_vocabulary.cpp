@@ -18,6 +18,7 @@ constexpr std::string_view element_attributes[] = {
     "audio: src crossorigin preload autoplay loop muted controls",
     "base: href target",
     "basefont: | color face size",
+    "bgsound: | src loop balance volume",
     "blockquote: cite",
     "body: | alink background bgcolor bottommargin leftmargin link marginheight marginwidth "
     "rightmargin text topmargin vlink",
@@ -61,6 +62,7 @@ constexpr std::string_view element_attributes[] = {
     "src step type value width | align ismap usemap",
     "ins: cite datetime",
     "isindex: | prompt action",
+    "keygen: | autofocus challenge disabled form keytype name",
     "label: for",
     "legend: | align",
     "li: value | type",
@@ -70,8 +72,11 @@ constexpr std::string_view element_attributes[] = {
     "marquee: | behavior bgcolor direction height hspace loop scrollamount scrolldelay truespeed "
     "vspace width",
     "menu: | compact",
+    "menuitem: | type label icon disabled checked radiogroup default command",
     "meta: name http-equiv content charset media | scheme",
     "meter: value min max low high optimum",
+    "multicol: | cols gutter width",
+    "nextid: | n",
     "object: data type name form width height | align archive border classid code codebase "
     "codetype declare hspace standby typemustmatch usemap vspace",
     "ol: reversed start type | compact",
@@ -112,6 +117,9 @@ constexpr std::string_view global_attribute_names =
     "accesskey autocapitalize autocorrect autofocus class contenteditable dir draggable "
     "enterkeyhint hidden id inert inputmode is itemid itemprop itemref itemscope itemtype lang "
     "nonce popover role slot spellcheck style tabindex title translate writingsuggestions";
+
+// What XHTML writes on its elements, which HTML takes too (offered by no completion).
+constexpr std::string_view xml_attribute_names[] = {"xmlns", "xml:lang", "xml:space"};
 
 // "attribute: values" for every element that has the attribute, "attribute@element: values"
 // where one element's differ.
@@ -273,6 +281,9 @@ const std::vector<word>& attributes_of(std::string_view element) {
 bool takes_attribute(std::string_view element, std::string_view attribute) {
     if (attribute.starts_with("on") && attribute.size() > 2) return true;
     if (attribute.starts_with("data-") || attribute.starts_with("aria-")) return true;
+    if (std::find(std::begin(xml_attribute_names), std::end(xml_attribute_names), attribute) !=
+        std::end(xml_attribute_names))
+        return true;
     const auto named = [attribute](const word& w) { return w.name == attribute; };
     const std::vector<word>& globals = global_attributes();
     if (std::any_of(globals.begin(), globals.end(), named)) return true;

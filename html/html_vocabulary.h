@@ -28,7 +28,7 @@ const std::vector<word>& global_attributes();
 // The attributes of the element (lower case) besides the global ones.
 const std::vector<word>& attributes_of(std::string_view element);
 // Whether the element takes the attribute: its own, a global one, an event handler (on...),
-// data-* or aria-*, or role.
+// data-* or aria-*, role, or XHTML's xmlns, xml:lang and xml:space.
 bool takes_attribute(std::string_view element, std::string_view attribute);
 // Whether the attribute is obsolete on the element (ALIGN, BGCOLOR ...).
 bool is_obsolete_attribute(std::string_view element, std::string_view attribute);
