@@ -49,7 +49,7 @@ class notes_sink : public html::html_sink {
                 notes_.push_back({note_kind::unknown_element, at, element, {}});
             return;  // a custom element takes any attribute
         }
-        const bool obsolete = html::has_flag(e.element, html::obsolete);
+        const bool obsolete = html_vocabulary::is_obsolete_element(e.name);
         if (obsolete && html5_) notes_.push_back({note_kind::obsolete_element, at, element, {}});
         bool alt = false;
         for (std::size_t i = 0; i < e.attribute_count; ++i) {

@@ -10,6 +10,10 @@ namespace html_vocabulary {
 
 namespace {
 
+// Elements of HTML 3 that the editor's commands still write (Author, Argument, Abbreviation,
+// List Header): known, obsolete, and offered by no completion.
+constexpr std::string_view old_elements[] = {"abbrev", "arg", "au", "lh"};
+
 // Each element's own attributes; after "|" those that are obsolete on it.
 constexpr std::string_view element_attributes[] = {
     "a: href target download ping rel hreflang type referrerpolicy | charset coords name rev shape",
@@ -94,8 +98,8 @@ constexpr std::string_view element_attributes[] = {
     "slot: name",
     "source: type media src srcset sizes width height",
     "style: media blocking | type",
-    "table: | align bgcolor border bordercolor cellpadding cellspacing frame height rules summary "
-    "width",
+    "table: | align bgcolor border bordercolor cellpadding cellspacing cols frame height rules "
+    "summary width",
     "tbody: | align char charoff height valign",
     "td: colspan rowspan headers | abbr align axis bgcolor char charoff height nowrap scope valign "
     "width",
@@ -258,7 +262,19 @@ const std::vector<word>& elements() {
 bool is_element(std::string_view name) {
     const std::vector<word>& all = the_tables().elements;
     return std::binary_search(all.begin(), all.end(), word{name},
-                              [](const word& a, const word& b) { return a.name < b.name; });
+                              [](const word& a, const word& b) { return a.name < b.name; }) ||
+           std::find(std::begin(old_elements), std::end(old_elements), name) !=
+               std::end(old_elements);
+}
+
+bool is_obsolete_element(std::string_view name) {
+    const std::vector<word>& all = the_tables().elements;
+    const auto found =
+        std::lower_bound(all.begin(), all.end(), word{name},
+                         [](const word& a, const word& b) { return a.name < b.name; });
+    if (found != all.end() && found->name == name) return found->obsolete;
+    return std::find(std::begin(old_elements), std::end(old_elements), name) !=
+           std::end(old_elements);
 }
 
 bool is_custom_element(std::string_view name) {

@@ -18,8 +18,11 @@ struct word {
 
 // The elements of HTML, in alphabetical order (SVG's and MathML's inner elements left out).
 const std::vector<word>& elements();
-// Whether name (lower case) is an element of HTML, obsolete ones included.
+// Whether name (lower case) is an element of HTML, obsolete ones included (and the few of
+// HTML 3 that the editor still writes, which elements() leaves out).
 bool is_element(std::string_view name);
+// Whether name (lower case) is an obsolete element (center, font, frame, au ...).
+bool is_obsolete_element(std::string_view name);
 // A custom element's name: a letter first, a hyphen somewhere, no upper case.
 bool is_custom_element(std::string_view name);
 

@@ -77,6 +77,9 @@ void test_conformance_notes::notes_data() {
     QTest::newRow("legacy-compat doctype is HTML5's")
         << QByteArray("<!DOCTYPE html SYSTEM \"about:legacy-compat\"><center>")
         << QStringList{"1:45 Obsolete element <CENTER>"};
+    QTest::newRow("HTML 3 words under the HTML5 doctype")
+        << html5 + "<au>x</au><table cols=2>"
+        << QStringList{"2:1 Obsolete element <AU>", "2:18 Obsolete attribute COLS on <TABLE>"};
     QTest::newRow("unknown attribute on an obsolete element, HTML 4")
         << html4 + "<font colour=red>" << QStringList{"2:7 Unknown attribute COLOUR on <FONT>"};
     QTest::newRow("UTF-8 names and a long one cut")
