@@ -311,6 +311,7 @@ qreal long_line_layout::width_between(qsizetype from, qsizetype to) const {
 }
 
 void long_line_layout::build_chunks(qsizetype from, qsizetype to, std::vector<chunk>& out) const {
+    if (to > from) measured_bytes_ += to - from;
     while (from < to) {
         qsizetype end = std::min(from + chunk_bytes, to);
         if (utf8_ && end < to) {

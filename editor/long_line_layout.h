@@ -123,10 +123,15 @@ class long_line_layout {
         shaped_.clear();
     }
 
+    // The bytes whose chunk widths have been measured so far, again or for the first time: an
+    // edit of a long line measures only the chunks around it.
+    qsizetype measured_bytes() const { return measured_bytes_; }
+
   private:
     // Lines longer than this keep chunk widths.
     static constexpr qsizetype indexed_line_bytes = 4096;
     static constexpr qsizetype chunk_bytes = 1024;
+    mutable qsizetype measured_bytes_ = 0;
     // More long lines than a screen shows but at the smallest zooms: with fewer, each repaint of
     // a page of many long lines would measure every one of them again. The widths take 1/64 of the
     // bytes of the lines they are kept for.

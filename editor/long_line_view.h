@@ -33,6 +33,8 @@ class long_line_view : public QAbstractScrollArea, public editor_view {
   public:
     // Shown over editor (the widget whose document it lays out), asking host.
     long_line_view(QsciScintillaBase* editor, long_line_host& host);
+    // Its layout, for what it measured (tests).
+    const long_line_layout& layout() const { return layout_; }
 
     // The page's display: its font and encoding, and whether HTML colours are shown.
     void set_display(const QFont& font, bool utf8, bool coloured);

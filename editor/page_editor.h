@@ -223,6 +223,7 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     // Shows the page by the view its longest line calls for.
     void choose_view();
     void show_view(bool long_lines);
+    void show_widget_scroll_bars(bool shown);
     // Gives the long-line view the page's display: the editor's font at the zoom, the
     // encoding, and the HTML colours unless locked.
     void give_long_view_display();

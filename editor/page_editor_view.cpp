@@ -87,8 +87,7 @@ void page_editor::apply_view_settings(const view_settings& settings) {
     // The hidden widget never wraps a page the long-line view shows: wrapping lays out every
     // line, a long one for seconds.
     set_wrapped(settings.word_wrap && !long_lines_shown());
-    // Wrapped lines never run past the right edge: nothing to scroll sideways to.
-    SendScintilla(sci::SCI_SETHSCROLLBAR, settings.word_wrap ? 0L : 1L);
+    show_widget_scroll_bars(!long_lines_shown());
     view_.zoom =
         std::clamp(settings.zoom, view_settings::smallest_zoom, view_settings::largest_zoom);
     if (SendScintilla(sci::SCI_GETZOOM) != view_.zoom) {
@@ -185,6 +184,15 @@ void page_editor::choose_view() {
     show_view(has_line_longer_than(limit, 0, text_length()));
 }
 
+void page_editor::show_widget_scroll_bars(bool shown) {
+    // While the long-line view shows the page, the widget's scroll bars are off: shown, the
+    // widget's layout would raise them over the long-line view's own, standing where the hidden
+    // widget is scrolled to. Wrapped lines never run past the right edge: nothing to scroll
+    // sideways to.
+    SendScintilla(sci::SCI_SETVSCROLLBAR, shown ? 1L : 0L);
+    SendScintilla(sci::SCI_SETHSCROLLBAR, shown && !view_.word_wrap ? 1L : 0L);
+}
+
 void page_editor::show_view(bool long_lines) {
     if (long_lines == long_lines_shown()) return;
     const qsizetype anchor = shown_view_->anchor();
@@ -195,6 +203,7 @@ void page_editor::show_view(bool long_lines) {
         long_view_->setGeometry(rect());
         shown_view_ = long_view_;
         set_wrapped(false);
+        show_widget_scroll_bars(false);
         // The widget's view is hidden, so that it paints (and lays out) nothing.
         viewport()->hide();
         long_view_->show();
@@ -203,6 +212,7 @@ void page_editor::show_view(bool long_lines) {
         shown_view_ = widget_view_.get();
         long_view_->hide();
         if (view_.word_wrap) set_wrapped(true);
+        show_widget_scroll_bars(true);
         viewport()->show();
     }
     shown_view_->set_selection(anchor, caret, editor_view::scrolling::to_caret);

@@ -12,6 +12,9 @@ using stretches = std::vector<std::pair<qsizetype, qsizetype>>;
 // A stretch this far beyond the last known state, while the kept states are still being
 // found, is styled from a guess instead of by a pass up to it.
 constexpr qsizetype guessed_beyond = 256 * 1024;
+// A request for styles outside a paint is answered in full up to this many bytes (a few
+// milliseconds).
+constexpr qsizetype largest_request = 1024 * 1024;
 
 }  // namespace
 
@@ -175,8 +178,10 @@ void widget_colouring::style_needed(qsizetype end) {
         widget_->SendScintilla(sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     qsizetype to = end;
     if (on_) {
-        if (painting_) {
-            // Only what is shown: the rest is styled when it comes into view.
+        // While the widget paints, and when it asks for much more (a caret key that goes to the
+        // end of a large page asks for every byte up to the caret), only what is shown: the
+        // rest is styled when it comes into view.
+        if (painting_ || to - from > largest_request) {
             const auto shown = shown_range();
             from = std::max(from, shown.first);
             to = std::min(to, shown.second);

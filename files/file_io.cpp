@@ -512,6 +512,38 @@ QStringList decode_arguments(int argc, const char* const* argv) {
 }
 
 // --- writing ----------------------------------------------------------------------------------
+//
+// How a file is written, by what it is (file_kind) and what stands at its path, and what each
+// way keeps of the file: its inode (so its hard links and open handles still see it), owner and
+// group, mode, access control list and other extended attributes, and whether it is atomic (a
+// reader, a crash or a full disk sees the old bytes or the new ones, never a mix or nothing).
+//
+// - Rename over (replace): a user's regular file with one link, or a new file. A temporary
+//   file beside it is written, synced and renamed over it.
+//   inode: new. owner, group: given to the new file (1). mode: kept (a new file: 0666 less the
+//   umask). ACL, xattrs: copied (2). atomic: yes.
+// - In place, with a backup (write_in_place): a user's file that has other hard links, or whose
+//   owner, group or attributes a new file cannot take, or whose folder takes no new files.
+//   inode, owner, group, mode, ACL, xattrs: kept, being the same file. atomic: no (3).
+// - Rename over, as its own: the editor's own files (editors_own_file: the preview copy, the
+//   browser files). inode: new. owner, group: those of a regular file there where the editor
+//   may give them, the editor's otherwise. mode: that of a regular file there (0666 less the
+//   umask otherwise). ACL, xattrs: none copied. atomic: yes.
+// - Rename over, private: recovery files (private_file). inode: new. owner, group: the
+//   editor's. mode: 0600 whatever the umask or the file replaced. ACL, xattrs: none. atomic: yes.
+//
+// Each way writes the whole file and syncs it before the rename or the backup's removal, then
+// the directory. A user's symbolic link is followed and stays a link; the editor's own paths
+// replace whatever stands there, a planted link included. A read-only user's file, a directory
+// or anything but a regular file is refused, with the reason.
+// (1) Where the editor may not give them (fchown), the file is written in place instead, so it
+//     never changes hands.
+// (2) After the mode, which an access control list (system.posix_acl_access) refines; one that
+//     cannot be copied sends the file to the in-place way, which keeps them all.
+// (3) The old content goes to a synced backup in the state folder first (backup_directory) and
+//     is removed once the new content is on disk; a failed write puts it back. A save killed
+//     midway leaves the backup, which the next open or save of the file tells of and keeps
+//     (take_interrupted_saves).
 
 write_result write_parts_from_scratch(const QString& path, const std::vector<QByteArrayView>& parts,
                                       file_kind kind) {

@@ -162,6 +162,7 @@ class journal {
         }
     }
 
+    bool running() const { return timer_ && timer_->isActive(); }
     void look(bool flushing);
     bool flush() {
         writer_.waitForDone();
@@ -481,6 +482,10 @@ void set_problem_notice(problem_notice notice) {
 
 bool keep_unsaved_pages() {
     return the_journal().flush();
+}
+
+void keep_before_saving() {
+    if (the_journal().running()) the_journal().flush();
 }
 
 void discard() {

@@ -26,8 +26,8 @@ namespace page_files {
 using namespace main_module;
 
 namespace {
-// The preview copies this run of the editor wrote (device and inode): the only ones Exit and
-// Delete Web Page remove.
+// The preview copies this run of the editor wrote (device and inode): the only ones that Exit,
+// Delete Web Page, Open Web Page and Save As remove.
 std::vector<std::pair<quint64, quint64>> written_previews;
 
 std::optional<std::pair<quint64, quint64>> entry_at(const QString& path) {
@@ -38,13 +38,6 @@ std::optional<std::pair<quint64, quint64>> entry_at(const QString& path) {
     }
     return std::pair{quint64(info.st_dev), quint64(info.st_ino)};
 }
-// The page's recovery file holds the very text being saved until the save has finished: a
-// save killed while it writes a file in place leaves a mix there, and the next start offers
-// this text back beside the copy of the file from before that save.
-void keep_page_until_saved() {
-    recovery::keep_unsaved_pages();
-}
-
 }  // namespace
 
 bool open_into_current_page(const QString& path) {
@@ -155,7 +148,7 @@ bool save_current_page_as(const QString& path, const QString& name) {
     const text_rope text = pages().page_text_now(page);
     disk_changes::report_interrupted_saves(path);
     delete_own_preview_copy(page);
-    keep_page_until_saved();
+    recovery::keep_before_saving();
     file_io::write_result written;
     {
         busy_pointer busy;
@@ -202,7 +195,7 @@ void save_command(QWidget* owner) {
     const QString path = pages().page(page).page_file_path;
     if (!disk_changes::may_write_over_own_file(page, path)) return;
     disk_changes::report_interrupted_saves(path);
-    keep_page_until_saved();
+    recovery::keep_before_saving();
     const text_rope text = pages().page_text_now(page);
     const file_io::write_result written = write_page_file(path, text.bytes());
     if (!written) {

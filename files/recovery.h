@@ -66,6 +66,12 @@ void set_file_writer(file_writer writer);
 // (a page saved since then loses its file). False when a page could not be kept anywhere.
 bool keep_unsaved_pages();
 
+// Before a page is saved: while the journal keeps the pages all the time, every unsaved page
+// is kept now, so that the recovery file of the page being saved holds the text being saved
+// until the save has finished (a save killed while it writes a file in place leaves a mix
+// there, and the next start offers this text back).
+void keep_before_saving();
+
 // Removes every recovery file this session holds and lets go of its lock (the user has agreed
 // to lose what is unsaved).
 void discard();

@@ -57,8 +57,8 @@ class check_sink : public html::html_sink {
     void element_end(const html::element_end_event& e) override {
         last_text_moved_ = false;
         at_cause(qsizetype(e.cause.start));
-        now_.ends.push_back({e.id, e.element, e.space, std::string(e.name),
-                             qsizetype(e.start.start), e.how, e.origin});
+        now_.ends.push_back(
+            {e.id, e.element, e.space, std::string(e.name), qsizetype(e.start), e.how, e.origin});
     }
 
     void text(html::place, std::string_view, html::byte_range range, bool moved) override {
@@ -83,8 +83,8 @@ class check_sink : public html::html_sink {
             return;
         }
         at_cause(qsizetype(e.position));
-        now_.errors.push_back({e.tree_error, e.element, std::string(e.element_name),
-                               qsizetype(e.element_start.start)});
+        now_.errors.push_back(
+            {e.tree_error, e.element, std::string(e.element_name), qsizetype(e.element_start)});
     }
 
     std::vector<finding> finish() {

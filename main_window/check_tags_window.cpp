@@ -1,7 +1,9 @@
 #include "main_window/check_tags_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QProgressDialog>
 #include <QThread>
@@ -14,6 +16,7 @@
 #include "html/conformance_notes.h"
 #include "html/tag_check.h"
 #include "kit/delayed_progress.h"
+#include "kit/dialog_support.h"
 #include "text/text_codec.h"
 
 using namespace tag_structure;
@@ -223,6 +226,15 @@ void check_tags_window::show_notes(bool shown) {
         if (!list_->topLevelItem(i)->isHidden()) kept = list_->topLevelItem(i);
     }
     if (kept) list_->setCurrentItem(kept);
+}
+
+// Closed (Escape, the close box): the keys go back to the editor, whether or not the window
+// system gives its window the focus again.
+void check_tags_window::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous() || QApplication::activeModalWidget()) return;
+    take_back_activation(editor_->window());
+    editor_->setFocus();
 }
 
 void check_tags_window::go_to(QTreeWidgetItem* row) {

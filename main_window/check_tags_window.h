@@ -36,6 +36,9 @@ class check_tags_window : public QDialog {
     void check(const text_rope& text, page_format::encoding encoding);
     bool running() const { return worker_ != nullptr; }
 
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
   private:
     struct result;
     void show_result(const result& found);

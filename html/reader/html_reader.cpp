@@ -340,7 +340,7 @@ int html_reader::index_of(node_id id) const {
 }
 
 void html_reader::push(node_id id, tag t, name_space space, std::string_view name, bool integration,
-                       element_origin origin, byte_range start) {
+                       element_origin origin, std::int64_t start) {
     stack_push(open_element{id, t, space, integration, origin,
                             t == tag::unknown ? unknown_name_index(name) : 0, start});
 }
@@ -515,7 +515,7 @@ place html_reader::appropriate_place(const open_element* target) const {
 node_id html_reader::insert_element(const html_token& t, name_space space, element_origin origin) {
     element_start_event e;
     e.id = next_id_++;
-    e.element = tag_for(t.name);
+    e.element = &t == token_ ? token_tag_ : tag_for(t.name);
     e.space = space;
     e.name = space == name_space::svg ? svg_element_name(t.name) : std::string_view(t.name);
     e.origin = origin;
@@ -536,7 +536,7 @@ node_id html_reader::insert_element(const html_token& t, name_space space, eleme
         integration = encoding && (equal_ignoring_case(encoding->value, "text/html") ||
                                    equal_ignoring_case(encoding->value, "application/xhtml+xml"));
     }
-    push(e.id, e.element, space, t.name, integration, origin, e.range);
+    push(e.id, e.element, space, t.name, integration, origin, e.range.start);
     return e.id;
 }
 
@@ -656,7 +656,7 @@ int html_reader::formatting_index(node_id id) const {
 }
 
 void html_reader::push_formatting(node_id id, const html_token& t) {
-    const tag element = tag_for(t.name);
+    const tag element = &t == token_ ? token_tag_ : tag_for(t.name);
     // At most three equal elements stay in the list (no more than three come back after a
     // block): the third found is the earliest.
     int same = 0, i = int(formatting_.size()) - 1;
@@ -673,7 +673,7 @@ void html_reader::push_formatting(node_id id, const html_token& t) {
     // A page has never this many formatting elements active at once; one of unclosed <b>s or
     // <font>s may, and then the oldest are let go (they stay open, but no block reopens them),
     // so that every search of the list stays short and the page is read in linear time.
-    constexpr int most_active = 100;
+    constexpr int most_active = 64;
     if (i != -2 && int(formatting_.size()) - 1 - i >= 2 * most_active)
         formatting_.erase(formatting_.begin() + (i + 1), formatting_.end() - (most_active - 1));
     formatting_entry entry;
@@ -713,7 +713,7 @@ void html_reader::reconstruct_formatting() {
         formatting_entry& f = formatting_[i];
         const node_id copy = make_copy(f, element_origin::reopened, appropriate_place());
         push(copy, f.element, name_space::html, f.start.name, false, element_origin::reopened,
-             f.start.range);
+             f.start.range.start);
         f.id = copy;
         f.stack_hint = int(open_.size()) - 1;
         f.on_stack = true;

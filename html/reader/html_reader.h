@@ -5,7 +5,11 @@
 // elements and the adoption agency, foster parenting in tables, implied and optional end tags,
 // raw text and RCDATA, foreign content, quirks modes, template), over the page's bytes. It
 // builds no tree: it tells a sink what the tree builder does, as it does it. The reader keeps
-// only its stacks; memory does not grow with the page.
+// only its stacks: its memory grows with how deeply the page nests (the elements open at
+// once), not with its length. One bound is its own: the list of active formatting elements
+// keeps at most 64 to 128 entries after its last marker (a page never has so many formatting
+// elements active at once; one of thousands of unclosed <font>s lets the oldest go, so that
+// it is read in linear time). Reading can stop and resume (read_until, a copy of the reader).
 //
 // The sink's view of the page
 // ---------------------------
@@ -90,7 +94,7 @@ struct element_end_event {
     name_space space = name_space::html;
     std::string_view name;  // lower case, as written
     element_origin origin = element_origin::written;
-    byte_range start;  // its start tag (for copies: the copied element's), as element_start said
+    std::int64_t start = 0;  // where its start tag begins (for copies: the copied element's)
     end_kind how = end_kind::end_tag;
     byte_range cause;  // the tag, text or page end that closed it
     token_kind cause_kind = token_kind::eof;
@@ -98,7 +102,9 @@ struct element_end_event {
     std::string_view cause_name;   // the causing tag's name
 };
 
-// The tree builder's parse errors (the tokenizer's come as tokenizer_error).
+// The tree builder's parse errors (the tokenizer's come as tokenizer_error, with the names
+// the HTML standard gives them; the standard names none of these). Each comes with the
+// position of the token it was found at.
 #define HTML_TREE_ERRORS(X)                                           \
     X(missing_doctype, "missing-doctype")                             \
     X(legacy_doctype, "legacy-doctype")                               \
@@ -118,8 +124,7 @@ struct element_end_event {
     X(end_of_page_in_text, "end-of-page-in-text")                     \
     X(self_closing_non_void, "self-closing-non-void")                 \
     X(foreign_content_broken, "foreign-content-broken")               \
-    X(foreign_end_tag_mismatch, "foreign-end-tag-mismatch")           \
-    X(comment_ignored, "comment-ignored")
+    X(foreign_end_tag_mismatch, "foreign-end-tag-mismatch")
 
 enum class tree_error : std::uint8_t {
 #define HTML_TREE_ERROR_ENUM(id, text) id,
@@ -139,7 +144,7 @@ struct parse_error_event {
     node_id element = 0;
     tag element_tag = tag::unknown;
     std::string_view element_name;
-    byte_range element_start{-1, -1};
+    std::int64_t element_start = -1;  // where its start tag begins
 };
 
 class html_sink {
@@ -228,7 +233,7 @@ class html_reader : private token_consumer {
         bool html_integration_point = false;
         element_origin origin = element_origin::written;
         std::uint32_t unknown_name = 0;  // tag::unknown: its name in unknown_names_
-        byte_range start;                // as element_start told it
+        std::int64_t start = 0;          // where its start tag begins, as element_start said
     };
     // A formatting element's start tag, kept to make copies of the element.
     struct kept_tag {
@@ -311,7 +316,7 @@ class html_reader : private token_consumer {
     node_id insert_implied(tag t);
     void insert_void(const html_token& t);
     void push(node_id id, tag t, name_space space, std::string_view name, bool integration,
-              element_origin origin, byte_range start);
+              element_origin origin, std::int64_t start);
     void pop(end_kind how);
     void end_element(const open_element& e, end_kind how);
     void pop_until(tag t);

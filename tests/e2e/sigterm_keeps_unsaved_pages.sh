@@ -102,12 +102,15 @@ wait_ended "Exit with nothing unsaved"
 # Under nohup the terminal's hang-up passes the editor by.
 start_editor --ignore-signal=HUP
 main_window_ready
+# The editor leaves the hang-up ignored, so the kernel drops it on delivery; that the editor
+# then still answers Ctrl+Q shows it ran on.
+sig_ignored=$(awk '/^SigIgn:/ {print $2}' "/proc/$editor/status")
+(( (16#$sig_ignored >> 0) & 1 )) || fail "an editor started under nohup does not ignore SIGHUP"
 kill -s HUP "$editor"
-sleep 1
-kill -0 "$editor" 2>/dev/null || fail "SIGHUP ended an editor started under nohup"
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 50 ctrl+q
 wait_window 'Exit Elvarin'
+kill -0 "$editor" 2>/dev/null || fail "SIGHUP ended an editor started under nohup"
 xdotool key Return
 wait_ended "Exit under nohup"
 echo "PASS: SIGHUP, SIGINT and SIGTERM kept the unsaved page, the next start gave it back, No removed it"

@@ -19,9 +19,8 @@ click_splash_away
 
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool type --delay 30 'hello'
-xdotool key --delay 50 ctrl+u ctrl+u ctrl+y
-sleep 0.3
-xdotool key --delay 50 ctrl+s
+# The server delivers the keys in order, and the editor handles each before the next.
+xdotool key --delay 50 ctrl+u ctrl+u ctrl+y ctrl+s
 # The file named on the command line is the page's own: Save writes it without a chooser.
 for _ in $(seq 50); do
     [ -s "$work/wd/new.htm" ] && break
@@ -48,11 +47,12 @@ for _ in $(seq 50); do
     xdotool search --onlyvisible --name '^Exit Elvarin$' >/dev/null 2>&1 || break
     sleep 0.1
 done
-sleep 0.3
-kill -0 "$editor" 2>/dev/null || fail "Enter on the exit question ended the editor"
+# The question asked again shows that the editor ran on after the Enter (an editor that Enter
+# had ended would ask nothing).
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --delay 50 ctrl+q
 exit_question
+kill -0 "$editor" 2>/dev/null || fail "Enter on the exit question ended the editor"
 xdotool key alt+y
 
 editor_ended || fail "the editor is still running after Exit answered Yes"

@@ -279,8 +279,9 @@ void test_kill_recovery::press(KeySym keysym, KeySym modifier) {
     XTestFakeKeyEvent(display_, code, True, 0);
     XTestFakeKeyEvent(display_, code, False, 0);
     if (shift) XTestFakeKeyEvent(display_, shift, False, 0);
+    // The server delivers the keys in order, and the editor handles a shortcut (a page switch)
+    // before the keys after it: nothing to wait for.
     XFlush(display_);
-    if (modifier != NoSymbol) QTest::qWait(100);
 }
 
 bool test_kill_recovery::saved(const page_model& page) {
@@ -474,7 +475,8 @@ void test_kill_recovery::killed_editor_offers_what_it_showed() {
     // Taken back, the pages are this editor's: SIGTERM keeps them again, each once, with their
     // own files' name bytes.
     QVERIFY2(offered, "the last kill left nothing to take back");
-    QTest::qWait(300);
+    // The answer took them back before the main window came up (main_window_ready), whose
+    // start watches the signals: SIGTERM finds them this editor's.
     ::kill(editor_, SIGTERM);
     int status = -1;
     QCOMPARE(::waitpid(editor_, &status, 0), editor_);

@@ -574,7 +574,17 @@ void test_real_input::tag_keys() {
     QCOMPARE(editor->selection_start(), page.indexOf("</b>"));
     QCOMPARE(editor->text_bytes(), page);
     QCOMPARE(editor->find_fault(), QString());
-    check->close();
+    // F7 again and Escape: the keys come back to the editor (they went nowhere).
+    editor->set_selection_start(0);
+    press_combination({XK_F7, 0});
+    finish_step();
+    QTRY_VERIFY(check->isVisible() && check->isActiveWindow());
+    press_combination({XK_Escape, 0});
+    finish_step();
+    QTRY_VERIFY(!check->isVisible());
+    QTRY_VERIFY(window_->isActiveWindow());
+    type_keys({XK_x});
+    QCOMPARE(editor->text_bytes(), "x" + page);
 }
 
 // A dialog opened from the menu bar with the keyboard (Alt, Right to its title, Enter) gives

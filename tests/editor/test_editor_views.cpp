@@ -3,9 +3,12 @@
 // the small pages of the table are shown by it). Each row must give the same text, caret and
 // selection on both.
 
+#include <QAbstractScrollArea>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 
+#include "editor/long_line_view.h"
 #include "editor/page_editor.h"
 #include "support/test_support.h"
 #include "text/project.h"
@@ -184,7 +187,10 @@ class test_editor_views : public QObject {
     void text_is_drawn_as_the_widget_draws_it();
     void a_right_to_left_run_keeps_its_room();
     void a_page_changes_view_when_a_line_crosses_the_threshold();
+    void only_the_long_line_view_shows_scroll_bars();
     void the_hidden_widget_does_not_wrap_long_lines();
+    void a_key_in_a_long_line_measures_a_few_chunks_data();
+    void a_key_in_a_long_line_measures_a_few_chunks();
 };
 
 void test_editor_views::behaviour_data() {
@@ -471,6 +477,28 @@ void test_editor_views::a_page_changes_view_when_a_line_crosses_the_threshold() 
     QVERIFY(!editor->long_lines_shown());
 }
 
+// While the long-line view shows a page, the scroll bars seen are its own: the widget's, which
+// stay at the start of the page, were laid out over them once the long line was painted.
+void test_editor_views::only_the_long_line_view_shows_scroll_bars() {
+    QByteArray page = "<p>" + QByteArray(2000, 'x') + "</p>\r\n";
+    for (int line = 2; line <= 300; ++line) page += "line " + QByteArray::number(line) + "\r\n";
+    const auto editor = editor_showing(page, false, true, QSize(600, 300));
+    QVERIFY(editor);
+    QCOMPARE(editor->long_lines_shown(), true);
+    auto* view = qobject_cast<QAbstractScrollArea*>(editor->shown_surface()->parentWidget());
+    QVERIFY(view);
+    // The long line painted, the sideways scroll bar comes (after the paint).
+    QTRY_VERIFY(view->horizontalScrollBar()->isVisible());
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    QVERIFY(!editor->verticalScrollBar()->isVisible());
+    QVERIFY(!editor->horizontalScrollBar()->isVisible());
+    // Back in the widget's view, the widget's own scroll bars come back.
+    page_editor::set_long_line_threshold(100);
+    editor->set_text_bytes(page.mid(page.indexOf("\r\n") + 2));
+    QCOMPARE(editor->long_lines_shown(), false);
+    QTRY_VERIFY(editor->verticalScrollBar()->isVisible());
+}
+
 // Wrapping lays out every line: while the long-line view shows a page, the widget under it
 // does not wrap, and wraps again once the page is back in its own view.
 void test_editor_views::the_hidden_widget_does_not_wrap_long_lines() {
@@ -488,6 +516,45 @@ void test_editor_views::the_hidden_widget_does_not_wrap_long_lines() {
     editor->set_text_bytes("<p>short</p>");
     QVERIFY(!editor->long_lines_shown());
     QCOMPARE(editor->wrapMode(), QsciScintilla::WrapWord);
+}
+
+void test_editor_views::a_key_in_a_long_line_measures_a_few_chunks_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a typed character") << 0 << QStringLiteral("x");
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << QString();
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << QString();
+}
+
+// The long-line view keeps the widths of a long line's 1 KB chunks: a key in the middle of a
+// 1 MB line measures the chunks around it again, not the line (an edit told to the layout with
+// its counts wrong would measure all of it).
+void test_editor_views::a_key_in_a_long_line_measures_a_few_chunks() {
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QByteArray line = "<p>";
+    while (line.size() < (1 << 20)) line += "<a href=\"x.htm\">word</a> and more words ";
+    auto editor = editor_showing(line + "</p>\r\n<p>after</p>", false, false, QSize(600, 300));
+    QVERIFY(editor);
+    QVERIFY(editor->long_lines_shown());
+    auto* view = editor->findChild<long_line_view*>();
+    QVERIFY(view);
+    editor->set_selection_start(line.size() / 2);
+    editor->show_caret();
+    test_support::run_queued_events();
+    (void)editor->character_rect(line.size() / 2);  // the line's chunks, measured once
+    const qsizetype before = view->layout().measured_bytes();
+    QVERIFY(before >= line.size());
+    if (key == 0) {
+        test_support::type_text(editor.get(), typed);
+    } else {
+        test_support::press_key(editor.get(), key);
+    }
+    test_support::run_queued_events();
+    (void)editor->character_rect(editor->caret());
+    editor->shown_surface()->repaint();
+    const qsizetype again = view->layout().measured_bytes() - before;
+    QVERIFY2(again > 0 && again <= 4 * 1024, qPrintable(QString::number(again)));
 }
 
 QTEST_MAIN(test_editor_views)

@@ -6,6 +6,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QTest>
@@ -212,9 +213,11 @@ void test_widget_colours::the_end_of_a_large_page_is_coloured_without_the_rest()
     while (page.size() < 4 * 1024 * 1024) page += "text text text text text text text text\r\n";
     page += "the comment ends here -->\r\n<b>end</b>\r\n";
     editor->set_text_bytes(page);
-    editor->set_selection_start(page.size());
-    editor->show_caret();
+    QElapsedTimer timer;
+    timer.start();
+    test_support::press_key(editor.get(), Qt::Key_End, Qt::ControlModifier);
     editor->viewport()->repaint();
+    QCOMPARE(editor->caret(), page.size());
     const qsizetype end_tag = page.lastIndexOf("<b>");
     QCOMPARE(shown_colour(editor.get(), end_tag), tag_colour);
     QTRY_COMPARE(shown_colour(editor.get(), end_tag - 10), comment_colour);

@@ -242,15 +242,21 @@ void test_recovery::keeps_the_unsaved_pages_and_follows_saves() {
     editor_->set_text_bytes("typed on page one");
     pages().page(2).page_text = "saved page";
     file_identity::mark_saved(2, QStringLiteral("/web/two.htm"), pages().page(2).page_text);
-    pages().page(3).page_text = "page three";
+    // A text in pieces, as edits leave it: its checksum is that of the whole.
+    pages().page(3).page_text = text_rope("page three").replaced(5, 0, "number ");
     QVERIFY(recovery::keep_unsaved_pages());
     QVERIFY(recovery::all_kept());
     QCOMPARE(page_files_in(directory_).size(), 2);
     QList<QByteArray> texts;
-    for (const QString& name : page_files_in(directory_))
-        texts.append(recovery::decode(read_file(directory_ + QLatin1Char('/') + name))->text);
+    for (const QString& name : page_files_in(directory_)) {
+        const std::optional<recovery::recovered_page> kept =
+            recovery::decode(read_file(directory_ + QLatin1Char('/') + name));
+        QVERIFY(kept);
+        QCOMPARE(kept->damage, QString());
+        texts.append(kept->text);
+    }
     std::sort(texts.begin(), texts.end());
-    QCOMPARE(texts, QList<QByteArray>({"page three", "typed on page one"}));
+    QCOMPARE(texts, QList<QByteArray>({"page number three", "typed on page one"}));
     // Private to the user.
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -262,7 +268,7 @@ void test_recovery::keeps_the_unsaved_pages_and_follows_saves() {
     file_identity::mark_saved(1, QStringLiteral("/web/one.htm"), editor_->text());
     recovery::page_saved();
     QCOMPARE(page_files_in(directory_).size(), 1);
-    QCOMPARE(kept_text(directory_), QByteArray("page three"));
+    QCOMPARE(kept_text(directory_), QByteArray("page number three"));
     recovery::discard();
     QVERIFY(page_files_in(directory_).isEmpty());
 }
