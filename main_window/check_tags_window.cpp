@@ -1,6 +1,7 @@
 #include "main_window/check_tags_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "editor/page_editor.h"
+#include "html/conformance_notes.h"
 #include "html/tag_check.h"
 #include "kit/delayed_progress.h"
 #include "kit/dialog_support.h"
@@ -26,6 +28,7 @@ struct check_tags_window::result {
         line_column at;
         QString what;
         QString words;
+        bool note = false;
     };
     std::vector<row> rows;
 };
@@ -33,6 +36,7 @@ struct check_tags_window::result {
 namespace {
 
 constexpr int position_role = Qt::UserRole;
+constexpr int note_role = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -51,6 +55,14 @@ check_tags_window::check_tags_window(QWidget* parent, page_editor* editor)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(list_);
+    notes_box_ = new QCheckBox(QStringLiteral("&Notes"), this);
+    notes_box_->setObjectName(QStringLiteral("Check1"));
+    notes_box_->setToolTip(
+        QStringLiteral("Show unknown names, attributes given twice, images without ALT and, "
+                       "under <!DOCTYPE html>, obsolete words"));
+    notes_box_->setChecked(true);
+    layout->addWidget(notes_box_);
+    connect(notes_box_, &QCheckBox::toggled, this, [this](bool shown) { show_notes(shown); });
     resize(640, 240);
     connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) { go_to(row); });
 }
@@ -62,6 +74,7 @@ check_tags_window::~check_tags_window() {
 void check_tags_window::stop() {
     if (!worker_) return;
     progress_->cancel = true;
+    notes_progress_->cancel = true;
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
@@ -72,13 +85,21 @@ void check_tags_window::stop() {
 void check_tags_window::check(const text_rope& text, page_format::encoding encoding) {
     stop();
     progress_ = std::make_shared<check_progress>();
+    notes_progress_ = std::make_shared<check_progress>();
     auto found = std::make_shared<result>();
     checked_size_ = text.size();
     const bool utf8 = encoding == page_format::encoding::utf8;
-    worker_ = QThread::create([text, utf8, encoding, found, progress = progress_] {
+    worker_ = QThread::create([text, utf8, encoding, found, progress = progress_,
+                               notes_progress = notes_progress_] {
         const QByteArray page = text.bytes();
         const std::vector<finding> findings = check_tags(page, progress.get(), utf8);
         if (progress->cancel) {
+            found->cancelled = true;
+            return;
+        }
+        const std::vector<conformance::note> notes =
+            conformance::conformance_notes(page, notes_progress.get(), utf8);
+        if (notes_progress->cancel) {
             found->cancelled = true;
             return;
         }
@@ -88,6 +109,10 @@ void check_tags_window::check(const text_rope& text, page_format::encoding encod
             positions.push_back(f.position);
             if (f.other_position >= 0) positions.push_back(f.other_position);
         }
+        for (const conformance::note& n : notes) {
+            positions.push_back(n.position);
+            if (n.other_position >= 0) positions.push_back(n.other_position);
+        }
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         const std::vector<line_column> places = lines_and_columns(page, positions, utf8);
@@ -96,16 +121,32 @@ void check_tags_window::check(const text_rope& text, page_format::encoding encod
                 std::lower_bound(positions.begin(), positions.end(), position) -
                 positions.begin())];
         };
-        for (const finding& f : findings) {
-            std::string other_at;
-            if (f.other_position >= 0) {
-                const line_column o = place_of(f.other_position);
-                other_at = std::to_string(o.line) + ":" + std::to_string(o.column);
+        const auto at_text = [&](qsizetype position) {
+            if (position < 0) return std::string();
+            const line_column o = place_of(position);
+            return std::to_string(o.line) + ":" + std::to_string(o.column);
+        };
+        const auto words = [&](qsizetype position) {
+            return text_codec::to_qstring(words_at(page, position, utf8), encoding);
+        };
+        // Findings and notes in the page's order, a finding first where both are at one place.
+        found->rows.reserve(findings.size() + notes.size());
+        auto f = findings.begin();
+        auto n = notes.begin();
+        while (f != findings.end() || n != notes.end()) {
+            if (n == notes.end() || (f != findings.end() && f->position <= n->position)) {
+                found->rows.push_back(
+                    {f->position, place_of(f->position),
+                     QString::fromStdString(finding_text(*f, at_text(f->other_position))),
+                     words(f->position)});
+                ++f;
+            } else {
+                found->rows.push_back(
+                    {n->position, place_of(n->position),
+                     QString::fromStdString(conformance::note_text(*n, at_text(n->other_position))),
+                     words(n->position), true});
+                ++n;
             }
-            found->rows.push_back(
-                {f.position, place_of(f.position),
-                 QString::fromStdString(finding_text(f, other_at)),
-                 text_codec::to_qstring(words_at(page, f.position, utf8), encoding)});
         }
     });
     QThread* worker = worker_;
@@ -125,10 +166,13 @@ void check_tags_window::check(const text_rope& text, page_format::encoding encod
         QStringLiteral("check_tags_progress"), 1000,
         [this] {
             if (progress_) progress_->cancel = true;
+            if (notes_progress_) notes_progress_->cancel = true;
         },
         [this](QProgressDialog* window) {
+            // The findings' reading, then the notes' one: half of the bar each.
             if (checked_size_ > 0)
-                window->setValue(int(progress_->done.load() * 1000 / checked_size_));
+                window->setValue(int((progress_->done.load() + notes_progress_->done.load()) * 500 /
+                                     checked_size_));
         });
 }
 
@@ -139,25 +183,49 @@ void check_tags_window::show_result(const result& found) {
     }
     list_->clear();
     QList<QTreeWidgetItem*> rows;
-    for (const result::row& r : found.rows) {
-        auto* row = new QTreeWidgetItem(
-            {QString::number(r.at.line), QString::number(r.at.column), r.what, r.words});
-        row->setData(0, position_role, qlonglong(r.position));
-        rows.append(row);
-    }
-    if (rows.isEmpty()) {
+    // With no finding, the list says so first, whether notes follow or not.
+    if (std::none_of(found.rows.begin(), found.rows.end(),
+                     [](const result::row& r) { return !r.note; })) {
         auto* row =
             new QTreeWidgetItem({QStringLiteral("No unclosed or misplaced tags were found.")});
         row->setFirstColumnSpanned(true);
         rows.append(row);
     }
+    for (const result::row& r : found.rows) {
+        auto* row = new QTreeWidgetItem(
+            {QString::number(r.at.line), QString::number(r.at.column), r.what, r.words});
+        row->setData(0, position_role, qlonglong(r.position));
+        if (r.note) row->setData(0, note_role, true);
+        rows.append(row);
+    }
     list_->addTopLevelItems(rows);
-    for (int column = 0; column < 3; ++column) list_->resizeColumnToContents(column);
     list_->setCurrentItem(rows.first());
+    show_notes(notes_box_->isChecked());
+    for (int column = 0; column < 3; ++column) list_->resizeColumnToContents(column);
     show();
     raise();
     activateWindow();
     list_->setFocus();
+}
+
+void check_tags_window::show_notes(bool shown) {
+    const int count = list_->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* row = list_->topLevelItem(i);
+        if (row->data(0, note_role).toBool()) row->setHidden(!shown);
+    }
+    // A hidden current row gives way to the nearest row shown, the one before it first.
+    QTreeWidgetItem* current = list_->currentItem();
+    if (!current || !current->isHidden()) return;
+    const int at = list_->indexOfTopLevelItem(current);
+    QTreeWidgetItem* kept = nullptr;
+    for (int i = at - 1; i >= 0 && !kept; --i) {
+        if (!list_->topLevelItem(i)->isHidden()) kept = list_->topLevelItem(i);
+    }
+    for (int i = at + 1; i < count && !kept; ++i) {
+        if (!list_->topLevelItem(i)->isHidden()) kept = list_->topLevelItem(i);
+    }
+    if (kept) list_->setCurrentItem(kept);
 }
 
 // Closed (Escape, the close box): the keys go back to the editor, whether or not the window

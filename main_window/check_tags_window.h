@@ -4,6 +4,8 @@
 // one row each (line, column, what is wrong, a few words of the text there). A double-click or
 // Enter on a row puts the caret there. The check runs on a thread of its own over a copy of the
 // page (a rope: the copy costs nothing); after about a second a progress window offers Cancel.
+// Beside the findings, conformance notes (unknown names, attributes given twice, images without
+// ALT ...) are rows of a second kind, in the page's order, which the Notes box hides and shows.
 // One window, kept: it is hidden, not destroyed, when closed.
 
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include "text/page_format.h"
 #include "text/text_rope.h"
 
+class QCheckBox;
 class QProgressDialog;
 class QThread;
 class QTreeWidget;
@@ -40,12 +43,15 @@ class check_tags_window : public QDialog {
     struct result;
     void show_result(const result& found);
     void go_to(QTreeWidgetItem* row);
+    void show_notes(bool shown);
     void stop();
 
     page_editor* editor_;
     QTreeWidget* list_;
+    QCheckBox* notes_box_;
     QThread* worker_ = nullptr;
     QProgressDialog* progress_window_ = nullptr;
     std::shared_ptr<tag_structure::check_progress> progress_;
+    std::shared_ptr<tag_structure::check_progress> notes_progress_;
     qsizetype checked_size_ = 0;
 };
