@@ -1,14 +1,16 @@
 #include "main_window/check_tags_window.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QProgressDialog>
+#include <QSortFilterProxyModel>
 #include <QThread>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -33,10 +35,86 @@ struct check_tags_window::result {
     std::vector<row> rows;
 };
 
+// The rows as a model, so that the list costs the same whatever their number: line, column,
+// what is wrong, a few words of the text there. A row without a position says there are no
+// findings.
+class check_tags_window::rows_model : public QAbstractTableModel {
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+    static constexpr int position_role = Qt::UserRole;
+    static constexpr int note_role = Qt::UserRole + 1;
+
+    void set(std::vector<result::row> rows, bool none_found) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        none_found_ = none_found;
+        endResetModel();
+    }
+    bool none_found() const { return none_found_; }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(rows_.size()) + (none_found_ ? 1 : 0);
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 4; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        static const char* const titles[] = {"Line", "Column", "Problem", "Text"};
+        return QString::fromLatin1(titles[section]);
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        int at = index.row();
+        if (none_found_) {
+            if (at == 0) {
+                if (role == Qt::DisplayRole && index.column() == 0)
+                    return QStringLiteral("No unclosed or misplaced tags were found.");
+                return {};
+            }
+            --at;
+        }
+        if (at < 0 || size_t(at) >= rows_.size()) return {};
+        const result::row& r = rows_[size_t(at)];
+        if (role == position_role) return qlonglong(r.position);
+        if (role == note_role) return r.note;
+        if (role != Qt::DisplayRole) return {};
+        switch (index.column()) {
+            case 0:
+                return QString::number(r.at.line);
+            case 1:
+                return QString::number(r.at.column);
+            case 2:
+                return r.what;
+            case 3:
+                return r.words;
+        }
+        return {};
+    }
+
+  private:
+    std::vector<result::row> rows_;
+    bool none_found_ = false;
+};
+
 namespace {
 
-constexpr int position_role = Qt::UserRole;
-constexpr int note_role = Qt::UserRole + 1;
+// The rows shown: the notes only while the box says so.
+class notes_filter : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void set_notes_shown(bool shown) {
+        notes_shown_ = shown;
+        invalidateFilter();
+    }
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (notes_shown_) return true;
+        const QModelIndex at = sourceModel()->index(row, 0, parent);
+        return !at.data(Qt::UserRole + 1).toBool();
+    }
+
+  private:
+    bool notes_shown_ = true;
+};
 
 }  // namespace
 
@@ -44,11 +122,13 @@ check_tags_window::check_tags_window(QWidget* parent, page_editor* editor)
     : QDialog(parent, Qt::Tool), editor_(editor) {
     setObjectName(QStringLiteral("check_tags"));
     setWindowTitle(QStringLiteral("Check Tags"));
-    list_ = new QTreeWidget(this);
+    rows_ = new rows_model(this);
+    shown_ = new notes_filter(this);
+    shown_->setSourceModel(rows_);
+    list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("List1"));
     list_->setAccessibleName(QStringLiteral("Problems"));  // the window shows no label
-    list_->setHeaderLabels({QStringLiteral("Line"), QStringLiteral("Column"),
-                            QStringLiteral("Problem"), QStringLiteral("Text")});
+    list_->setModel(shown_);
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->header()->setStretchLastSection(true);
@@ -64,7 +144,7 @@ check_tags_window::check_tags_window(QWidget* parent, page_editor* editor)
     layout->addWidget(notes_box_);
     connect(notes_box_, &QCheckBox::toggled, this, [this](bool shown) { show_notes(shown); });
     resize(640, 240);
-    connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* row) { go_to(row); });
+    connect(list_, &QTreeView::activated, this, [this](const QModelIndex& row) { go_to(row); });
 }
 
 check_tags_window::~check_tags_window() {
@@ -181,26 +261,15 @@ void check_tags_window::show_result(const result& found) {
         hide();
         return;
     }
-    list_->clear();
-    QList<QTreeWidgetItem*> rows;
     // With no finding, the list says so first, whether notes follow or not.
-    if (std::none_of(found.rows.begin(), found.rows.end(),
-                     [](const result::row& r) { return !r.note; })) {
-        auto* row =
-            new QTreeWidgetItem({QStringLiteral("No unclosed or misplaced tags were found.")});
-        row->setFirstColumnSpanned(true);
-        rows.append(row);
-    }
-    for (const result::row& r : found.rows) {
-        auto* row = new QTreeWidgetItem(
-            {QString::number(r.at.line), QString::number(r.at.column), r.what, r.words});
-        row->setData(0, position_role, qlonglong(r.position));
-        if (r.note) row->setData(0, note_role, true);
-        rows.append(row);
-    }
-    list_->addTopLevelItems(rows);
-    list_->setCurrentItem(rows.first());
+    const bool none_found = std::none_of(found.rows.begin(), found.rows.end(),
+                                         [](const result::row& r) { return !r.note; });
+    rows_->set(found.rows, none_found);
+    if (none_found) list_->setFirstColumnSpanned(0, QModelIndex(), true);
+    list_->setCurrentIndex(shown_->index(0, 0));
     show_notes(notes_box_->isChecked());
+    // Columns sized from the first rows: a look at every row would cost as much as the list.
+    list_->header()->setResizeContentsPrecision(200);
     for (int column = 0; column < 3; ++column) list_->resizeColumnToContents(column);
     show();
     raise();
@@ -209,23 +278,19 @@ void check_tags_window::show_result(const result& found) {
 }
 
 void check_tags_window::show_notes(bool shown) {
-    const int count = list_->topLevelItemCount();
-    for (int i = 0; i < count; ++i) {
-        QTreeWidgetItem* row = list_->topLevelItem(i);
-        if (row->data(0, note_role).toBool()) row->setHidden(!shown);
-    }
     // A hidden current row gives way to the nearest row shown, the one before it first.
-    QTreeWidgetItem* current = list_->currentItem();
-    if (!current || !current->isHidden()) return;
-    const int at = list_->indexOfTopLevelItem(current);
-    QTreeWidgetItem* kept = nullptr;
-    for (int i = at - 1; i >= 0 && !kept; --i) {
-        if (!list_->topLevelItem(i)->isHidden()) kept = list_->topLevelItem(i);
+    const QModelIndex current = shown_->mapToSource(list_->currentIndex());
+    static_cast<notes_filter*>(shown_)->set_notes_shown(shown);
+    if (rows_->none_found()) list_->setFirstColumnSpanned(0, QModelIndex(), true);
+    if (!current.isValid() || shown_->mapFromSource(current).isValid()) return;
+    for (int row = current.row() - 1; row >= 0; --row) {
+        const QModelIndex kept = shown_->mapFromSource(rows_->index(row, 0));
+        if (kept.isValid()) return list_->setCurrentIndex(kept);
     }
-    for (int i = at + 1; i < count && !kept; ++i) {
-        if (!list_->topLevelItem(i)->isHidden()) kept = list_->topLevelItem(i);
+    for (int row = current.row() + 1; row < rows_->rowCount(QModelIndex()); ++row) {
+        const QModelIndex kept = shown_->mapFromSource(rows_->index(row, 0));
+        if (kept.isValid()) return list_->setCurrentIndex(kept);
     }
-    if (kept) list_->setCurrentItem(kept);
 }
 
 // Closed (Escape, the close box): the keys go back to the editor, whether or not the window
@@ -237,8 +302,8 @@ void check_tags_window::hideEvent(QHideEvent* event) {
     editor_->setFocus();
 }
 
-void check_tags_window::go_to(QTreeWidgetItem* row) {
-    const QVariant position = row ? row->data(0, position_role) : QVariant();
+void check_tags_window::go_to(const QModelIndex& row) {
+    const QVariant position = row.siblingAtColumn(0).data(rows_model::position_role);
     if (!position.isValid()) return;
     editor_->set_selection_start(position.toLongLong());
     editor_->show_caret();

@@ -17,8 +17,9 @@
 class QCheckBox;
 class QProgressDialog;
 class QThread;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QSortFilterProxyModel;
+class QTreeView;
 class page_editor;
 
 namespace tag_structure {
@@ -41,13 +42,16 @@ class check_tags_window : public QDialog {
 
   private:
     struct result;
+    class rows_model;
     void show_result(const result& found);
-    void go_to(QTreeWidgetItem* row);
+    void go_to(const QModelIndex& row);
     void show_notes(bool shown);
     void stop();
 
     page_editor* editor_;
-    QTreeWidget* list_;
+    rows_model* rows_;
+    QSortFilterProxyModel* shown_;  // the rows with or without the notes
+    QTreeView* list_;
     QCheckBox* notes_box_;
     QThread* worker_ = nullptr;
     QProgressDialog* progress_window_ = nullptr;

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "editor/page_editor.h"
 #include "kit/commands.h"
@@ -237,17 +237,17 @@ void test_tag_commands::check_tags_lists_and_goes_to_rows() {
     QWidget* window = nullptr;
     QTRY_VERIFY((window = window_->findChild<QWidget*>(QStringLiteral("check_tags"))) &&
                 window->isVisible());
-    auto* list = window->findChild<QTreeWidget*>(QStringLiteral("List1"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("List1"));
     auto* notes_box = window->findChild<QCheckBox*>(QStringLiteral("Check1"));
     QVERIFY(notes_box && notes_box->isChecked());
     const auto shown_rows = [list] {
         QStringList shown;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = list->topLevelItem(i);
-            if (row->isHidden()) continue;
+        const QAbstractItemModel* rows = list->model();
+        for (int i = 0; i < rows->rowCount(); ++i) {
             QStringList cells;
             for (int c = 0; c < 4; ++c) {
-                if (!row->text(c).isEmpty()) cells << row->text(c);
+                const QString cell = rows->index(i, c).data().toString();
+                if (!cell.isEmpty()) cells << cell;
             }
             shown << cells.join(QLatin1Char('|'));
         }
@@ -262,17 +262,17 @@ void test_tag_commands::check_tags_lists_and_goes_to_rows() {
     QTest::mouseClick(notes_box, Qt::LeftButton, {}, QPoint(4, notes_box->height() / 2));
     QVERIFY(!notes_box->isChecked());
     QCOMPARE(shown_rows(), findings);
-    QVERIFY(list->currentItem() && !list->currentItem()->isHidden());
+    QVERIFY(list->currentIndex().isValid());
     notes_box->setChecked(true);
     QCOMPARE(shown_rows(), rows);
     QCOMPARE(editor()->text_bytes(), page);
     QCOMPARE(editor()->selection_start(), caret);
     // Enter on the last row puts the caret at its tag.
     list->setFocus();
-    list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+    list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
     QTest::keyClick(list, Qt::Key_Return);
     const qsizetype last =
-        list->topLevelItemCount() > 0 && rows.size() > 0 &&
+        list->model()->rowCount() > 0 && rows.size() > 0 &&
                 !rows.last().startsWith(QLatin1String("No "))
             ? page.lastIndexOf(rows.last().section(QLatin1Char('|'), -1).toLatin1())
             : caret;
