@@ -19,6 +19,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -185,6 +186,7 @@ class test_real_input : public QObject {
     void a_key_closes_the_splash();
     void a_file_dropped_from_another_program_opens();
     void tag_keys();
+    void completion_keys();
     void dialogs_from_the_menu_bar_give_the_keys_back_data();
     void dialogs_from_the_menu_bar_give_the_keys_back();
     void a_keeping_warning_takes_no_key();
@@ -544,6 +546,44 @@ void test_real_input::a_file_dropped_from_another_program_opens() {
 
 // Ctrl+M, Ctrl+E and F7 as keys of a keyboard: to the matching tag and back, the element
 // around the caret and the one around that, and Check Tags with Enter on its row.
+// The completion list by real keys: it shows and filters as the letters come, the editor keeps
+// the keyboard, Tab and Enter take an entry, Escape closes it, and typing goes through it.
+void test_real_input::completion_keys() {
+    page_editor* editor = window_->editor();
+    editor->set_text_bytes("<p></p>");
+    editor->set_selection_start(3);
+    const auto* list = window_->findChild<QListWidget*>(QStringLiteral("completion_list"));
+    QVERIFY(list);
+    type_keys({XK_less, XK_d, XK_i});
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->item(0)->text(), QStringLiteral("dialog"));
+    QVERIFY(editor->hasFocus());
+    type_keys({XK_v});
+    QTRY_COMPARE(list->item(0)->text(), QStringLiteral("div"));
+    press_combination({XK_Tab, 0});
+    finish_step();
+    QCOMPARE(editor->text_bytes(), QByteArray("<p><div</p>"));
+    QVERIFY(!list->isVisible());
+    // After a blank, the attributes; Escape closes the list and types nothing.
+    type_keys({XK_space, XK_c, XK_l});
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->item(0)->text(), QStringLiteral("class"));
+    press_combination({XK_Escape, 0});
+    finish_step();
+    QVERIFY(!list->isVisible());
+    // Typing through: the list reopens as the word goes on and Enter takes it.
+    type_keys({XK_a});
+    QTRY_VERIFY(list->isVisible());
+    press_combination({XK_Return, 0});
+    finish_step();
+    QCOMPARE(editor->text_bytes(), QByteArray("<p><div class</p>"));
+    press_combination({XK_greater, 1});  // with Shift, where the layout has it
+    finish_step();
+    QVERIFY(!list->isVisible());
+    QCOMPARE(editor->text_bytes(), QByteArray("<p><div class></p>"));
+    QCOMPARE(editor->find_fault(), QString());
+}
+
 void test_real_input::tag_keys() {
     page_editor* editor = window_->editor();
     const QByteArray page = "<DIV>\r\n<div>in</div>\r\n<P>one\r\n<b><i>x</b></i>\r\n</div>";
