@@ -124,6 +124,32 @@ void matching_tag_row(main_window& window) {
     load(editor, {}, 0);
 }
 
+// Check Tags with 200,000 findings: the longest the window waits while the list is shown.
+void many_findings_row(main_window& window) {
+    page_editor* editor = window.editor();
+    load(editor, QByteArray("<p>a</q>\n").repeated(200000), 0);
+    QElapsedTimer timer;
+    timer.start();
+    commands::action(QStringLiteral("checktags"))->trigger();
+    QWidget* list = nullptr;
+    double longest = 0;
+    while (!(list = window.findChild<QWidget*>(QStringLiteral("check_tags"))) ||
+           !list->isVisible()) {
+        QElapsedTimer pass;
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        longest = std::max(longest, double(pass.nsecsElapsed()) / 1000);
+        if (timer.elapsed() > 60000) break;
+    }
+    report_within("Check Tags, 200,000 findings: F7 until listed",
+                  double(timer.nsecsElapsed()) / 1000, "typed character, 1 KB", typing_floor_us(),
+                  5e6);
+    report_within("  longest event meanwhile", longest, "typed character, 1 KB", typing_floor_us(),
+                  100000);
+    if (list) list->close();
+    load(editor, {}, 0);
+}
+
 void check_rows(main_window& window) {
     const QByteArray page = make_tagged_page(100 * mb, 10000000);
     const double floor = byte_read_us(page);
@@ -163,6 +189,7 @@ void run_tags(main_window& window) {
     section("Tags as pairs: marks within their budget, Check Tags on 100 MB");
     marks_rows(window, "10 MB page", make_tagged_page(10 * mb, 1000000));
     marks_rows(window, "10 MB one-line page", make_minified_page(10 * mb));
+    many_findings_row(window);
     matching_tag_row(window);
     check_rows(window);
 }

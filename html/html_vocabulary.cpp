@@ -10,6 +10,10 @@ namespace html_vocabulary {
 
 namespace {
 
+// Elements of HTML 3 that the editor's commands still write (Author, Argument, Abbreviation,
+// List Header): known, obsolete, and offered by no completion.
+constexpr std::string_view old_elements[] = {"abbrev", "arg", "au", "lh"};
+
 // Each element's own attributes; after "|" those that are obsolete on it.
 constexpr std::string_view element_attributes[] = {
     "a: href target download ping rel hreflang type referrerpolicy | charset coords name rev shape",
@@ -18,6 +22,7 @@ constexpr std::string_view element_attributes[] = {
     "audio: src crossorigin preload autoplay loop muted controls",
     "base: href target",
     "basefont: | color face size",
+    "bgsound: | src loop balance volume",
     "blockquote: cite",
     "body: | alink background bgcolor bottommargin leftmargin link marginheight marginwidth "
     "rightmargin text topmargin vlink",
@@ -61,6 +66,7 @@ constexpr std::string_view element_attributes[] = {
     "src step type value width | align ismap usemap",
     "ins: cite datetime",
     "isindex: | prompt action",
+    "keygen: | autofocus challenge disabled form keytype name",
     "label: for",
     "legend: | align",
     "li: value | type",
@@ -70,8 +76,11 @@ constexpr std::string_view element_attributes[] = {
     "marquee: | behavior bgcolor direction height hspace loop scrollamount scrolldelay truespeed "
     "vspace width",
     "menu: | compact",
+    "menuitem: | type label icon disabled checked radiogroup default command",
     "meta: name http-equiv content charset media | scheme",
     "meter: value min max low high optimum",
+    "multicol: | cols gutter width",
+    "nextid: | n",
     "object: data type name form width height | align archive border classid code codebase "
     "codetype declare hspace standby typemustmatch usemap vspace",
     "ol: reversed start type | compact",
@@ -89,8 +98,8 @@ constexpr std::string_view element_attributes[] = {
     "slot: name",
     "source: type media src srcset sizes width height",
     "style: media blocking | type",
-    "table: | align bgcolor border bordercolor cellpadding cellspacing frame height rules summary "
-    "width",
+    "table: | align bgcolor border bordercolor cellpadding cellspacing cols frame height rules "
+    "summary width",
     "tbody: | align char charoff height valign",
     "td: colspan rowspan headers | abbr align axis bgcolor char charoff height nowrap scope valign "
     "width",
@@ -112,6 +121,9 @@ constexpr std::string_view global_attribute_names =
     "accesskey autocapitalize autocorrect autofocus class contenteditable dir draggable "
     "enterkeyhint hidden id inert inputmode is itemid itemprop itemref itemscope itemtype lang "
     "nonce popover role slot spellcheck style tabindex title translate writingsuggestions";
+
+// What XHTML writes on its elements, which HTML takes too (offered by no completion).
+constexpr std::string_view xml_attribute_names[] = {"xmlns", "xml:lang", "xml:space"};
 
 // "attribute: values" for every element that has the attribute, "attribute@element: values"
 // where one element's differ.
@@ -250,7 +262,19 @@ const std::vector<word>& elements() {
 bool is_element(std::string_view name) {
     const std::vector<word>& all = the_tables().elements;
     return std::binary_search(all.begin(), all.end(), word{name},
-                              [](const word& a, const word& b) { return a.name < b.name; });
+                              [](const word& a, const word& b) { return a.name < b.name; }) ||
+           std::find(std::begin(old_elements), std::end(old_elements), name) !=
+               std::end(old_elements);
+}
+
+bool is_obsolete_element(std::string_view name) {
+    const std::vector<word>& all = the_tables().elements;
+    const auto found =
+        std::lower_bound(all.begin(), all.end(), word{name},
+                         [](const word& a, const word& b) { return a.name < b.name; });
+    if (found != all.end() && found->name == name) return found->obsolete;
+    return std::find(std::begin(old_elements), std::end(old_elements), name) !=
+           std::end(old_elements);
 }
 
 bool is_custom_element(std::string_view name) {
@@ -273,6 +297,9 @@ const std::vector<word>& attributes_of(std::string_view element) {
 bool takes_attribute(std::string_view element, std::string_view attribute) {
     if (attribute.starts_with("on") && attribute.size() > 2) return true;
     if (attribute.starts_with("data-") || attribute.starts_with("aria-")) return true;
+    if (std::find(std::begin(xml_attribute_names), std::end(xml_attribute_names), attribute) !=
+        std::end(xml_attribute_names))
+        return true;
     const auto named = [attribute](const word& w) { return w.name == attribute; };
     const std::vector<word>& globals = global_attributes();
     if (std::any_of(globals.begin(), globals.end(), named)) return true;

@@ -18,8 +18,11 @@ struct word {
 
 // The elements of HTML, in alphabetical order (SVG's and MathML's inner elements left out).
 const std::vector<word>& elements();
-// Whether name (lower case) is an element of HTML, obsolete ones included.
+// Whether name (lower case) is an element of HTML, obsolete ones included (and the few of
+// HTML 3 that the editor still writes, which elements() leaves out).
 bool is_element(std::string_view name);
+// Whether name (lower case) is an obsolete element (center, font, frame, au ...).
+bool is_obsolete_element(std::string_view name);
 // A custom element's name: a letter first, a hyphen somewhere, no upper case.
 bool is_custom_element(std::string_view name);
 
@@ -28,7 +31,7 @@ const std::vector<word>& global_attributes();
 // The attributes of the element (lower case) besides the global ones.
 const std::vector<word>& attributes_of(std::string_view element);
 // Whether the element takes the attribute: its own, a global one, an event handler (on...),
-// data-* or aria-*, or role.
+// data-* or aria-*, role, or XHTML's xmlns, xml:lang and xml:space.
 bool takes_attribute(std::string_view element, std::string_view attribute);
 // Whether the attribute is obsolete on the element (ALIGN, BGCOLOR ...).
 bool is_obsolete_attribute(std::string_view element, std::string_view attribute);

@@ -2,11 +2,13 @@
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressDialog>
@@ -22,6 +24,7 @@
 #include "files/page_files.h"
 #include "kit/commands.h"
 #include "kit/delayed_progress.h"
+#include "kit/dialog_support.h"
 #include "kit/message_box.h"
 #include "main_window/page_management.h"
 #include "text/project.h"
@@ -251,6 +254,15 @@ void check_site_window::show_report(const report& done) {
     raise();
     activateWindow();
     list_->setFocus();
+}
+
+// Closed (Escape, the close box): the keys go back to the editor, whether or not the window
+// system gives its window the focus again.
+void check_site_window::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous() || QApplication::activeModalWidget()) return;
+    take_back_activation(editor_->window());
+    editor_->setFocus();
 }
 
 void check_site_window::go_to(const QModelIndex& index) {

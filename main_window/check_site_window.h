@@ -32,6 +32,9 @@ class check_site_window : public QDialog {
     void check();
     bool running() const { return worker_ != nullptr; }
 
+  protected:
+    void hideEvent(QHideEvent* event) override;
+
   private:
     class findings_model;
     void show_report(const site_check::report& done);

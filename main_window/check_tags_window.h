@@ -4,6 +4,8 @@
 // one row each (line, column, what is wrong, a few words of the text there). A double-click or
 // Enter on a row puts the caret there. The check runs on a thread of its own over a copy of the
 // page (a rope: the copy costs nothing); after about a second a progress window offers Cancel.
+// Beside the findings, conformance notes (unknown names, attributes given twice, images without
+// ALT ...) are rows of a second kind, in the page's order, which the Notes box hides and shows.
 // One window, kept: it is hidden, not destroyed, when closed.
 
 #include <QDialog>
@@ -12,10 +14,12 @@
 #include "text/page_format.h"
 #include "text/text_rope.h"
 
+class QCheckBox;
 class QProgressDialog;
 class QThread;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QSortFilterProxyModel;
+class QTreeView;
 class page_editor;
 
 namespace tag_structure {
@@ -38,14 +42,20 @@ class check_tags_window : public QDialog {
 
   private:
     struct result;
+    class rows_model;
     void show_result(const result& found);
-    void go_to(QTreeWidgetItem* row);
+    void go_to(const QModelIndex& row);
+    void show_notes(bool shown);
     void stop();
 
     page_editor* editor_;
-    QTreeWidget* list_;
+    rows_model* rows_;
+    QSortFilterProxyModel* shown_;  // the rows with or without the notes
+    QTreeView* list_;
+    QCheckBox* notes_box_;
     QThread* worker_ = nullptr;
     QProgressDialog* progress_window_ = nullptr;
     std::shared_ptr<tag_structure::check_progress> progress_;
+    std::shared_ptr<tag_structure::check_progress> notes_progress_;
     qsizetype checked_size_ = 0;
 };

@@ -585,6 +585,18 @@ void test_real_input::tag_keys() {
     QTRY_VERIFY(window_->isActiveWindow());
     type_keys({XK_x});
     QCOMPARE(editor->text_bytes(), "x" + page);
+    // Check Site (Shift+F7) and Escape: the same.
+    press_combination({XK_F7, ShiftMask});
+    finish_step();
+    QWidget* site = nullptr;
+    QTRY_VERIFY((site = window_->findChild<QWidget*>(QStringLiteral("check_site"))) &&
+                site->isVisible() && site->isActiveWindow());
+    press_combination({XK_Escape, 0});
+    finish_step();
+    QTRY_VERIFY(!site->isVisible());
+    QTRY_VERIFY(window_->isActiveWindow());
+    type_keys({XK_y});
+    QCOMPARE(editor->text_bytes(), "xy" + page);
 }
 
 // A dialog opened from the menu bar with the keyboard (Alt, Right to its title, Enter) gives

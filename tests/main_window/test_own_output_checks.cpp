@@ -2,7 +2,8 @@
 // of the menu tree inside the Standard Template's body (table parts inside a table, list items
 // inside a list, form controls inside a form, the title in the head, the doctype on top), and
 // what the constructors build (tables, lists, form controls and lists, frame sets in a frames
-// page).
+// page). Nor a conformance note: the template writes no doctype, so the HTML 4 words the
+// commands write are what such a page asks for.
 
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include "constructors/frames_text.h"
 #include "constructors/list_tag.h"
 #include "constructors/table_tag.h"
+#include "html/conformance_notes.h"
 #include "html/tag_check.h"
 #include "main_window/menu_tree.h"
 
@@ -55,6 +57,13 @@ QStringList findings_of(const QByteArray& page) {
     return out;
 }
 
+QStringList notes_of(const QByteArray& page) {
+    QStringList out;
+    for (const conformance::note& n : conformance::conformance_notes(page))
+        out << QString::fromStdString(conformance::note_text(n, std::to_string(n.other_position)));
+    return out;
+}
+
 }  // namespace
 
 class test_own_output_checks : public QObject {
@@ -75,6 +84,9 @@ class test_own_output_checks : public QObject {
     void menu_entries() {
         QFETCH(QByteArray, page);
         QCOMPARE(findings_of(page), QStringList());
+        const QStringList notes = notes_of(page);
+        if (!notes.isEmpty()) qDebug() << notes << page;
+        QCOMPARE(notes, QStringList());
     }
 
     void constructors_data() {
@@ -128,6 +140,9 @@ class test_own_output_checks : public QObject {
     void constructors() {
         QFETCH(QByteArray, page);
         QCOMPARE(findings_of(page), QStringList());
+        const QStringList notes = notes_of(page);
+        if (!notes.isEmpty()) qDebug() << notes << page;
+        QCOMPARE(notes, QStringList());
     }
 };
 

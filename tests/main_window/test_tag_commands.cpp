@@ -2,11 +2,13 @@
 // in the main window: by their shortcuts, without a message box and without a changed byte.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "editor/page_editor.h"
 #include "kit/commands.h"
@@ -188,6 +190,22 @@ void test_tag_commands::check_tags_lists_and_goes_to_rows_data() {
     QTest::newRow("LF page, UTF-8 columns in characters")
         << QByteArray("x\n\xc3\xa9\xc3\xa9<span>a\n") << true
         << QStringList{"2|3|end of page: <span> opened at 2:3 is not closed|<span>a"};
+    // Conformance notes are rows in the page's order among the findings; the Notes box hides
+    // them (on a page without findings the list still says so).
+    QTest::newRow("notes beside findings")
+        << QByteArray(
+               "<!DOCTYPE html>\r\n<center><img src=a.gif>\r\n<p colour=red>x</b>\r\n"
+               "<p id=a class=x class=y><b id=a>z</b></center>")
+        << false
+        << QStringList{"2|1|Obsolete element <CENTER>|<center><img src=a.gif>",
+                       "2|9|<IMG> without ALT|<img src=a.gif>",
+                       "3|4|Unknown attribute COLOUR on <P>|colour=red>x</b>",
+                       "3|16|</b> has no open <b>: a browser ignores it|</b>",
+                       "4|17|Attribute CLASS given twice|class=y><b id=a>z</b></center>",
+                       "4|28|The id \"a\" is given again (first at 4:4)|id=a>z</b></center>"};
+    QTest::newRow("notes only") << QByteArray("<foo></foo>") << false
+                                << QStringList{"No unclosed or misplaced tags were found.",
+                                               "1|1|Unknown element <FOO>|<foo></foo>"};
     QTest::newRow("CR page") << QByteArray("a\rb\r <td>x</tr>") << false
                              << QStringList{
                                     "3|2|<td> is out of place: a browser ignores it|<td>x</tr>",
@@ -219,25 +237,42 @@ void test_tag_commands::check_tags_lists_and_goes_to_rows() {
     QWidget* window = nullptr;
     QTRY_VERIFY((window = window_->findChild<QWidget*>(QStringLiteral("check_tags"))) &&
                 window->isVisible());
-    auto* list = window->findChild<QTreeWidget*>(QStringLiteral("List1"));
-    QStringList shown;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list->topLevelItem(i);
-        QStringList cells;
-        for (int c = 0; c < 4; ++c) {
-            if (!row->text(c).isEmpty()) cells << row->text(c);
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("List1"));
+    auto* notes_box = window->findChild<QCheckBox*>(QStringLiteral("Check1"));
+    QVERIFY(notes_box && notes_box->isChecked());
+    const auto shown_rows = [list] {
+        QStringList shown;
+        const QAbstractItemModel* rows = list->model();
+        for (int i = 0; i < rows->rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c) {
+                const QString cell = rows->index(i, c).data().toString();
+                if (!cell.isEmpty()) cells << cell;
+            }
+            shown << cells.join(QLatin1Char('|'));
         }
-        shown << cells.join(QLatin1Char('|'));
-    }
-    QCOMPARE(shown, rows);
+        return shown;
+    };
+    QCOMPARE(shown_rows(), rows);
+    // Without notes, the findings (or the word that there are none) stay, and one is current.
+    static const QRegularExpression note(
+        QStringLiteral(R"(^\d+\|\d+\|(Unknown |Obsolete |Attribute |The id |<IMG> without ALT))"));
+    QStringList findings = rows;
+    findings.removeIf([](const QString& row) { return note.match(row).hasMatch(); });
+    QTest::mouseClick(notes_box, Qt::LeftButton, {}, QPoint(4, notes_box->height() / 2));
+    QVERIFY(!notes_box->isChecked());
+    QCOMPARE(shown_rows(), findings);
+    QVERIFY(list->currentIndex().isValid());
+    notes_box->setChecked(true);
+    QCOMPARE(shown_rows(), rows);
     QCOMPARE(editor()->text_bytes(), page);
     QCOMPARE(editor()->selection_start(), caret);
     // Enter on the last row puts the caret at its tag.
     list->setFocus();
-    list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+    list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
     QTest::keyClick(list, Qt::Key_Return);
     const qsizetype last =
-        list->topLevelItemCount() > 0 && rows.size() > 0 &&
+        list->model()->rowCount() > 0 && rows.size() > 0 &&
                 !rows.last().startsWith(QLatin1String("No "))
             ? page.lastIndexOf(rows.last().section(QLatin1Char('|'), -1).toLatin1())
             : caret;
