@@ -114,7 +114,17 @@ context at(element_index& index, QByteArrayView page, qsizetype caret) {
         const qsizetype quote = std::max(behind.lastIndexOf('"'), behind.lastIndexOf('\''));
         if (quote < 0 || quote < behind.lastIndexOf('>')) return typed;
     }
-    const element_index::token tag = index.token_at(page, caret - 1, reading_budget);
+    element_index::token tag = index.token_at(page, caret - 1, reading_budget);
+    QByteArray closed;
+    if (tag.what != element_index::token::kind::start_tag && page.sliced(caret).indexOf('>') < 0) {
+        // A tag still being typed at the page's end, which no ">" ends yet: a browser drops it,
+        // so it is read as if its ">" followed the caret.
+        for (const char* end : {">", "\">", "'>"}) {
+            closed = page.first(caret).toByteArray() + end;
+            tag = index.token_at(closed, caret - 1, reading_budget);
+            if (tag.what == element_index::token::kind::start_tag) break;
+        }
+    }
     if (tag.what != element_index::token::kind::start_tag || caret <= tag.bytes.start + 1 ||
         caret >= tag.bytes.end)
         return typed;
