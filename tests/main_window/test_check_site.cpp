@@ -17,6 +17,7 @@
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
+#include "support/main_window_support.h"
 #include "support/test_support.h"
 #include "text/project.h"
 
@@ -39,11 +40,8 @@ class test_check_site : public QObject {
 void test_check_site::init() {
     QVERIFY(QDir::setCurrent(test_support::make_temp_dir()));
     messages_ = std::make_unique<test_support::message_recorder>();
-    start_up::start_session();
-    window_ = std::make_unique<main_window>();
-    splash::start_up_shown = true;
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_ = test_support::show_main_window();
+    QVERIFY(window_);
 }
 
 void test_check_site::cleanup() {

@@ -13,6 +13,7 @@
 #include "main_window/main_window.h"
 #include "main_window/splash.h"
 #include "main_window/start_up.h"
+#include "support/main_window_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -76,11 +77,8 @@ void test_tag_typing::initTestCase() {
 
 void test_tag_typing::init() {
     messages_ = std::make_unique<test_support::message_recorder>();
-    start_up::start_session();
-    window_ = std::make_unique<main_window>();
-    splash::start_up_shown = true;
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_ = test_support::show_main_window();
+    QVERIFY(window_);
     QVERIFY(test_support::focus(editor()));
 }
 
