@@ -124,10 +124,13 @@ void matching_tag_row(main_window& window) {
     load(editor, {}, 0);
 }
 
-// Check Tags with 200,000 findings: the longest the window waits while the list is shown.
-void many_findings_row(main_window& window) {
-    page_editor* editor = window.editor();
-    load(editor, QByteArray("<p>a</q>\n").repeated(200000), 0);
+// F7 on the page the editor holds, until the Check Tags window lists what it found: that time
+// and the longest event meanwhile, in microseconds; the window is closed again.
+struct listed_times {
+    double until_listed;
+    double longest_event;
+};
+listed_times check_tags_until_listed(main_window& window) {
     QElapsedTimer timer;
     timer.start();
     commands::action(QStringLiteral("checktags"))->trigger();
@@ -141,12 +144,20 @@ void many_findings_row(main_window& window) {
         longest = std::max(longest, double(pass.nsecsElapsed()) / 1000);
         if (timer.elapsed() > 60000) break;
     }
-    report_within("Check Tags, 200,000 findings: F7 until listed",
-                  double(timer.nsecsElapsed()) / 1000, "typed character, 1 KB", typing_floor_us(),
-                  5e6);
-    report_within("  longest event meanwhile", longest, "typed character, 1 KB", typing_floor_us(),
-                  100000);
+    const listed_times times{double(timer.nsecsElapsed()) / 1000, longest};
     if (list) list->close();
+    return times;
+}
+
+// Check Tags with 200,000 findings: the longest the window waits while the list is shown.
+void many_findings_row(main_window& window) {
+    page_editor* editor = window.editor();
+    load(editor, QByteArray("<p>a</q>\n").repeated(200000), 0);
+    const listed_times times = check_tags_until_listed(window);
+    report_within("Check Tags, 200,000 findings: F7 until listed", times.until_listed,
+                  "typed character, 1 KB", typing_floor_us(), 5e6);
+    report_within("  longest event meanwhile", times.longest_event, "typed character, 1 KB",
+                  typing_floor_us(), 100000);
     load(editor, {}, 0);
 }
 
@@ -162,23 +173,11 @@ void check_rows(main_window& window) {
 
     page_editor* editor = window.editor();
     load(editor, page, 0);
-    timer.restart();
-    commands::action(QStringLiteral("checktags"))->trigger();
-    QWidget* list = nullptr;
-    double longest = 0;
-    while (!(list = window.findChild<QWidget*>(QStringLiteral("check_tags"))) ||
-           !list->isVisible()) {
-        QElapsedTimer pass;
-        pass.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        longest = std::max(longest, double(pass.nsecsElapsed()) / 1000);
-        if (timer.elapsed() > 60000) break;
-    }
-    report_within("Check Tags, 100 MB, F7 until the window lists them",
-                  double(timer.nsecsElapsed()) / 1000, "memchr for every <", floor, 5e6);
-    report_within("  longest event meanwhile", longest, "typed character, 1 KB", typing_floor_us(),
-                  100000);
-    if (list) list->close();
+    const listed_times times = check_tags_until_listed(window);
+    report_within("Check Tags, 100 MB, F7 until the window lists them", times.until_listed,
+                  "memchr for every <", floor, 5e6);
+    report_within("  longest event meanwhile", times.longest_event, "typed character, 1 KB",
+                  typing_floor_us(), 100000);
     load(editor, {}, 0);
 }
 
