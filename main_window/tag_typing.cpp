@@ -168,7 +168,34 @@ class typing_help : public QObject {
         update_list(typed);
     }
 
+    // A letter that goes on with the word the list was made for: the words shown are filtered
+    // again, without reading the page.
+    bool narrow_list(QChar typed) {
+        if (!list_->isVisible() || shown_.what == kind::none || typed.isNull() ||
+            !is_name_byte(char(typed.unicode() < 0x80 ? typed.unicode() : 0)))
+            return false;
+        const QByteArrayView page = editor_->text_view();
+        const qsizetype caret = editor_->selection_start();
+        if (caret != shown_.prefix_start + shown_.prefix.size() + 1 || caret > page.size())
+            return false;
+        shown_.prefix = page.sliced(shown_.prefix_start, caret - shown_.prefix_start).toByteArray();
+        // Character references keep their case; every other word is matched without it.
+        const Qt::CaseSensitivity cased =
+            shown_.what == kind::entity ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const QString prefix = QString::fromLatin1(shown_.prefix);
+        for (int row = list_->count() - 1; row >= 0; --row) {
+            if (!list_->item(row)->text().startsWith(prefix, cased)) delete list_->takeItem(row);
+        }
+        if (list_->count() == 0) {
+            close_list();
+            return true;
+        }
+        list_->setCurrentRow(0);
+        return true;
+    }
+
     void update_list(QChar typed) {
+        if (narrow_list(typed)) return;
         const QByteArrayView page = editor_->text_view();
         const qsizetype caret = editor_->selection_start();
         const typing_context::context now = typing_context::at(index(), page, caret);
