@@ -14,8 +14,11 @@
 
 namespace {
 
+// A page of the colour tests, or of Check Tags' tests.
 QByteArray fixture(const QString& name) {
-    QFile file(QDir(QStringLiteral(COLOUR_FIXTURES)).filePath(name));
+    QString path = QDir(QStringLiteral(COLOUR_FIXTURES)).filePath(name);
+    if (!QFile::exists(path)) path = QDir(QStringLiteral(TAG_FIXTURES)).filePath(name);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }

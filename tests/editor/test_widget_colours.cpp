@@ -23,6 +23,12 @@ QDir fixtures() {
     return QDir(QStringLiteral(COLOUR_FIXTURES));
 }
 
+// A page of a golden file: beside it, or among Check Tags' pages.
+QString page_path(const QString& name) {
+    const QString beside = fixtures().filePath(name);
+    return QFile::exists(beside) ? beside : QDir(QStringLiteral(TAG_FIXTURES)).filePath(name);
+}
+
 using test_support::read_file;
 
 QRgb rgb_of_bgr(long bgr) {
@@ -229,9 +235,9 @@ void test_widget_colours::the_end_of_a_large_page_is_coloured_without_the_rest()
 void test_widget_colours::pages_keep_their_colours_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("long_view");
-    for (const QString& name : fixtures().entryList(QDir::Files, QDir::Name)) {
-        if (name.endsWith(QStringLiteral(".colours")) || name.endsWith(QStringLiteral(".md")))
-            continue;
+    for (QString name :
+         fixtures().entryList({QStringLiteral("*.colours")}, QDir::Files, QDir::Name)) {
+        name.chop(int(qstrlen(".colours")));
         QTest::newRow(qPrintable(name + QStringLiteral(" in the widget's view"))) << name << false;
         QTest::newRow(qPrintable(name + QStringLiteral(" in the long-line view"))) << name << true;
     }
@@ -240,7 +246,7 @@ void test_widget_colours::pages_keep_their_colours_data() {
 void test_widget_colours::pages_keep_their_colours() {
     QFETCH(QString, name);
     QFETCH(bool, long_view);
-    const QByteArray page = read_file(fixtures().filePath(name));
+    const QByteArray page = read_file(page_path(name));
     QVERIFY(!page.isEmpty());
     const QString golden_path = fixtures().filePath(name + QStringLiteral(".colours"));
     if (qEnvironmentVariableIntValue("ELVARIN_WRITE_COLOURS") == 1) {
