@@ -212,37 +212,30 @@ void test_tag_typing::typing_cases() {
 
 void test_tag_typing::each_help_is_one_undo_level_data() {
     QTest::addColumn<QString>("switches");
-    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("before");  // "|" is the caret
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("after");
     QTest::addColumn<QByteArray>("undone");  // after one Undo
-    QTest::newRow("an entry taken") << "" << QByteArray("<p>") << "{Tab}" << QByteArray("<di");
-    QTest::newRow("the > and its end tag")
-        << "close" << QByteArray("x") << "" << QByteArray("x<div");
-    QTest::newRow("a renamed pair")
-        << "rename" << QByteArray("<div>x</div>") << "" << QByteArray("<div>x</div>");
+    QTest::newRow("an entry taken") << "" << QByteArray("|<p>") << "<di{Down}{Down}{Tab}"
+                                    << QByteArray("<div<p>") << QByteArray("<di<p>");
+    QTest::newRow("the > and its end tag") << "close" << QByteArray("x|") << "<div>"
+                                           << QByteArray("x<div></div>") << QByteArray("x<div");
+    QTest::newRow("a renamed pair") << "rename" << QByteArray("<div|>x</div>") << "x"
+                                    << QByteArray("<divx>x</divx>") << QByteArray("<div>x</div>");
 }
 
 void test_tag_typing::each_help_is_one_undo_level() {
     QFETCH(QString, switches);
     QFETCH(QByteArray, before);
     QFETCH(QString, keys);
+    QFETCH(QByteArray, after);
     QFETCH(QByteArray, undone);
     set_switches(switches == "close", switches == "rename");
-    editor()->set_text_bytes(before);
-    if (switches == "rename") {
-        editor()->set_selection_start(4);
-        type_keys(editor(), "x");
-        QCOMPARE(editor()->text_bytes(), QByteArray("<divx>x</divx>"));
-    } else if (switches == "close") {
-        editor()->set_selection_start(1);
-        type_keys(editor(), "<div>");
-        QCOMPARE(editor()->text_bytes(), QByteArray("x<div></div>"));
-    } else {
-        editor()->set_selection_start(0);
-        type_keys(editor(), "<di{Down}{Down}" + keys);
-        QCOMPARE(editor()->text_bytes(), QByteArray("<div<p>"));
-        undone = "<di<p>";
-    }
+    const qsizetype caret = before.indexOf('|');
+    editor()->set_text_bytes(before.remove(caret, 1));
+    editor()->set_selection_start(caret);
+    type_keys(editor(), keys);
+    QCOMPARE(editor()->text_bytes(), after);
     commands::action(QStringLiteral("undo"))->trigger();
     QCOMPARE(editor()->text_bytes(), undone);
 }
@@ -250,13 +243,10 @@ void test_tag_typing::each_help_is_one_undo_level() {
 void test_tag_typing::switches_are_kept_in_the_settings() {
     set_switches(true, false);
     window_.reset();
-    start_up::start_session();
-    window_ = std::make_unique<main_window>();
-    splash::start_up_shown = true;
+    window_ = test_support::show_main_window();
+    QVERIFY(window_);
     QVERIFY(commands::action(QStringLiteral("closetags"))->isChecked());
     QVERIFY(!commands::action(QStringLiteral("renamepartner"))->isChecked());
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
 QTEST_MAIN(test_tag_typing)
