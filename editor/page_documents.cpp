@@ -121,10 +121,6 @@ bool page_editor::prepare_text(const text_rope& text, page_format::encoding enco
     // A widget of its own, never shown, fills the document: set up while it is empty (a code
     // page set on a full document costs the widget a pass over every line), without notices
     // and without anything laid out or painted.
-    if (!filler_) {
-        filler_ = std::make_unique<QsciScintillaBase>();
-        filler_->SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
-    }
     void* document = new_document(text.size());
     filler_->SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, document);
     filler_->SendScintilla(
@@ -166,13 +162,20 @@ void page_editor::drop_prepared() {
 }
 
 void* page_editor::new_document(qsizetype bytes) {
+    // The widget that makes a document starts its own view's line map afresh, whatever
+    // document it shows (one line, not scrolled): the widget that never shows one makes them,
+    // so that the page on screen keeps its lines while the next one is filled.
+    if (!filler_) {
+        filler_ = std::make_unique<QsciScintillaBase>();
+        filler_->SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
+    }
     // Room for the whole text from the start: filled piece by piece, the widget would
     // otherwise move its buffers again and again as they grow. Text shown plain (tags
     // hidden) needs no room for colours.
     return reinterpret_cast<void*>(
-        SendScintilla(sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
-                      static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE
-                                                : sci::SC_DOCUMENTOPTION_DEFAULT)));
+        filler_->SendScintilla(sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
+                               static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE
+                                                         : sci::SC_DOCUMENTOPTION_DEFAULT)));
 }
 
 void page_editor::show_document(void* document, bool fresh) {

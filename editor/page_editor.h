@@ -289,7 +289,7 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     static inline qsizetype largest_change_in_place_ = 256 * 1024;
     std::vector<kept_document> kept_;
     prepared_document prepared_;
-    std::unique_ptr<QsciScintillaBase> filler_;  // fills the prepared documents
+    std::unique_ptr<QsciScintillaBase> filler_;  // makes the documents and fills the prepared
     void* original_document_ = nullptr;
     widget_colouring* colouring_ = nullptr;  // the widget's view's colours
     QList<QAction*> context_actions_;

@@ -49,6 +49,8 @@ class test_page_documents : public QObject {
     void every_path_shows_exactly_the_text();
     void a_text_shown_before_comes_back_in_its_document();
     void the_view_follows_the_caret_after_undo();
+    void a_text_prepared_leaves_the_shown_page_as_it_was_data();
+    void a_text_prepared_leaves_the_shown_page_as_it_was();
     void input_methods_see_a_bounded_stretch_of_a_long_line();
 };
 
@@ -158,6 +160,34 @@ void test_page_documents::the_view_follows_the_caret_after_undo() {
                             .arg(caret_line)
                             .arg(first_shown)
                             .arg(lines_shown)));
+}
+
+void test_page_documents::a_text_prepared_leaves_the_shown_page_as_it_was_data() {
+    QTest::addColumn<bool>("going");
+    QTest::newRow("prepared, not shown yet") << true;
+    QTest::newRow("given up (Cancel)") << false;
+}
+
+// A load fills the next page's document while the page before stays on screen, and stays
+// there after a Cancel: every one of its lines can still be scrolled to.
+void test_page_documents::a_text_prepared_leaves_the_shown_page_as_it_was() {
+    QFETCH(bool, going);
+    auto editor = test_support::make_editor();
+    editor->resize(400, 300);
+    editor->show();
+    QByteArray page;
+    for (int line = 0; line < 5000; ++line)
+        page += "<P>line " + QByteArray::number(line) + "</P>\r\n";
+    editor->set_text_bytes(page);
+    const text_rope next(QByteArray(100000, 'x'));
+    QCOMPARE(
+        editor->prepare_text(
+            next, page_format::encoding::eight_bit, [going](qsizetype) { return going; }, 4096),
+        going);
+    QCOMPARE(editor->text_bytes(), page);
+    QCOMPARE(editor->SendScintilla(sci::SCI_VISIBLEFROMDOCLINE, 4999UL), 4999L);
+    editor->SendScintilla(sci::SCI_SETFIRSTVISIBLELINE, 4000UL);
+    QCOMPARE(editor->SendScintilla(sci::SCI_GETFIRSTVISIBLELINE), 4000L);
 }
 
 void test_page_documents::input_methods_see_a_bounded_stretch_of_a_long_line() {
