@@ -19,6 +19,8 @@ class QsciScintillaBase;
 class QTimer;
 
 class idle_wrapping : public QObject {
+    Q_OBJECT
+
   public:
     explicit idle_wrapping(QsciScintillaBase* widget);
     static constexpr long wrapped_in_idle = 1L << 20;

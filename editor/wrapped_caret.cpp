@@ -130,6 +130,14 @@ bool wrapped_caret::run(int command) {
 }
 
 void wrapped_caret::run_unwrapped(int command) {
+    // A paragraph move keeps the column that Up and Down go by; every other move takes the
+    // caret's.
+    const bool keeps_column = command == sci::SCI_PARADOWN || command == sci::SCI_PARADOWNEXTEND ||
+                              command == sci::SCI_PARAUP || command == sci::SCI_PARAUPEXTEND;
+    const long before = send(sci::SCI_GETCURRENTPOS);
+    if (keeps_column && before != column_caret_) {
+        column_x_ = send(sci::SCI_POINTXFROMPOSITION, 0UL, before) + send(sci::SCI_GETXOFFSET);
+    }
     if (!unwrapped_) {
         unwrapped_ = std::make_unique<QsciScintillaBase>();
         unwrapped_->SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
@@ -145,8 +153,12 @@ void wrapped_caret::run_unwrapped(int command) {
     // Lets go of the page's document, which would otherwise live on with it.
     unwrapped_->SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, 0L);
     put(anchor, caret);
-    column_caret_ = -1;
-    send(sci::SCI_CHOOSECARETX);
+    if (keeps_column) {
+        column_caret_ = caret;
+    } else {
+        column_caret_ = -1;
+        send(sci::SCI_CHOOSECARETX);
+    }
 }
 
 void wrapped_caret::move_on_rows(row_move move, bool extend) {
