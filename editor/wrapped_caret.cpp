@@ -241,24 +241,32 @@ void wrapped_caret::move_on_rows(row_move move, bool extend) {
 void wrapped_caret::put(long anchor, long caret) {
     send(sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
     keep_in_view_ = true;
-    paints_kept_ = 0;
+    rounds_ = 0;
 }
 
 void wrapped_caret::after_paint() {
-    if (!keep_in_view_) return;
-    keep_in_view_ = false;
+    if (!keep_in_view_ || scroll_asked_) return;
     const long caret = send(sci::SCI_GETCURRENTPOS);
     const long y = send(sci::SCI_POINTYFROMPOSITION, 0UL, caret);
     const long height = send(sci::SCI_TEXTHEIGHT);
-    if (y >= 0 && y + height <= widget_->viewport()->height()) return;
-    // Each round wraps the lines the view then shows; a few rounds bring any caret to rest.
-    if (++paints_kept_ > 8) return;
-    keep_in_view_ = true;
+    if (y >= 0 && y + height <= widget_->viewport()->height()) {
+        keep_in_view_ = false;
+        return;
+    }
+    // Each round wraps the lines the view then shows: two bring any caret to rest, unless the
+    // page changes meanwhile.
+    if (++rounds_ > 20) {
+        keep_in_view_ = false;
+        return;
+    }
     // Not from inside the paint: scrolling asks for another.
+    scroll_asked_ = true;
     QMetaObject::invokeMethod(
         widget_,
-        [widget = QPointer<QsciScintillaBase>(widget_)] {
-            if (widget) widget->SendScintilla(sci::SCI_SCROLLCARET);
+        [this, widget = QPointer<QsciScintillaBase>(widget_)] {
+            if (!widget) return;
+            scroll_asked_ = false;
+            send(sci::SCI_SCROLLCARET);
         },
         Qt::QueuedConnection);
 }

@@ -31,7 +31,10 @@ class wrapped_caret {
     bool run(int command);
     // The caret was put where it has to be seen (a command, Find): kept in view once the lines
     // around it are wrapped.
-    void keep_in_view() { keep_in_view_ = true; }
+    void keep_in_view() {
+        keep_in_view_ = true;
+        rounds_ = 0;
+    }
     // After each paint of the widget's view.
     void after_paint();
 
@@ -47,5 +50,6 @@ class wrapped_caret {
     long column_caret_ = -1;                        // where the last move by rows left the caret
     long column_x_ = 0;  // the x that Up and Down keep, from the page's left edge
     bool keep_in_view_ = false;
-    int paints_kept_ = 0;  // paints in a row that had to bring the caret back
+    int rounds_ = 0;             // scrolls that brought the caret back since it was put
+    bool scroll_asked_ = false;  // a scroll to the caret is on its way
 };

@@ -249,7 +249,13 @@ void test_wrapped_caret::a_long_page_is_wrapped_only_where_it_is_shown() {
         const long row = caret_row(editor.get());
         QTest::keyClick(editor.get(), key.key, key.modifiers);
         if (key.rows != 0) QCOMPARE(caret_row(editor.get()), row + key.rows);
-        QTRY_VERIFY(caret_in_view(editor.get()));
+        QTRY_VERIFY2(caret_in_view(editor.get()),
+                     qPrintable(QStringLiteral("key %1: caret at y %2, first row %3")
+                                    .arg(QKeySequence(key.key | key.modifiers).toString())
+                                    .arg(editor->SendScintilla(
+                                        sci::SCI_POINTYFROMPOSITION, 0UL,
+                                        editor->SendScintilla(sci::SCI_GETCURRENTPOS)))
+                                    .arg(editor->SendScintilla(sci::SCI_GETFIRSTVISIBLELINE))));
         const long caret_line = editor->line_of(editor->SendScintilla(sci::SCI_GETCURRENTPOS));
         QVERIFY(std::abs(caret_line - far_line) > 100);
         QCOMPARE(wrap_count(editor.get(), far_line), 1L);
