@@ -74,7 +74,9 @@ class tag_pairs : public QObject {
     }
 
     void update_marks() {
-        if (editor_->selection_length() != 0) {
+        // While tags are hidden the page shows no tag to mark, and a search in its blanked
+        // text would read it as one run of text, megabytes of it for nothing.
+        if (editor_->selection_length() != 0 || editor_->locked()) {
             clear();
             return;
         }
