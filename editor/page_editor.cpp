@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/idle_wrapping.h"
 #include "editor/long_line_view.h"
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
 #include "editor/widget_colouring.h"
+#include "editor/wrapped_caret.h"
 #include "html/html_colouring.h"
 #include "text/text_codec.h"
 
@@ -144,7 +146,9 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     remove_clashing_key_bindings();
     installEventFilter(this);
     viewport()->installEventFilter(this);
-    widget_view_ = std::make_unique<scintilla_view>(this);
+    wrapped_caret_ = std::make_unique<wrapped_caret>(this);
+    idle_wrapping_ = new idle_wrapping(this);
+    widget_view_ = std::make_unique<scintilla_view>(this, wrapped_caret_.get());
     shown_view_ = widget_view_.get();
     long_view_ = new long_line_view(this, *this);
     long_view_->hide();

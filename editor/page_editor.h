@@ -32,6 +32,8 @@
 class QAction;
 class long_line_view;
 class scintilla_view;
+class wrapped_caret;
+class idle_wrapping;
 class widget_colouring;
 
 class page_editor : public QsciScintilla, public main_module::page_view, private long_line_host {
@@ -235,8 +237,6 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     void set_wrapped(bool wrapped);
     // Whether the shown view wraps lines (the widget's view with Word Wrap on).
     bool wraps_lines() const;
-    // Ctrl+End (with extend, Ctrl+Shift+End) on a wrapped page.
-    void go_to_end(bool extend);
     void follow_zoom();
 
     // Tags, attributes, comments, entities and scripts in colour, or everything in the text
@@ -295,6 +295,8 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     QList<QAction*> context_actions_;
     view_settings view_;
     int margin_digits_ = 0;  // the digits the line-number margin is wide for; 0 while hidden
+    std::unique_ptr<wrapped_caret> wrapped_caret_;  // caret keys while the widget wraps
+    idle_wrapping* idle_wrapping_ = nullptr;
     std::unique_ptr<scintilla_view> widget_view_;
     long_line_view* long_view_ = nullptr;
     editor_view* shown_view_ = nullptr;  // the one that shows the page
