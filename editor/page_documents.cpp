@@ -64,7 +64,10 @@ void page_editor::set_text(const text_rope& text) {
                 // Another page, or the whole page changed (Hide Tags, Replace All): the text
                 // goes into a document of its own, and the one it replaces is kept for a
                 // page switch, a Restore Tags or an Undo that brings that text back.
-                show_document(new_document(text.size()), true);
+                void* document = room_.document && room_.plain == locked_
+                                     ? std::exchange(room_.document, nullptr)
+                                     : new_document(text.size());
+                show_document(document, true);
                 insert_pieces(text, 0, text.size(), 0);
             } else {
                 // Only the stretch between what both texts share at their start and at their
@@ -94,6 +97,7 @@ void page_editor::set_text(const text_rope& text) {
         }
     }
     drop_prepared();
+    drop_room();
     const bool was_long = long_lines_shown();
     choose_view();
     if (change.whole || was_long != long_lines_shown()) {
@@ -154,6 +158,16 @@ bool page_editor::prepare_text(const text_rope& text, page_format::encoding enco
         SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, document);
     filler_->SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, 0L);  // an empty one of its own
     return going;
+}
+
+void page_editor::make_room(qsizetype bytes) {
+    drop_room();
+    room_ = {new_document(bytes), locked_};
+}
+
+void page_editor::drop_room() {
+    if (room_.document) SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, room_.document);
+    room_ = {};
 }
 
 void page_editor::drop_prepared() {

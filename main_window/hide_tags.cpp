@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -93,7 +94,20 @@ void hide(page_editor& editor) {
     pages().current().page_caret = editor.selection_start();
     with_tags = editor.text();
     set_hidden_mode(editor, true);
-    show_text_at(editor, text_rope(blank_tags(with_tags.bytes())), pages().current().page_caret);
+    const QByteArray bytes = with_tags.bytes();
+    // A large page is blanked on other threads while the editor makes the document the
+    // blanked text goes into.
+    std::future<QByteArray> blanking;
+    if (bytes.size() >= blanked_part) {
+        try {
+            blanking = std::async(std::launch::async, [bytes] { return blank_tags(bytes); });
+            editor.make_room(bytes.size());
+        } catch (const std::system_error&) {
+            // no thread to be had: blanked here
+        }
+    }
+    const QByteArray blanked = blanking.valid() ? blanking.get() : blank_tags(bytes);
+    show_text_at(editor, text_rope(blanked), pages().current().page_caret);
 }
 
 void restore(page_editor& editor) {
