@@ -50,9 +50,10 @@ QByteArray blank_tags(const QByteArray& text, qsizetype smallest_part) {
     QByteArray blanked(length, Qt::Uninitialized);
     char* const out = blanked.data();
     const auto blank_part = [in, out, closed](qsizetype from, qsizetype to) {
-        // A part begins inside a tag exactly when the last "<" or ">" before it is a "<".
+        // A part begins inside a tag exactly when the last "<" or ">" before it is a "<". (After
+        // the last ">" nothing is blanked.)
         bool inside = false;
-        for (qsizetype at = from; at-- > 0;) {
+        for (qsizetype at = std::min(from, closed); at-- > 0;) {
             if (in[at] == '<' || in[at] == '>') {
                 inside = in[at] == '<';
                 break;
@@ -76,6 +77,7 @@ QByteArray blank_tags(const QByteArray& text, qsizetype smallest_part) {
         std::clamp<qsizetype>(length / std::max<qsizetype>(smallest_part, 1), 1, most_parts);
     const qsizetype part = (length + parts - 1) / parts;
     std::vector<std::thread> helpers;
+    helpers.reserve(size_t(parts));
     for (qsizetype from = part; from < length; from += part) {
         const qsizetype to = std::min(length, from + part);
         try {
