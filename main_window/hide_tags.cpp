@@ -96,19 +96,19 @@ void hide(page_editor& editor) {
     pages().current().page_caret = editor.selection_start();
     with_tags = editor.text();
     set_hidden_mode(editor, true);
-    const QByteArray bytes = with_tags.bytes();
-    // A large page is blanked on other threads while the editor makes the document the
-    // blanked text goes into.
+    // A large page is put in one piece and blanked on other threads while the editor makes
+    // the document the blanked text goes into.
     std::future<QByteArray> blanking;
-    if (bytes.size() >= blanked_part) {
+    if (with_tags.size() >= blanked_part) {
         try {
-            blanking = std::async(std::launch::async, [bytes] { return blank_tags(bytes); });
-            editor.make_room(bytes.size());
+            blanking = std::async(std::launch::async,
+                                  [text = with_tags] { return blank_tags(text.bytes()); });
+            editor.make_room(with_tags.size());
         } catch (const std::system_error&) {
             // no thread to be had: blanked here
         }
     }
-    const QByteArray blanked = blanking.valid() ? blanking.get() : blank_tags(bytes);
+    const QByteArray blanked = blanking.valid() ? blanking.get() : blank_tags(with_tags.bytes());
     show_text_at(editor, text_rope(blanked), pages().current().page_caret);
 }
 

@@ -89,7 +89,13 @@ void test_large_pages::hide_and_restore_keep_every_byte_and_the_caret() {
     QCOMPARE(editor()->selection_start(), qsizetype(1000));
     // Typing after the return lands where the caret is.
     test_support::type_text(editor(), QStringLiteral("z"));
-    QCOMPARE(editor()->text_bytes(), page.left(1000) + "z" + page.mid(1000));
+    const QByteArray typed = page.left(1000) + "z" + page.mid(1000);
+    QCOMPARE(editor()->text_bytes(), typed);
+    // Hidden again, the page (in pieces since the typing) is blanked whole.
+    trigger("hidetags");
+    QCOMPARE(editor()->text_bytes(), hide_tags::blank_tags(typed));
+    trigger("restoretags");
+    QCOMPARE(editor()->text_bytes(), typed);
 }
 
 void test_large_pages::undo_after_replace_all_and_typing() {
