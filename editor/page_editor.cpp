@@ -187,6 +187,7 @@ QFont page_editor::default_font() {
 page_editor::~page_editor() {
     if (main_module::pages().view() == this) main_module::pages().set_view(nullptr);
     drop_prepared();
+    drop_room();
     for (const kept_document& d : kept_) SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, d.document);
     SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, original_document_);
     SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, original_document_);

@@ -52,6 +52,11 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     // Replaces the whole text; the caret goes to the start with nothing selected.
     void set_text_bytes(const QByteArray& text);
     void set_text(const text_rope& text);
+    // Makes the widget document that the next set_text of a whole new text goes into, for a
+    // text of about bytes bytes, while the caller works that text out on other threads (the
+    // widget takes a twentieth of a second to make room for 100 MB). The next set_text takes
+    // it, or lets it go.
+    void make_room(qsizetype bytes);
     // prepare_text (below, with the project's side of the editor) puts text into a document of
     // its own, not shown, in pieces of piece bytes, telling progress the bytes put in so far
     // after each: the next set_text of the same text shows that document at once. The shown
@@ -257,6 +262,12 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
         bool plain = false;  // made without room for colours (while locked)
     };
     void drop_prepared();
+    // The document made by make_room, until the next set_text.
+    struct room_document {
+        void* document = nullptr;
+        bool plain = false;  // made without room for colours (while locked)
+    };
+    void drop_room();
     // Shows document (which the widget then owns) and keeps the one shown before with rope_;
     // a fresh document is given the editor's settings first.
     void show_document(void* document, bool fresh);
@@ -289,7 +300,8 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     static inline qsizetype largest_change_in_place_ = 256 * 1024;
     std::vector<kept_document> kept_;
     prepared_document prepared_;
-    std::unique_ptr<QsciScintillaBase> filler_;  // fills the prepared documents
+    room_document room_;
+    std::unique_ptr<QsciScintillaBase> filler_;  // makes the documents and fills the prepared
     void* original_document_ = nullptr;
     widget_colouring* colouring_ = nullptr;  // the widget's view's colours
     QList<QAction*> context_actions_;
