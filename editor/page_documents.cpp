@@ -64,7 +64,10 @@ void page_editor::set_text(const text_rope& text) {
                 // Another page, or the whole page changed (Hide Tags, Replace All): the text
                 // goes into a document of its own, and the one it replaces is kept for a
                 // page switch, a Restore Tags or an Undo that brings that text back.
-                show_document(new_document(text.size()), true);
+                void* document = room_.document && room_.plain == locked_
+                                     ? std::exchange(room_.document, nullptr)
+                                     : new_document(text.size());
+                show_document(document, true);
                 insert_pieces(text, 0, text.size(), 0);
             } else {
                 // Only the stretch between what both texts share at their start and at their
@@ -94,6 +97,7 @@ void page_editor::set_text(const text_rope& text) {
         }
     }
     drop_prepared();
+    drop_room();
     const bool was_long = long_lines_shown();
     choose_view();
     if (change.whole || was_long != long_lines_shown()) {
@@ -121,10 +125,6 @@ bool page_editor::prepare_text(const text_rope& text, page_format::encoding enco
     // A widget of its own, never shown, fills the document: set up while it is empty (a code
     // page set on a full document costs the widget a pass over every line), without notices
     // and without anything laid out or painted.
-    if (!filler_) {
-        filler_ = std::make_unique<QsciScintillaBase>();
-        filler_->SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
-    }
     void* document = new_document(text.size());
     filler_->SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, document);
     filler_->SendScintilla(
@@ -160,19 +160,36 @@ bool page_editor::prepare_text(const text_rope& text, page_format::encoding enco
     return going;
 }
 
+void page_editor::make_room(qsizetype bytes) {
+    drop_room();
+    room_ = {new_document(bytes), locked_};
+}
+
+void page_editor::drop_room() {
+    if (room_.document) SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, room_.document);
+    room_ = {};
+}
+
 void page_editor::drop_prepared() {
     if (prepared_.document) SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, prepared_.document);
     prepared_ = {};
 }
 
 void* page_editor::new_document(qsizetype bytes) {
+    // The widget that makes a document starts its own view's line map afresh, whatever
+    // document it shows (one line, not scrolled): the widget that never shows one makes them,
+    // so that the page on screen keeps its lines while the next one is filled.
+    if (!filler_) {
+        filler_ = std::make_unique<QsciScintillaBase>();
+        filler_->SendScintilla(sci::SCI_SETMODEVENTMASK, 0L);
+    }
     // Room for the whole text from the start: filled piece by piece, the widget would
     // otherwise move its buffers again and again as they grow. Text shown plain (tags
     // hidden) needs no room for colours.
     return reinterpret_cast<void*>(
-        SendScintilla(sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
-                      static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE
-                                                : sci::SC_DOCUMENTOPTION_DEFAULT)));
+        filler_->SendScintilla(sci::SCI_CREATEDOCUMENT, static_cast<unsigned long>(bytes),
+                               static_cast<long>(locked_ ? sci::SC_DOCUMENTOPTION_STYLES_NONE
+                                                         : sci::SC_DOCUMENTOPTION_DEFAULT)));
 }
 
 void page_editor::show_document(void* document, bool fresh) {

@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/idle_wrapping.h"
 #include "editor/long_line_view.h"
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
 #include "editor/widget_colouring.h"
+#include "editor/wrapped_caret.h"
 #include "html/html_colouring.h"
 #include "text/text_codec.h"
 
@@ -144,7 +146,9 @@ page_editor::page_editor(QWidget* parent) : QsciScintilla(parent) {
     remove_clashing_key_bindings();
     installEventFilter(this);
     viewport()->installEventFilter(this);
-    widget_view_ = std::make_unique<scintilla_view>(this);
+    wrapped_caret_ = std::make_unique<wrapped_caret>(this);
+    idle_wrapping_ = new idle_wrapping(this);
+    widget_view_ = std::make_unique<scintilla_view>(this, wrapped_caret_.get());
     shown_view_ = widget_view_.get();
     long_view_ = new long_line_view(this, *this);
     long_view_->hide();
@@ -183,6 +187,7 @@ QFont page_editor::default_font() {
 page_editor::~page_editor() {
     if (main_module::pages().view() == this) main_module::pages().set_view(nullptr);
     drop_prepared();
+    drop_room();
     for (const kept_document& d : kept_) SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, d.document);
     SendScintilla(sci::SCI_SETDOCPOINTER, 0UL, original_document_);
     SendScintilla(sci::SCI_RELEASEDOCUMENT, 0UL, original_document_);

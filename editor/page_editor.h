@@ -32,6 +32,8 @@
 class QAction;
 class long_line_view;
 class scintilla_view;
+class wrapped_caret;
+class idle_wrapping;
 class widget_colouring;
 
 class page_editor : public QsciScintilla, public main_module::page_view, private long_line_host {
@@ -50,6 +52,11 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     // Replaces the whole text; the caret goes to the start with nothing selected.
     void set_text_bytes(const QByteArray& text);
     void set_text(const text_rope& text);
+    // Makes the widget document that the next set_text of a whole new text goes into, for a
+    // text of about bytes bytes, while the caller works that text out on other threads (the
+    // widget takes a twentieth of a second to make room for 100 MB). The next set_text takes
+    // it, or lets it go.
+    void make_room(qsizetype bytes);
     // prepare_text (below, with the project's side of the editor) puts text into a document of
     // its own, not shown, in pieces of piece bytes, telling progress the bytes put in so far
     // after each: the next set_text of the same text shows that document at once. The shown
@@ -235,8 +242,6 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     void set_wrapped(bool wrapped);
     // Whether the shown view wraps lines (the widget's view with Word Wrap on).
     bool wraps_lines() const;
-    // Ctrl+End (with extend, Ctrl+Shift+End) on a wrapped page.
-    void go_to_end(bool extend);
     void follow_zoom();
 
     // Tags, attributes, comments, entities and scripts in colour, or everything in the text
@@ -257,6 +262,12 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
         bool plain = false;  // made without room for colours (while locked)
     };
     void drop_prepared();
+    // The document made by make_room, until the next set_text.
+    struct room_document {
+        void* document = nullptr;
+        bool plain = false;  // made without room for colours (while locked)
+    };
+    void drop_room();
     // Shows document (which the widget then owns) and keeps the one shown before with rope_;
     // a fresh document is given the editor's settings first.
     void show_document(void* document, bool fresh);
@@ -289,12 +300,15 @@ class page_editor : public QsciScintilla, public main_module::page_view, private
     static inline qsizetype largest_change_in_place_ = 256 * 1024;
     std::vector<kept_document> kept_;
     prepared_document prepared_;
-    std::unique_ptr<QsciScintillaBase> filler_;  // fills the prepared documents
+    room_document room_;
+    std::unique_ptr<QsciScintillaBase> filler_;  // makes the documents and fills the prepared
     void* original_document_ = nullptr;
     widget_colouring* colouring_ = nullptr;  // the widget's view's colours
     QList<QAction*> context_actions_;
     view_settings view_;
     int margin_digits_ = 0;  // the digits the line-number margin is wide for; 0 while hidden
+    std::unique_ptr<wrapped_caret> wrapped_caret_;  // caret keys while the widget wraps
+    idle_wrapping* idle_wrapping_ = nullptr;
     std::unique_ptr<scintilla_view> widget_view_;
     long_line_view* long_view_ = nullptr;
     editor_view* shown_view_ = nullptr;  // the one that shows the page

@@ -20,11 +20,13 @@
 #include <utility>
 
 #include "editor/eight_bit_characters.h"
+#include "editor/idle_wrapping.h"
 #include "editor/long_line_view.h"
 #include "editor/page_editor.h"
 #include "editor/page_editor_parts.h"
 #include "editor/scintilla_view.h"
 #include "editor/widget_colouring.h"
+#include "editor/wrapped_caret.h"
 #include "html/html_colouring.h"
 #include "kit/commands.h"
 #include "text/text_codec.h"
@@ -111,11 +113,14 @@ bool page_editor::is_widget_command(const QKeyEvent* event) const {
 
 bool page_editor::handle_key_press(QKeyEvent* event) {
     const int key = event->key();
-    if (key == Qt::Key_End && wraps_lines() &&
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
-            Qt::ControlModifier) {
-        go_to_end(event->modifiers() & Qt::ShiftModifier);
-        return true;
+    if (wraps_lines()) {
+        // The widget's own caret commands wrap the rest of the page first (wrapped_caret).
+        const Qt::KeyboardModifiers held =
+            event->modifiers() &
+            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (const QsciCommand* command = standardCommands()->boundTo(key | int(held))) {
+            if (wrapped_caret_->run(command->command())) return true;
+        }
     }
     if (key == Qt::Key_Delete) {
         if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) {
@@ -216,6 +221,8 @@ bool page_editor::viewportEvent(QEvent* event) {
         colouring_->before_paint();
         const bool handled = QsciScintilla::viewportEvent(event);
         colouring_->after_paint();
+        if (wraps_lines()) wrapped_caret_->after_paint();
+        idle_wrapping_->release_if_short();
         if (encoding_ == page_format::encoding::eight_bit) {
             eight_bit_characters::draw_over(this, view_.font.value_or(default_font()),
                                             static_cast<QPaintEvent*>(event)->rect());

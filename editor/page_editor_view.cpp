@@ -54,7 +54,7 @@ void page_editor::show_caret(caret_scroll scroll) {
                           static_cast<unsigned long>(std::max(0L, row - rows / 2)));
         }
     }
-    SendScintilla(sci::SCI_SCROLLCARET);
+    widget_view_->show_caret();
 }
 
 editor_view::scroll_position page_editor::scroll_position() const {
@@ -109,17 +109,6 @@ void page_editor::set_wrapped(bool wrapped) {
 
 bool page_editor::wraps_lines() const {
     return view_.word_wrap && !long_lines_shown();
-}
-
-void page_editor::go_to_end(bool extend) {
-    // The widget's own Ctrl+End wraps every line of the page before it moves the caret (a
-    // caret key's target at or past the lines it has wrapped so far makes it wrap all the
-    // rest first): seconds on a page of 10 MB. Put there as a selection, the caret scrolls
-    // into view with only the lines on screen wrapped.
-    const long end = SendScintilla(sci::SCI_GETLENGTH);
-    const long anchor = extend ? SendScintilla(sci::SCI_GETANCHOR) : end;
-    SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(anchor), end);
-    SendScintilla(sci::SCI_CHOOSECARETX);
 }
 
 void page_editor::give_long_view_display() {

@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintillabase.h>
 
+#include "editor/wrapped_caret.h"
+
 namespace {
 using sci = QsciScintillaBase;
 }
@@ -16,6 +18,7 @@ qsizetype scintilla_view::anchor() const {
 
 void scintilla_view::set_selection(qsizetype anchor, qsizetype caret, scrolling how) {
     if (how == scrolling::to_caret) {
+        wrapped_->keep_in_view();
         widget_->SendScintilla(sci::SCI_SETSEL, static_cast<unsigned long>(anchor),
                                static_cast<long>(caret));
     } else if (anchor == caret) {
@@ -31,6 +34,7 @@ void scintilla_view::set_selection(qsizetype anchor, qsizetype caret, scrolling 
 }
 
 void scintilla_view::show_caret() {
+    wrapped_->keep_in_view();
     widget_->SendScintilla(sci::SCI_SCROLLCARET);
 }
 

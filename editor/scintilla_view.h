@@ -7,10 +7,13 @@
 #include "editor/editor_view.h"
 
 class QsciScintillaBase;
+class wrapped_caret;
 
 class scintilla_view : public editor_view {
   public:
-    explicit scintilla_view(QsciScintillaBase* widget) : widget_(widget) {}
+    // wrapped keeps a caret put with scrolling in view while the widget wraps.
+    scintilla_view(QsciScintillaBase* widget, wrapped_caret* wrapped)
+        : widget_(widget), wrapped_(wrapped) {}
 
     qsizetype caret() const override;
     qsizetype anchor() const override;
@@ -26,4 +29,5 @@ class scintilla_view : public editor_view {
 
   private:
     QsciScintillaBase* widget_;
+    wrapped_caret* wrapped_;
 };

@@ -80,7 +80,7 @@ file_state status_of(const QString& path) {
 
 file_state state_of(const QString& path, const text_rope& text) {
     file_state state = status_of(path);
-    if (state.exists) state.hash = content_hash::of(text);
+    if (state.exists) state.bytes = text;
     return state;
 }
 
@@ -98,7 +98,7 @@ on_disk compare(file_state& known, const QString& path, file_state* now) {
         return on_disk::changed;
     }
     if (now) *now = seen;
-    if (known.exists && seen.size == known.size && seen.hash == known.hash) {
+    if (known.exists && seen.size == known.size && seen.bytes_hash() == known.bytes_hash()) {
         known = seen;  // touched, or written again with the same bytes
         return on_disk::as_loaded;
     }

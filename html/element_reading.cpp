@@ -160,6 +160,27 @@ qsizetype element_index::reach() const {
     return states_.back()->position();
 }
 
+void element_index::read_through(QByteArrayView page, const std::function<bool()>& stopped) {
+    query reading(*this, page, *states_.back());
+    while (!stopped()) {
+        if (reading.read_until(page.size(), reading.read_bytes() + 16 * spacing())) return;
+    }
+}
+
+void element_index::adopt(element_index& read) {
+    const qsizetype same = read.text_.same_version(text_)
+                               ? std::numeric_limits<qsizetype>::max()
+                               : text_rope::common(read.text_, text_).prefix;
+    while (read.states_.size() > 1 && read.states_.back()->position() + look_ahead > same) {
+        read.states_.pop_back();
+    }
+    if (read.states_.back()->position() <= reach()) return;
+    // States of one reading only: the elements they follow are numbered alike.
+    states_ = std::move(read.states_);
+    read.states_.clear();
+    read.states_.push_back(std::make_unique<state>(*states_.front()));
+}
+
 const element_index::state& element_index::state_before(qsizetype position) const {
     auto after = std::upper_bound(
         states_.begin(), states_.end(), position,

@@ -14,6 +14,7 @@
 // farthest state kept.
 
 #include <QByteArrayView>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ class element_index {
     void follow(const text_rope& text);
     // How far the kept states reach.
     qsizetype reach() const;
+    // Reads page (the version follow() was last given) to its end, keeping the states on the
+    // way, until stopped() says to stop: a thread of its own does it for a large page.
+    void read_through(QByteArrayView page, const std::function<bool()>& stopped);
+    // Takes the states read reached for its version of the page (read_through), those in front
+    // of the first byte where it and this index's version differ, if they reach farther.
+    void adopt(element_index& read);
 
     // The tag that holds position (its "<" <= position < just behind its ">") and its partner:
     // a start tag's own end tag, an end tag's start tag. A tag a browser ends no element with (a

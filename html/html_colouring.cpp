@@ -581,7 +581,7 @@ void html_colouring::run(state& s, qsizetype from, qsizetype to, qsizetype lengt
 }
 
 size_t html_colouring::known_before(qsizetype position) const {
-    const qsizetype limit = std::min(position, doubtful_after_);
+    const qsizetype limit = std::min(position, first_doubt());
     const auto after =
         std::upper_bound(checkpoints_.begin(), checkpoints_.end(), limit,
                          [](qsizetype p, const checkpoint& c) { return p < c.position; });
@@ -600,23 +600,31 @@ html_colouring::state html_colouring::state_at(qsizetype position, qsizetype len
         at = stop;
         if (at == next) {
             ++index;
-            if (next <= doubtful_after_) continue;
+            if (next <= first_doubt()) continue;
             if (checkpoints_[index].before == s) {
-                // The change no longer shows: every kept state after it is right again.
-                doubtful_after_ = nothing_doubtful;
+                // The changes before it no longer show: the kept states after it are right
+                // again, up to the next change.
+                doubt_from(next, true);
                 index = known_before(position);
                 s = checkpoints_[index].before;
                 at = checkpoints_[index].position;
                 continue;
             }
             checkpoints_[index].before = s;
-            doubtful_after_ = next;
+            doubt_from(next, false);
         } else if (at < position) {
             checkpoints_.insert(checkpoints_.begin() + qsizetype(++index), checkpoint{at, s});
-            if (doubtful_after_ < at) doubtful_after_ = at;
+            if (first_doubt() < at) doubt_from(at, false);
         }
     }
     return s;
+}
+
+void html_colouring::doubt_from(qsizetype position, bool cleared) {
+    doubts_.erase(doubts_.begin(), std::lower_bound(doubts_.begin(), doubts_.end(), position));
+    if (!cleared && (doubts_.empty() || doubts_.front() != position)) {
+        doubts_.insert(doubts_.begin(), position);
+    }
 }
 
 void html_colouring::changed(qsizetype position, qsizetype removed, qsizetype inserted) {
@@ -626,24 +634,43 @@ void html_colouring::changed(qsizetype position, qsizetype removed, qsizetype in
     const qsizetype sure_until = std::max<qsizetype>(0, position - look_ahead);
     const qsizetype gone_until = position + removed + look_ahead;
     const auto by_position = [](qsizetype p, const checkpoint& c) { return p < c.position; };
-    if (doubtful_after_ != nothing_doubtful) {
-        // Kept states that an earlier change left doubtful can no longer be found right by
-        // agreeing with the state before them: they go.
-        checkpoints_.erase(std::upper_bound(checkpoints_.begin(), checkpoints_.end(),
-                                            doubtful_after_, by_position),
-                           checkpoints_.end());
-    }
     const auto first =
         std::upper_bound(checkpoints_.begin(), checkpoints_.end(), sure_until, by_position);
     const auto last = std::upper_bound(first, checkpoints_.end(), gone_until, by_position);
     const auto kept = checkpoints_.erase(first, last);
     for (auto it = kept; it != checkpoints_.end(); ++it) it->position += inserted - removed;
-    doubtful_after_ = std::min(doubtful_after_, sure_until);
+    // The doubts move with the bytes too; one in the changed bytes is the change's own.
+    for (qsizetype& doubt : doubts_) {
+        if (doubt > gone_until) {
+            doubt += inserted - removed;
+        } else if (doubt > sure_until) {
+            doubt = sure_until;
+        }
+    }
+    doubts_.insert(std::upper_bound(doubts_.begin(), doubts_.end(), sure_until), sure_until);
+    // A doubt with no checkpoint between it and the one before says nothing more.
+    std::vector<qsizetype> needed;
+    for (const qsizetype doubt : doubts_) {
+        if (!needed.empty()) {
+            const auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(),
+                                                needed.back(), by_position);
+            if (after == checkpoints_.end() || after->position > doubt) continue;
+        }
+        needed.push_back(doubt);
+    }
+    doubts_ = std::move(needed);
+    if (doubts_.size() > 256) {
+        // Changes all over the page and no look: the kept states after the first go.
+        checkpoints_.erase(std::upper_bound(checkpoints_.begin(), checkpoints_.end(),
+                                            doubts_.front(), by_position),
+                           checkpoints_.end());
+        doubts_.resize(1);
+    }
 }
 
 void html_colouring::clear() {
     checkpoints_.assign(1, checkpoint{0, state{}});
-    doubtful_after_ = nothing_doubtful;
+    doubts_.clear();
 }
 
 void html_colouring::colour_range(qsizetype from, qsizetype to, qsizetype length, uint8_t* styles,
@@ -676,7 +703,7 @@ std::vector<html_colouring::checkpoint> html_colouring::find_checkpoints(
 void html_colouring::adopt(std::vector<checkpoint> checkpoints) {
     if (checkpoints.empty() || checkpoints.front().position != 0) return;
     checkpoints_ = std::move(checkpoints);
-    doubtful_after_ = nothing_doubtful;
+    doubts_.clear();
 }
 
 qsizetype html_colouring::known_until() const {

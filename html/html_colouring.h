@@ -8,6 +8,8 @@
 // from the checkpoint before it. A change makes the checkpoints after it doubtful; the next
 // look past them runs on from the change until the state agrees with a kept one again, so a
 // key typed above a long line costs the bytes up to the next tag, not the rest of the page.
+// Changes at several places before such a look each keep their own doubt: the look runs on
+// from each in turn, and the kept states between them stay.
 
 #include <QColor>
 #include <QtGlobal>
@@ -92,7 +94,12 @@ class html_colouring {
 
     reader read_;
     std::vector<checkpoint> checkpoints_{checkpoint{0, state{}}};  // by position, 4 KB apart
-    // Checkpoints after this position may be wrong since a change.
+    // Checkpoints after the first of these positions may be wrong since a change; a look that
+    // finds one right past it knows the ones up to the next position right too.
     static constexpr qsizetype nothing_doubtful = std::numeric_limits<qsizetype>::max();
-    qsizetype doubtful_after_ = nothing_doubtful;
+    std::vector<qsizetype> doubts_;  // ascending
+    qsizetype first_doubt() const { return doubts_.empty() ? nothing_doubtful : doubts_.front(); }
+    // The looks have run through every change before position: the first doubt is there now
+    // (none when cleared).
+    void doubt_from(qsizetype position, bool cleared);
 };

@@ -19,8 +19,10 @@ void register_commands(QWidget* main_window, page_editor* editor);
 // The text with every tag blanked: a tag runs from a "<" to the first ">" after it, whatever
 // lies between (other "<", quotes, line breaks); each of its characters becomes a blank. A "<"
 // that no ">" follows, and all text after it, stay as they are, as does a ">" outside a tag.
-// The length and every other character's position are kept.
-QByteArray blank_tags(const QByteArray& text);
+// The length and every other character's position are kept. A text of at least twice
+// smallest_part bytes is blanked in parts at once (tests make the parts small).
+constexpr qsizetype blanked_part = qsizetype(2) << 20;
+QByteArray blank_tags(const QByteArray& text, qsizetype smallest_part = blanked_part);
 
 // The commands themselves, for the menu and for tests. While the tags are hidden the project
 // knows it (project::tags_hidden) and takes the page's text with them from here.

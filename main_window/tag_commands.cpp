@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "editor/page_editor.h"
 #include "html/element_reading.h"
@@ -21,8 +24,9 @@ QHash<const page_editor*, element_index*>& indexes() {
 
 // The marks follow the caret: a caret move or a change only starts a timer, and the pair is
 // found when it runs, once the key and the keys that came together have been handled, within
-// a budget of bytes. When the budget gives out, the marks go and the search goes on a little
-// later from where it stopped, for as long as it gets farther.
+// a budget of bytes. When the budget gives out, the marks go and the page is read to its end on
+// a thread of its own (a second a hundred megabytes), keys and paints going on meanwhile; the
+// pair is marked from the states it kept, which make a question anywhere on the page cheap.
 class tag_pairs : public QObject {
   public:
     tag_pairs(QWidget* main_window, page_editor* editor) : QObject(main_window), editor_(editor) {
@@ -64,7 +68,11 @@ class tag_pairs : public QObject {
         window_->check(editor_->text(), editor_->encoding());
     }
 
-    ~tag_pairs() override { indexes().remove(editor_); }
+    ~tag_pairs() override {
+        indexes().remove(editor_);
+        stop_->store(true);
+        if (worker_.joinable()) worker_.join();
+    }
 
   private:
     void schedule() {
@@ -74,13 +82,14 @@ class tag_pairs : public QObject {
     }
 
     void update_marks() {
-        if (editor_->selection_length() != 0) {
+        // While tags are hidden the page shows no tag to mark, and a search in its blanked
+        // text would read it as one run of text, megabytes of it for nothing.
+        if (editor_->selection_length() != 0 || editor_->locked()) {
             clear();
             return;
         }
-        const qsizetype reach = index().reach();
         const element_index::pair_result pair =
-            index_.tag_pair_at(editor_->text_view(), editor_->selection_start(), mark_budget);
+            index().tag_pair_at(editor_->text_view(), editor_->selection_start(), mark_budget);
         if (pair.result == outcome::found) {
             editor_->mark_tag_pair({pair.tag.start, pair.tag.end},
                                    {pair.partner.start, pair.partner.end});
@@ -88,10 +97,29 @@ class tag_pairs : public QObject {
             return;
         }
         clear();
-        // A partner farther than the budget: the search goes on at the next turn of the event
-        // loop, a budget (a few milliseconds) at a time, so that keys and paints come in
-        // between and a partner megabytes away is marked within a tenth of a second.
-        if (pair.result == outcome::gave_up && index_.reach() > reach) timer_->start(0);
+        if (pair.result == outcome::gave_up) read_in_background();
+    }
+
+    void read_in_background() {
+        if (worker_.joinable()) return;  // the marks are looked for again when it is done
+        worker_ = std::thread([this, text = editor_->text(), stop = stop_] {
+            auto read = std::make_shared<element_index>();
+            read->follow(text);
+            const QByteArray page = text.bytes();
+            read->read_through(page, [&stop] { return stop->load(); });
+            if (stop->load()) return;
+            QMetaObject::invokeMethod(
+                this, [this, read, text] { take_read(*read, text); }, Qt::QueuedConnection);
+        });
+    }
+
+    void take_read(element_index& read, const text_rope& text) {
+        worker_.join();
+        const qsizetype reach = index().reach();
+        index_.adopt(read);
+        // Marked now, or read again when the page changed meanwhile; a read that got no farther
+        // on the same page (one tag of megabytes) is not repeated.
+        if (index_.reach() > reach || !text.same_version(editor_->text())) update_marks();
     }
 
     void clear() {
@@ -103,6 +131,8 @@ class tag_pairs : public QObject {
     page_editor* editor_;
     element_index index_;
     QTimer* timer_ = new QTimer(this);
+    std::thread worker_;  // reads the page to its end
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     bool marked_ = false;
     QPointer<check_tags_window> window_;
 };

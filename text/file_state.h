@@ -4,6 +4,9 @@
 // takes these looks and compares them).
 
 #include <QtGlobal>
+#include <optional>
+
+#include "text/text_rope.h"
 
 namespace file_identity {
 
@@ -16,8 +19,16 @@ struct file_state {
     qint64 size = 0;
     qint64 modified_ns = 0;
     qint64 changed_ns = 0;  // the inode's change time: a rename over the file or a touch
-    quint64 hash = 0;
-    qint64 looked_ns = 0;  // when this look was taken, by the system's clock
+    qint64 looked_ns = 0;   // when this look was taken, by the system's clock
+    // The file's bytes as the editor holds them, when it has them (it has just loaded or
+    // written them; shared, not copied), and their hash once taken. The hash of a page's
+    // bytes is taken only when a look at the file's own bytes needs it: hashing 100 MB takes
+    // a tenth of a second, and most looks are answered by the status alone.
+    text_rope bytes;
+    mutable std::optional<quint64> hash;
+
+    // The hash of the file's bytes: the one taken, or that of bytes (taken now, once).
+    quint64 bytes_hash() const;
 
     // Same place, size and times: the bytes are taken to be the same without reading them.
     bool same_status(const file_state& other) const;

@@ -255,16 +255,29 @@ encoding detect_encoding(const QByteArray& text) {
 }
 
 line_end detect_line_end(const QByteArray& text) {
-    const char* data = text.constData();
+    const auto* data = reinterpret_cast<const unsigned char*>(text.constData());
     const qsizetype size = text.size();
+    if (size == 0) return line_end::cr_lf;
+    // Counted a block at a time in byte-wide counters, without a branch or a call per line:
+    // the compiler counts many bytes at once (a page of 100 MB holds millions of lines). Each
+    // byte is counted with the one before it: CR LF pairs end there.
+    constexpr qsizetype block = 255;
+    qsizetype line_feeds = data[0] == '\n';
+    qsizetype returns = data[size - 1] == '\r';
     qsizetype pairs = 0;
-    qsizetype line_feeds = 0;
-    for (const char* at = data;
-         (at = static_cast<const char*>(std::memchr(at, '\n', size_t(data + size - at)))); ++at) {
-        ++line_feeds;
-        if (at > data && at[-1] == '\r') ++pairs;
+    for (qsizetype from = 1; from < size; from += block) {
+        const qsizetype to = std::min(size, from + block);
+        unsigned char lf = 0, cr = 0, cr_lf = 0;
+        for (qsizetype at = from; at < to; ++at) {
+            const unsigned char c = data[at], before = data[at - 1];
+            lf += c == '\n';
+            cr += before == '\r';
+            cr_lf += (c == '\n') & (before == '\r');
+        }
+        line_feeds += lf;
+        returns += cr;
+        pairs += cr_lf;
     }
-    const qsizetype returns = qsizetype(std::count(data, data + size, '\r'));
     const qsizetype lone_lf = line_feeds - pairs;
     const qsizetype lone_cr = returns - pairs;
     if (pairs >= lone_lf && pairs >= lone_cr) return line_end::cr_lf;

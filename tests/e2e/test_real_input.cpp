@@ -38,6 +38,7 @@
 #include <memory>
 
 #include "editor/page_editor.h"
+#include "editor/view_settings.h"
 #include "files/file_io.h"
 #include "files/recovery.h"
 #include "files/user_settings.h"
@@ -853,6 +854,7 @@ void test_real_input::clicks_land_on_the_same_bytes_in_both_views() {
 void test_real_input::random_input_data() {
     QTest::addColumn<bool>("long_lines");
     QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<bool>("wrapped");
     const QByteArray plain =
         "<HTML>\r\n<BODY>\r\n<P>Some \xe9 text,\nline two\rline three</P>\r\n"
         "</BODY>\r\n</HTML>\r\n";
@@ -860,15 +862,21 @@ void test_real_input::random_input_data() {
         "<!DOCTYPE html>\r\n<html><head><script>var a = 'x'; // note\r\n</script>"
         "<style>p { color: red }</style></head>\r\n<body>&amp; <!-- c --> <b>x</b></body>"
         "</html>\r\n";
-    QTest::newRow("widget view") << false << plain;
-    QTest::newRow("long-line view") << true << plain;
-    QTest::newRow("widget view, a page that begins with a doctype") << false << doctype;
-    QTest::newRow("long-line view, a page that begins with a doctype") << true << doctype;
+    QTest::newRow("widget view") << false << plain << false;
+    QTest::newRow("long-line view") << true << plain << false;
+    QTest::newRow("widget view, a page that begins with a doctype") << false << doctype << false;
+    QTest::newRow("long-line view, a page that begins with a doctype") << true << doctype << false;
+    // The caret keys on a wrapped page are the editor's own.
+    QTest::newRow("widget view, Word Wrap on")
+        << false
+        << (plain + QByteArray("<P>a paragraph that wraps ").repeated(12) + "\r\n").repeated(3)
+        << true;
 }
 
 void test_real_input::random_input() {
     QFETCH(bool, long_lines);
     QFETCH(QByteArray, page);
+    QFETCH(bool, wrapped);
     if (long_lines) page_editor::set_long_line_threshold(12);
     const quint32 seed = test_support::random_seed("ELVARIN_INPUT_SEED");
     // The doctype page's run is one round: it is there for the keys typed at its start.
@@ -915,6 +923,11 @@ void test_real_input::random_input() {
     std::shuffle(combinations.begin(), combinations.end(), random);
 
     page_editor* editor = window_->editor();
+    if (wrapped) {
+        view_settings settings = editor->shown_view_settings();
+        settings.word_wrap = true;
+        editor->apply_view_settings(settings);
+    }
     pages().resize(2);
     pages().page(2).page_name = QStringLiteral("second");
     pages().page(2).page_text = text_rope(QByteArray("<P>the second page\r\n</P>"));

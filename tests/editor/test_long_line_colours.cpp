@@ -30,6 +30,7 @@ class test_long_line_colours : public QObject {
     void same_colours_as_the_lexer_data();
     void same_colours_as_the_lexer();
     void colours_of_a_slice_follow_a_change();
+    void changes_in_two_places_cost_the_bytes_near_each();
     void kept_states_follow_random_changes();
 };
 
@@ -127,6 +128,30 @@ void test_long_line_colours::colours_of_a_slice_follow_a_change() {
     QCOMPARE(
         html_colouring::colour(html_colouring::step(at_far, page.constData(), far, page.size())),
         QColor(0, 112, 0));
+}
+
+// Keys typed at the top of a large page and far down it before any look there (a paint shows
+// the top only): a look at the end reads from each change to where its states agree again,
+// not from the first change to the end.
+void test_long_line_colours::changes_in_two_places_cost_the_bytes_near_each() {
+    QByteArray page;
+    while (page.size() < 1000000) page += "<b class=x>text</b> and <i>more</i>\r\n";
+    qsizetype read_bytes = 0;
+    const auto read = [&](qsizetype position, qsizetype length) {
+        read_bytes += length;
+        return page.constData() + position;
+    };
+    html_colouring kept(read);
+    kept.state_at(page.size() - 1, page.size());
+    for (const qsizetype at : {qsizetype(100), qsizetype(400000), qsizetype(101)}) {
+        page.insert(at, 'x');
+        kept.changed(at, 0, 1);
+    }
+    read_bytes = 0;
+    const html_colouring::state found = kept.state_at(page.size() - 1, page.size());
+    QVERIFY2(read_bytes < 64 * 1024, qPrintable(QString::number(read_bytes)));
+    html_colouring fresh(read);
+    QVERIFY(found == fresh.state_at(page.size() - 1, page.size()));
 }
 
 // Random changes to a page of markup, a few at a time, each time followed by looks after the

@@ -49,6 +49,10 @@ class test_page_documents : public QObject {
     void every_path_shows_exactly_the_text();
     void a_text_shown_before_comes_back_in_its_document();
     void the_view_follows_the_caret_after_undo();
+    void room_made_ahead_takes_the_next_text_data();
+    void room_made_ahead_takes_the_next_text();
+    void a_text_prepared_leaves_the_shown_page_as_it_was_data();
+    void a_text_prepared_leaves_the_shown_page_as_it_was();
     void input_methods_see_a_bounded_stretch_of_a_long_line();
 };
 
@@ -158,6 +162,64 @@ void test_page_documents::the_view_follows_the_caret_after_undo() {
                             .arg(caret_line)
                             .arg(first_shown)
                             .arg(lines_shown)));
+}
+
+void test_page_documents::room_made_ahead_takes_the_next_text_data() {
+    QTest::addColumn<bool>("locked_when_made");
+    QTest::addColumn<bool>("locked_when_shown");
+    QTest::newRow("made and shown with colours") << false << false;
+    QTest::newRow("made and shown plain (tags hidden)") << true << true;
+    QTest::newRow("made plain, shown with colours") << true << false;
+    QTest::newRow("made with colours, shown plain") << false << true;
+}
+
+// Room made for a whole new text (while Hide Tags works the text out) holds it as any new
+// document would: exactly, with the editor's settings, and coloured unless locked.
+void test_page_documents::room_made_ahead_takes_the_next_text() {
+    QFETCH(bool, locked_when_made);
+    QFETCH(bool, locked_when_shown);
+    page_editor::set_largest_change_in_place(8);
+    auto editor = test_support::make_editor();
+    const long notice_mask = editor->SendScintilla(sci::SCI_GETMODEVENTMASK);
+    editor->set_text(text_rope(QByteArray(1000, 'a')));
+    editor->set_locked(locked_when_made);
+    const QByteArray next = QByteArray(500, 'b') + "<B>tag</B>";
+    editor->make_room(next.size());
+    editor->set_locked(locked_when_shown);
+    editor->set_text(text_rope(next));
+    QCOMPARE(editor->text_bytes(), next);
+    QString what;
+    QVERIFY2(widget_settings_hold(*editor, notice_mask, what), qPrintable(what));
+    editor->SendScintilla(sci::SCI_COLOURISE, 0UL, -1L);
+    QCOMPARE(editor->SendScintilla(sci::SCI_GETSTYLEAT, 501UL) != 0, !locked_when_shown);
+}
+
+void test_page_documents::a_text_prepared_leaves_the_shown_page_as_it_was_data() {
+    QTest::addColumn<bool>("going");
+    QTest::newRow("prepared, not shown yet") << true;
+    QTest::newRow("given up (Cancel)") << false;
+}
+
+// A load fills the next page's document while the page before stays on screen, and stays
+// there after a Cancel: every one of its lines can still be scrolled to.
+void test_page_documents::a_text_prepared_leaves_the_shown_page_as_it_was() {
+    QFETCH(bool, going);
+    auto editor = test_support::make_editor();
+    editor->resize(400, 300);
+    editor->show();
+    QByteArray page;
+    for (int line = 0; line < 5000; ++line)
+        page += "<P>line " + QByteArray::number(line) + "</P>\r\n";
+    editor->set_text_bytes(page);
+    const text_rope next(QByteArray(100000, 'x'));
+    QCOMPARE(
+        editor->prepare_text(
+            next, page_format::encoding::eight_bit, [going](qsizetype) { return going; }, 4096),
+        going);
+    QCOMPARE(editor->text_bytes(), page);
+    QCOMPARE(editor->SendScintilla(sci::SCI_VISIBLEFROMDOCLINE, 4999UL), 4999L);
+    editor->SendScintilla(sci::SCI_SETFIRSTVISIBLELINE, 4000UL);
+    QCOMPARE(editor->SendScintilla(sci::SCI_GETFIRSTVISIBLELINE), 4000L);
 }
 
 void test_page_documents::input_methods_see_a_bounded_stretch_of_a_long_line() {

@@ -717,15 +717,19 @@ void test_file_helpers::a_rewrite_within_a_clock_tick_is_seen() {
     file_identity::file_state known = file_identity::state_of(path, text_rope("as taken"));
     write_file(path, "rewrite!");
     // As if the clock had not ticked between the two writes.
-    const quint64 taken_hash = known.hash;
+    const text_rope taken_bytes = known.bytes;
     known = file_identity::status_of(path);
-    known.hash = taken_hash;
+    known.bytes = taken_bytes;
     QCOMPARE(file_identity::compare(known, path), on_disk::changed);
     // The same look a while after the change: trusted without reading (the hash is not even
     // right).
     known.looked_ns = std::max(known.modified_ns, known.changed_ns) + 2000000000;
     QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);
-    // And the same bytes found by reading, within the tick, keep the page's file as it was.
+    // And the same bytes found by reading, within the tick, keep the page's file as it was,
+    // whether the look holds the bytes or only their hash.
+    known = file_identity::status_of(path);
+    known.bytes = text_rope("rewrite!");
+    QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);
     known = file_identity::status_of(path);
     known.hash = content_hash::of(QByteArray("rewrite!"));
     QCOMPARE(file_identity::compare(known, path), on_disk::as_loaded);

@@ -52,6 +52,8 @@ class test_element_reading : public QObject {
     void open_elements();
     void far_partner_is_found_in_budgeted_steps();
     void an_edit_keeps_the_states_in_front_of_it();
+    void states_read_elsewhere_are_taken_data();
+    void states_read_elsewhere_are_taken();
 };
 
 void test_element_reading::partners_data() {
@@ -191,6 +193,53 @@ void test_element_reading::an_edit_keeps_the_states_in_front_of_it() {
         index.tag_pair_at(after, after.indexOf("<p>line 150") + 1);
     QCOMPARE(pair.result, outcome::none);
     QCOMPARE(pair.tag, range{});
+}
+
+void test_element_reading::states_read_elsewhere_are_taken_data() {
+    QTest::addColumn<QByteArray>("edit");  // "" none; "start" or "end": a comment opened there
+    QTest::newRow("the same page") << QByteArray();
+    QTest::newRow("edited near its end after the reading") << QByteArray("end");
+    QTest::newRow("edited near its start after the reading") << QByteArray("start");
+}
+
+// A page read to its end by another index (a thread of its own does it for a large page): the
+// states it kept in front of the first byte the page has since changed make a question near
+// the end cheap, with the same answer as reading the changed page from its start.
+void test_element_reading::states_read_elsewhere_are_taken() {
+    QFETCH(QByteArray, edit);
+    element_index::set_spacing(1024);
+    QByteArray bytes = "<div id=outer>";
+    for (int i = 0; i < 2000; ++i)
+        bytes += "<p>paragraph <b>" + QByteArray::number(i) + "</b></p>\n";
+    bytes += "</div>";
+    const text_rope read_text(bytes);
+    element_index read;
+    read.follow(read_text);
+    read.read_through(bytes, [] { return false; });
+    QVERIFY(read.reach() > bytes.size() - 2048);
+
+    text_rope text = read_text;
+    if (!edit.isEmpty()) {
+        const qsizetype at = edit == "end" ? bytes.size() - 600 : 20;
+        text = text.replaced(at, 0, "<!--");
+    }
+    const QByteArray page = text.bytes();
+    element_index index;
+    index.follow(text);
+    index.adopt(read);
+    // Only the states in front of the change are taken.
+    const qsizetype changed = edit.isEmpty() ? page.size() : edit == "end" ? page.size() - 600 : 20;
+    QVERIFY(index.reach() <= changed);
+    QVERIFY(index.reach() > changed - 2048);
+    const qsizetype position = page.lastIndexOf("<b>") + 1;
+    const element_index::pair_result near = index.tag_pair_at(page, position, 4096);
+    element_index fresh;
+    fresh.follow(text);
+    const element_index::pair_result expected = fresh.tag_pair_at(page, position);
+    QCOMPARE(near.result, expected.result);
+    QCOMPARE(near.tag, expected.tag);
+    QCOMPARE(near.partner, expected.partner);
+    if (edit.isEmpty()) QCOMPARE(near.result, outcome::found);
 }
 
 QTEST_APPLESS_MAIN(test_element_reading)

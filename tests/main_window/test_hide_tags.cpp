@@ -127,6 +127,8 @@ void test_hide_tags::blanking() {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, blanked);
     QCOMPARE(hide_tags::blank_tags(text), blanked);
+    // Cut into parts blanked at once, wherever the cuts fall (within a tag, at its "<" or ">").
+    for (const qsizetype part : {1, 2, 3}) QCOMPARE(hide_tags::blank_tags(text, part), blanked);
     qsizetype tags = 0;
     QCOMPARE(blank_by_lookup(text, &tags), blanked);
 }
@@ -137,6 +139,8 @@ void test_hide_tags::many_tags_match_the_lookup_blanking() {
     const QByteArray expected = blank_by_lookup(page, &tags);
     QCOMPARE(tags, qsizetype(100000));
     QCOMPARE(hide_tags::blank_tags(page), expected);
+    QCOMPARE(hide_tags::blank_tags(page, page.size() / 4 + 1), expected);  // three parts
+    QCOMPARE(hide_tags::blank_tags(page, 1), expected);                    // four
 
     editor()->set_text_bytes(page);
     commands::action(QStringLiteral("hidetags"))->trigger();

@@ -152,8 +152,9 @@ void test_tag_commands::marks_follow_the_caret() {
 }
 
 void test_tag_commands::marks_on_a_large_page_stay_within_their_budget() {
-    // 8 MB between a pair: each round of the search reads a budget of the page, and the pair is
-    // marked when the rounds have come to it; a pair near the end is marked at once after that.
+    // 8 MB between a pair: the marks read a budget of the page after the key, then the page is
+    // read to its end on a thread of its own and the pair is marked from the states it kept; a
+    // pair near the end is marked at once after that.
     const QByteArray filler = QByteArray("<i>x</i> words\r\n").repeated(512 * 1024);
     const QByteArray page = "<div>" + filler + "<b>near</b></div>";
     editor()->set_text_bytes(page);

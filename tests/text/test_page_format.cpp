@@ -104,6 +104,15 @@ void test_page_format::line_end_data() {
     QTest::newRow("tie of crlf and lf") << QByteArray("a\r\nb\n") << line_end::cr_lf;
     QTest::newRow("tie of lf and cr") << QByteArray("a\nb\r") << line_end::lf;
     QTest::newRow("lf cr is two lone ends") << QByteArray("a\n\rb\n\r\r\n") << line_end::lf;
+    QTest::newRow("a lone lf as the first byte") << QByteArray("\na\r\n\n") << line_end::lf;
+    QTest::newRow("a lone cr as the last byte") << QByteArray("a\r\nb\r\r") << line_end::cr;
+    // Long enough for every count to run over many bytes counted at once.
+    QTest::newRow("crlf pairs over many blocks, tied with lone lfs")
+        << QByteArray("\r\n").repeated(1000) + QByteArray(1000, '\n') << line_end::cr_lf;
+    QTest::newRow("lone lfs over many blocks, one more than pairs")
+        << QByteArray(1000, '\n') + QByteArray("\r\n").repeated(999) << line_end::lf;
+    QTest::newRow("lone crs over many blocks, one more than pairs")
+        << QByteArray(1000, '\r') + QByteArray("\r\n").repeated(999) << line_end::cr;
 }
 
 void test_page_format::line_end() {
