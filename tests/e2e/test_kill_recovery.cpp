@@ -420,6 +420,22 @@ void test_kill_recovery::killed_editor_offers_what_it_showed() {
             // Bursts of typing and pauses of up to a second and a half.
             QTest::qWait(between(0, 9) == 0 ? between(200, 1500) : between(15, 60));
         }
+        if (round == rounds - 1) {
+            // The last start takes pages back, so this kill must leave some: where the typing
+            // left every page as its file holds it (a Ctrl+S last, or Backspace over what was
+            // typed), one more key makes the page shown unsaved; and the kill comes once the
+            // journal has kept a page.
+            if (std::all_of(pages.begin(), pages.end(),
+                            [](const page_model& page) { return page.text == page.on_disk; })) {
+                page_model& page = *shown_pages[current];
+                press(XK_k);
+                page.text += 'k';
+                page.shown.push_back({clock_.elapsed(), page.text});
+                steps += QStringLiteral(" %1:99").arg(current + 1);
+            }
+            QStringList unread;
+            QTRY_VERIFY_WITH_TIMEOUT(!kept_pages(&unread).empty(), 60000);
+        }
         QTest::qWait(between(0, 1500));
         const qint64 killed_at = clock_.elapsed();
         kill_editor();

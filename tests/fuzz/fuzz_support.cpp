@@ -52,6 +52,9 @@ void initialise() {
     char directory[] = "/tmp/elvfuzz-XXXXXX";
     if (!::mkdtemp(directory)) std::abort();
     sandbox_path() = QString::fromLocal8Bit(directory);
+    // The editor unregisters itself from the project when shut_down deletes it: the project is
+    // made before shut_down is registered, so that it is destroyed after shut_down has run.
+    main_module::pages();
     std::atexit(shut_down);
     if (::chdir(directory) != 0) std::abort();
     reset_state();
