@@ -92,49 +92,57 @@ key_runs() {
     key_worst=$(printf '%s' "$figures" | largest)
 }
 
-# The floor of a key: the same key on a 1 KB page, median of five.
+# The floor of a key: the same key on a 1 KB page, median of five (a key held with Ctrl goes
+# through xdotool and the X server as four events, not two). key_goal KEY prints its goal.
+floor_keys="x BackSpace Right Left Up Down Home Next Prior ctrl+z ctrl+End ctrl+Home"
+declare -A floor_of=()
 floor_ms=""
 measure_floor() {
     [ -n "$floor_ms" ] && return
+    local key
     open_page "$(page_file tagged 1024)"
     wait_idle
-    key_runs x 5
-    floor_ms=$key_median
-    printf '1 KB page (the floor: xdotool and the X server)\n'
-    row "x, median of five (the floor)" "$floor_ms" ""
+    printf '1 KB page (the floors: xdotool and the X server)\n'
+    for key in $floor_keys; do
+        key_runs "$key" 5
+        floor_of[$key]=$key_median
+        row "$key, median of five (its floor)" "$key_median" ""
+        # Ctrl+End and Ctrl+Home move the caret: back where the next key's floor began.
+        [ "$key" = ctrl+End ] && timed_key ctrl+Home > /dev/null
+    done
+    floor_ms=${floor_of[x]}
     close_editor
 }
+key_goal() { add "${floor_of[$1]:-$floor_ms}" $frame_ms; }
 
 # Keys as on the long-line pages from the first, each once.
 long_line_page() {  # title, page kind, size
     local key
     open_page "$(page_file "$2" "$3")"
     printf '%s\n  main window shown after %s ms\n' "$1" "$shown_ms"
-    row "Ctrl+End at once" "$(timed_key ctrl+End)" "$(add "$floor_ms" $frame_ms)"
+    row "Ctrl+End at once" "$(timed_key ctrl+End)" "$(key_goal ctrl+End)"
     wait_idle
     for key in x x x Right Left BackSpace ctrl+z Home ctrl+End; do
-        row "$key" "$(timed_key "$key")" "$(add "$floor_ms" $frame_ms)"
+        row "$key" "$(timed_key "$key")" "$(key_goal "$key")"
     done
     close_editor
 }
 
 # Opens a page of lines and times the first Ctrl+End and paging; leaves $open_ms behind.
 page_of_lines() {  # title, page, [view]
-    local goal
-    goal=$(add "$floor_ms" $frame_ms)
     open_page "$2" "${3:-plain}"
     local opened=$open_ms
     printf '%s\n' "$1"
     row "open until still" "$opened" ""
-    row "first Ctrl+End after opening" "$(timed_key ctrl+End)" "$goal"
+    row "first Ctrl+End after opening" "$(timed_key ctrl+End)" "$(key_goal ctrl+End)"
     wait_idle
     timed_key ctrl+Home > /dev/null
     key_runs Next 9
-    row "PgDn, median of nine" "$key_median" "$goal"
-    row "PgDn, worst of nine" "$key_worst" "$goal"
+    row "PgDn, median of nine" "$key_median" "$(key_goal Next)"
+    row "PgDn, worst of nine" "$key_worst" "$(key_goal Next)"
     key_runs Prior 9
-    row "PgUp, median of nine" "$key_median" "$goal"
-    row "PgUp, worst of nine" "$key_worst" "$goal"
+    row "PgUp, median of nine" "$key_median" "$(key_goal Prior)"
+    row "PgUp, worst of nine" "$key_worst" "$(key_goal Prior)"
     close_editor
     open_ms=$opened
 }
@@ -142,8 +150,7 @@ page_of_lines() {  # title, page, [view]
 # The same page opened without and then with Word Wrap and Line Numbers, and keys in it (only
 # once the wrapped page has come to rest: given up after $3 seconds).
 wrapped_page() {  # title, page, seconds to wait at most
-    local plain goal key
-    goal=$(add "$floor_ms" $frame_ms)
+    local plain key
     printf '%s, Word Wrap and Line Numbers on\n' "$1"
     open_page "$2" plain
     plain=$open_ms
@@ -153,7 +160,7 @@ wrapped_page() {  # title, page, seconds to wait at most
     row "open until still, both on" "$open_ms" "$(times "$plain" 2)" " (twice off)"
     if [ "$open_ms" != -1 ]; then
         for key in x BackSpace Next Next Prior Down Up ctrl+End Up ctrl+Home; do
-            row "$key" "$(timed_key "$key")" "$goal"
+            row "$key" "$(timed_key "$key")" "$(key_goal "$key")"
         done
     fi
     close_editor

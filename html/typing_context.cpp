@@ -115,14 +115,30 @@ context at(element_index& index, QByteArrayView page, qsizetype caret) {
         if (quote < 0 || quote < behind.lastIndexOf('>')) return typed;
     }
     element_index::token tag = index.token_at(page, caret - 1, reading_budget);
-    QByteArray closed;
     if (tag.what != element_index::token::kind::start_tag && page.sliced(caret).indexOf('>') < 0) {
         // A tag still being typed at the page's end, which no ">" ends yet: a browser drops it,
-        // so it is read as if its ">" followed the caret.
+        // so it is read as if its ">" followed the caret. Only the tag is read again with its
+        // ">", from its "<", where the page's own reading begins a tag (not in a comment or a
+        // script's text): a key at the end of a page of megabytes copies the tag, not the page.
+        const qsizetype open_behind = behind.lastIndexOf('<');
+        if (open_behind < 0) return typed;
+        const qsizetype open = caret - behind.size() + open_behind;
+        if (index.token_at(page, open, reading_budget).what != element_index::token::kind::none)
+            return typed;
         for (const char* end : {">", "\">", "'>"}) {
-            closed = page.first(caret).toByteArray() + end;
-            tag = index.token_at(closed, caret - 1, reading_budget);
+            const QByteArray closed = page.sliced(open, caret - open).toByteArray() + end;
+            element_index alone;
+            tag = alone.token_at(closed, caret - open - 1, reading_budget);
             if (tag.what == element_index::token::kind::start_tag) break;
+        }
+        const auto moved = [open](element_reading::range& r) {
+            r.start += open;
+            r.end += open;
+        };
+        moved(tag.bytes);
+        for (element_index::attribute& attribute : tag.attributes) {
+            moved(attribute.name_range);
+            moved(attribute.value_range);
         }
     }
     if (tag.what != element_index::token::kind::start_tag || caret <= tag.bytes.start + 1 ||
