@@ -226,8 +226,16 @@ const text_rope& page_editor::text() const {
 QByteArray page_editor::text_view() const {
     const qsizetype length = text_length();
     if (length == 0) return {};
+    // The widget keeps its text in two parts, around a gap where it was last changed, and one
+    // array of it moves one of the parts: the smaller, so that a key typed near the top of a
+    // large page does not move the whole page to its end after each key and back before the
+    // next one.
+    const long gap = SendScintilla(sci::SCI_GETGAPPOSITION);
     const char* data =
-        static_cast<const char*>(SendScintillaPtrResult(sci::SCI_GETCHARACTERPOINTER));
+        gap < length / 2
+            ? reinterpret_cast<const char*>(
+                  SendScintilla(sci::SCI_GETRANGEPOINTER, 0UL, static_cast<long>(length)))
+            : static_cast<const char*>(SendScintillaPtrResult(sci::SCI_GETCHARACTERPOINTER));
     return QByteArray::fromRawData(data, length);
 }
 

@@ -48,6 +48,7 @@ class test_page_documents : public QObject {
     void every_path_shows_exactly_the_text_data();
     void every_path_shows_exactly_the_text();
     void a_text_shown_before_comes_back_in_its_document();
+    void the_text_in_one_piece_moves_the_lesser_part();
     void the_view_follows_the_caret_after_undo();
     void room_made_ahead_takes_the_next_text_data();
     void room_made_ahead_takes_the_next_text();
@@ -113,6 +114,24 @@ void test_page_documents::every_path_shows_exactly_the_text() {
         QString what;
         QVERIFY2(widget_settings_hold(*editor, notice_mask, what),
                  qPrintable(where + QStringLiteral(": ") + what));
+    }
+}
+
+// The widget keeps its text in two parts around where it was last changed; the text asked for
+// in one piece (the marks and the typing help ask after every key) moves the lesser part, so a
+// key near the top of a large page moves a few bytes, not the page.
+void test_page_documents::the_text_in_one_piece_moves_the_lesser_part() {
+    auto editor = test_support::make_editor();
+    QByteArray bytes = QByteArray("<P>a line of the page\r\n").repeated(100000);
+    editor->set_text(text_rope(bytes));
+    for (const qsizetype at : {qsizetype(3), bytes.size() - 5, qsizetype(40)}) {
+        editor->set_selection_start(at);
+        editor->replace_selection("x");
+        bytes.insert(at, 'x');
+        QCOMPARE(editor->text_view(), bytes);
+        // At the end of the text nearer to the key.
+        const long gap = editor->SendScintilla(sci::SCI_GETGAPPOSITION);
+        QCOMPARE(gap, at < bytes.size() / 2 ? 0L : long(bytes.size()));
     }
 }
 
