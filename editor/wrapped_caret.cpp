@@ -10,6 +10,9 @@ namespace {
 
 using sci = QsciScintillaBase;
 
+// An x past the end of any row: the position there is the row's end.
+constexpr long far_right = 1L << 24;
+
 // The same move with the selection extended as a stream: the editor's selection is never a
 // rectangle.
 int as_stream(int command) {
@@ -222,7 +225,7 @@ void wrapped_caret::move_on_rows(row_move move, bool extend) {
             target = position_at(0, caret_y);
             break;
         case row_move::row_end: {
-            target = position_at(widget_->viewport()->width() + x_offset + 1000000, caret_y);
+            target = position_at(far_right, caret_y);
             if (target > caret && y_of(target) > caret_y) {
                 target = send(sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(target));
             }
